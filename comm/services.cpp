@@ -71,16 +71,13 @@ QByteArray formTextBytes(int section, int form, int item)
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-QString makeTempFile()
+QString makeTempFileIn(const QString &folder)
 {
-    // Beside the library; when that folder cannot be written, the user's own
-    // private folder (never the temporary folder all users share).
     // The host may be any program (not an orvik of this folder, which would
     // hold the folder's lock already): where an orvik clears the files at its
     // start (its program folder, the library beside it), the lock is taken
     // before the first file, so that an orvik starting there meanwhile leaves
     // them alone. The user's own folder is every orvik's of this user.
-    const QString folder = libraryFolder();
     if (QFileInfo::exists(folder + QStringLiteral("/orvik"))
         || QFileInfo::exists(folder + QStringLiteral("/orvik-instance.lock")))
         common::ShareTempFolder(folder);
@@ -93,6 +90,13 @@ QString makeTempFile()
         }
     }
     return name;
+}
+
+QString makeTempFile()
+{
+    // Beside the library; when that folder cannot be written, the user's own
+    // private folder (never the temporary folder all users share).
+    return makeTempFileIn(libraryFolder());
 }
 
 namespace {

@@ -34,6 +34,9 @@ QByteArray formTextBytes(int section, int form, int item);
 // Creates "~zelm" N ".tmp" beside the library: N is the first number for which neither
 // that file nor its companion "~zelm" N "d.tmp" exists. Returns its full path.
 QString makeTempFile();
+// The same in folder (the converter's work folder): guarded as those beside the
+// library are where an orvik clears that folder at its start.
+QString makeTempFileIn(const QString &folder);
 // Data received for target that could not be written there (fault: the file
 // and why): kept in a new file "NAME (received).EXT" beside it, else in the
 // user's data folder (the program's "Default Directory"), else in the home

@@ -1,5 +1,6 @@
 #include "app/core/updateedf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <list>
 #include <unordered_set>
@@ -229,6 +230,20 @@ std::vector<std::string> MergeEdfUpdate(const std::vector<std::string>& templ, c
         if (!fromTemplate[i] || !supplied.contains(std::string(recordOf(out[i]))))
             result.push_back(std::move(out[i]));
     return result;
+}
+
+std::vector<std::string> KeepDescribedRecords(std::vector<std::string> lines,
+                                              const std::function<bool(int code)>& described)
+{
+    std::erase_if(lines, [&](const std::string& line) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0)
+            return false;
+        int code = 0;
+        const auto [end, ec] = std::from_chars(line.data(), line.data() + colon, code);
+        return ec == std::errc() && end == line.data() + colon && code > 0 && !described(code);
+    });
+    return lines;
 }
 
 bool KeepButtonSizeRule(const std::string& old1213, const std::string& new1213, const std::string& old1214,

@@ -3,6 +3,7 @@
 // its code in that model's initial data.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,13 @@ std::optional<std::string> EdfDataCompare(std::string_view templ, std::string_vi
 // (without trailers). Throws UpdateEdfError.
 std::vector<std::string> MergeEdfUpdate(const std::vector<std::string>& templ, const std::vector<std::string>& source,
                                         bool keepButtonSize);
+
+// The updated lines without the records the new model has no place for (a
+// record code its parameter file does not describe, as the send conversion
+// reads the code): the register could not take them and the send would
+// refuse the job for them. Lines that are no record stay.
+std::vector<std::string> KeepDescribedRecords(std::vector<std::string> lines,
+                                              const std::function<bool(int code)>& described);
 
 // Whether the source keeps its own touch-screen button sizes, from the old
 // and new model's parameters 1213 and 1214 and the old model's 1220;

@@ -39,6 +39,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace job {
 
@@ -1007,6 +1008,16 @@ void CommCommands::CvEdfFileClick()
         };
         try {
             merged = orvik::MergeEdfUpdate(lines(templBytes), lines(sourceBytes), st.KeepButtonSize);
+            // Records of the old model the new one does not describe stay in the
+            // original kept beside it, not in a job of the new model.
+            // A parameter file that cannot be read describes nothing: the lines stay.
+            std::vector<std::string> codes;
+            if (orvik::LoadParaNumbers(newPara, codes) == 0 && !codes.empty()) {
+                const std::set<std::string> known(codes.begin(), codes.end());
+                merged = orvik::KeepDescribedRecords(std::move(merged), [&known](int code) {
+                    return known.contains(std::to_string(code));
+                });
+            }
         } catch (const std::exception&) {
             common::ui::ShowErrorCode(50, main_);
             return;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "comm/services.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
 
@@ -184,15 +185,10 @@ bool replaceFileBytes(const std::string& path, const std::string& bytes)
 
 std::string makeTempFile(const std::string& folder)
 {
-    // The work folder; when it cannot be written, the user's own private
-    // folder (never the temporary folder all users share).
-    QString name = common::MakeTempFile(qpath(folder), true);
-    if (name.isEmpty()) {
-        const QString own = common::UserRuntimeFolder();
-        if (!own.isEmpty())
-            name = common::MakeTempFile(own, true);
-    }
-    return name.toLocal8Bit().toStdString();
+    // The work folder (beside the library) under the folder's lock, as the
+    // library's other work files: an orvik starting there meanwhile leaves
+    // them alone; when it cannot be written, the user's own private folder.
+    return varrow::makeTempFileIn(qpath(folder)).toLocal8Bit().toStdString();
 }
 
 std::string iniReadString(const std::string& file, std::string_view section,

@@ -177,6 +177,9 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoItsOwnSourceKeepsTheSideFilesOnlyWhenNothi
             continue;
         }
         EXPECT_NE(output.find("7001:1/NCLERK 1"), std::string::npos);
+        // The old model's records the new one does not describe stay in the original only.
+        EXPECT_EQ(output.find("\r\n0201:"), std::string::npos);
+        EXPECT_NE(init101.find("\r\n0201:"), std::string::npos);
         for (const QString &side : sides)
             EXPECT_FALSE(QFile::exists(path(side))) << side.toStdString();
         EXPECT_EQ(readFile(QStringLiteral("S.klf")), "the job's key layout") << "kept for the data it converts";

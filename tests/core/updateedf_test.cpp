@@ -223,3 +223,15 @@ TEST(UpdateEdf, KeepButtonSizeRule)
         EXPECT_EQ(orvik::KeepButtonSizeRule(c.old1213, c.new1213, c.old1214, c.new1214, c.old1220, c.current), c.expected)
             << c.old1213 << "/" << c.new1213 << "/" << c.old1220;
 }
+
+// Only records of a code the new model does not describe leave; the rest, and
+// lines that are no record (no code, a code that is no number), stay in order.
+TEST(UpdateEdf, KeepDescribedRecordsLeavesOutOnlyUndescribedRecords)
+{
+    const auto described = [](int code) { return code == 101 || code == 9010; };
+    const Lines lines = {"0101:1/A1", "0201:1/00", "9010:R0001\tN1", "0202:1/K", "no record", "x1:1/A", ":1/A",
+                         "0201:2/00", "9010:R0002\tN2"};
+    EXPECT_EQ(orvik::KeepDescribedRecords(lines, described),
+              (Lines{"0101:1/A1", "9010:R0001\tN1", "no record", "x1:1/A", ":1/A", "9010:R0002\tN2"}));
+    EXPECT_EQ(orvik::KeepDescribedRecords(lines, [](int) { return true; }), lines);
+}
