@@ -87,11 +87,15 @@ std::vector<std::pair<char, int>> identities(const std::vector<std::string_view>
 // mine in the form of the job's value: a text the job keeps padded with
 // spaces is written in that width. A text with bytes past ASCII is written
 // as it is: in a double-byte register a space after a kanji is half a code.
-std::string inForm(std::string_view mine, std::optional<std::string_view> theirs)
+// So is a text the window lays out in a width of its own, one it read as wide
+// as the job's value (the screen-saver message, filled with its own mark to
+// its places): spaces after its fill would read back as part of the text.
+std::string inForm(std::string_view mine, std::optional<std::string_view> theirs, std::optional<std::string_view> base)
 {
     std::string out(mine);
     const bool ascii = std::none_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (ascii && theirs && theirs->size() > out.size() && theirs->back() == ' ' && (out.empty() || out.back() != ' '))
+    const bool ownWidth = base && theirs && !base->empty() && base->size() >= theirs->size() && base->back() != ' ';
+    if (ascii && !ownWidth && theirs && theirs->size() > out.size() && theirs->back() == ' ' && (out.empty() || out.back() != ' '))
         out.append(theirs->size() - out.size(), ' ');
     return out;
 }
@@ -145,7 +149,8 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
                 continue;   // untouched: the job's value stays
             if (at < out.size()) {
                 const size_t inTheirs = find(ti, mi[i]);
-                out[at] = inForm(m.fields[i], inTheirs < t.fields.size() ? std::optional(t.fields[inTheirs]) : std::nullopt);
+                out[at] = inForm(m.fields[i], inTheirs < t.fields.size() ? std::optional(t.fields[inTheirs]) : std::nullopt,
+                                 inBase < b.fields.size() ? std::optional(b.fields[inBase]) : std::nullopt);
                 continue;
             }
             // A field the job's record lacks, touched or not (a stock quantity
@@ -179,7 +184,8 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
         const bool changed = i < m.fields.size() && (base.empty() || i >= b.fields.size() || m.fields[i] != b.fields[i]);
         const std::optional<std::string_view> job = i < t.fields.size() ? std::optional(t.fields[i]) : std::nullopt;
         if (changed)
-            out.push_back(inForm(m.fields[i], job));
+            out.push_back(inForm(m.fields[i], job,
+                                 !base.empty() && i < b.fields.size() ? std::optional(b.fields[i]) : std::nullopt));
         else if (job)
             out.emplace_back(*job);
         else

@@ -8,6 +8,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
 
 namespace job {
 
@@ -370,6 +374,26 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
                 PlaceBeside(other, sub);
                 images << other;
             }
+        }
+        // An editor that opened maximised (another window was) is placed with
+        // its key sheets when it is first restored, as it opens on its own:
+        // the same size, its sheets beside it.
+        const bool maximised = sub->isMaximized() ||
+            std::any_of(images.begin(), images.end(), [](const QPointer<QMdiSubWindow>& i) { return i && i->isMaximized(); });
+        if (maximised) {
+            auto once = std::make_shared<QMetaObject::Connection>();
+            QPointer<QMdiSubWindow> editorSub(sub);
+            *once = QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                                     [once, editorSub, images](Qt::WindowStates before, Qt::WindowStates now) {
+                if (!(before & Qt::WindowMaximized) || (now & (Qt::WindowMaximized | Qt::WindowMinimized)))
+                    return;
+                QObject::disconnect(*once);
+                QMetaObject::invokeMethod(editorSub, [editorSub, images] {
+                    for (QMdiSubWindow* image : images)
+                        if (editorSub && image && image->isVisible())
+                            PlaceBeside(image, editorSub);
+                }, Qt::QueuedConnection);
+            });
         }
         // The editor, not its key sheet, is the active window; the sheet stays
         // in front of it, so that where the two overlap its keys are seen. A

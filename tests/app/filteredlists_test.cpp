@@ -7,6 +7,7 @@
 // list. Both must save the same, the lines of one record.
 #include "listnet.h"
 
+#include "app/core/jobtables.h"
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "editors/touch/touchform.h"
@@ -202,7 +203,13 @@ TEST_P(FilteredLists, APickOrEditInTheFilteredListSavesWhatItSavesInTheWholeList
     const Attempt a = attemptOn(g);
     ASSERT_TRUE(a.input == Input::None || !*c.column || a.col > 0) << c.column;
     const Outcome reference = attempt(*form_, g, item, a);
-    EXPECT_FALSE(reference.changed.empty()) << "the pick or edit in the whole list saves nothing";
+    // A hard PLU key's PLU is kept in the register's PLU menus; a model whose
+    // parameter file has no menu record keeps the key's PLU by its place, and
+    // the pick saves nothing there (a menu line would make the register
+    // refuse the whole job).
+    const bool saves = c.prepare != FilterCase::TouchPluKey || orvik::FindParaIndex(214) >= 0;
+    EXPECT_EQ(reference.changed.empty(), !saves) << "the pick or edit in the whole list saves "
+                                                 << (saves ? "nothing" : "a record the model has no place for");
     EXPECT_EQ(reference.boxes.join(QLatin1Char('|')).toStdString(), "");
 
     // The filtered list: PLUs 20, 50 and 80; PLU 80 third, where the whole
@@ -233,7 +240,7 @@ TEST_P(FilteredLists, APickOrEditInTheFilteredListSavesWhatItSavesInTheWholeList
     EXPECT_EQ(describe(changed), describe(reference.changed));
     EXPECT_EQ(describe(queuedLines(sentBefore, sendFile())), describe(reference.queued));
     if (!writesMore(QLatin1String(c.templ))) {
-        EXPECT_EQ(recordsOf(changed).size(), 1u) << describe(changed);
+        EXPECT_EQ(recordsOf(changed).size(), saves ? 1u : 0u) << describe(changed);
     }
 }
 

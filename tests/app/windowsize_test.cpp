@@ -557,7 +557,8 @@ bool focusOnToolBar()
 }
 
 // The key sheet opens beside its editor inside the area where the two fit,
-// else in front of the editor's right part, and a click on a key makes the
+// else in front of the editor's right part (a grey window of a keyboard
+// without a sheet behind it), and a click on a key makes the
 // editor the active window without covering the sheet, its focus on a data
 // control and not on Send.
 TEST_F(EditorWindowSize, TheKeySheetOpensBesideItsEditorAndAKeyClickLeavesItUncovered)
@@ -577,7 +578,10 @@ TEST_F(EditorWindowSize, TheKeySheetOpensBesideItsEditorAndAKeyClickLeavesItUnco
         EXPECT_TRUE(room.contains(k.editorSub->geometry().topLeft()));
         // Beside it where the two fit, else in front of its right part.
         const bool fit = k.editorSub->width() + k.sheetSub->width() <= room.width();
-        EXPECT_EQ(f->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast(), k.sheetSub);
+        // A keyboard without a sheet has nothing in its grey window to work
+        // with: that window stays behind its editor.
+        const bool noSheet = k.sheetSub->widget()->property(job::kTiledAside).toBool();
+        EXPECT_EQ(f->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast(), noSheet ? k.editorSub : k.sheetSub);
         EXPECT_TRUE(!fit || !k.sheetSub->geometry().intersects(k.editorSub->geometry()))
             << "sheet " << k.sheetSub->geometry().x() << "," << k.sheetSub->geometry().y() << " " << k.sheetSub->width() << "x" << k.sheetSub->height()
             << " editor " << k.editorSub->geometry().x() << "," << k.editorSub->geometry().y() << " " << k.editorSub->width() << "x" << k.editorSub->height()
@@ -599,7 +603,7 @@ TEST_F(EditorWindowSize, TheKeySheetOpensBesideItsEditorAndAKeyClickLeavesItUnco
                           QPoint((key.col - 1) * cell + cell / 2, (key.row - 1) * cell + cell / 2));
         QTest::qWait(20);
         EXPECT_EQ(f->mdiArea()->activeSubWindow(), k.editorSub);
-        EXPECT_EQ(f->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast(), k.sheetSub);
+        EXPECT_EQ(f->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast(), noSheet ? k.editorSub : k.sheetSub);
         EXPECT_TRUE(!fit || !k.sheetSub->geometry().intersects(k.editorSub->geometry()));
         EXPECT_TRUE(k.editor->isAncestorOf(QApplication::focusWidget()));
         EXPECT_FALSE(focusOnToolBar());

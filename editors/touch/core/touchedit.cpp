@@ -620,6 +620,9 @@ void TouchEditorState::PluCodeChosen(const std::string &code)
     const int key = Cell(SelCol, SelRow).KeyNo;
     if (!InRange(key, HardPluBase, HardPluCount) || MenuPage < 0 || MenuPage >= 5)
         return;
+    // A model without the menu record keeps a hard PLU key's PLU by its place.
+    if (orvik::FindParaIndex(214) < 0)
+        return;
     // A page the job had no lines for, or too short, is made up to the key's place.
     auto &page = MenuList[size_t(MenuPage)];
     const size_t place = size_t(key - HardPluBase);

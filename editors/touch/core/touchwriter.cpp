@@ -271,7 +271,9 @@ std::string TouchEditorState::screenRecords(std::string &networkLines, std::vect
     bool menus = false;
     for (size_t p = 0; p < 5; ++p)
         menus = menus || (MenuLoaded[p] && MenuChanged[p]);
-    if (menus && MenuPageSize > 0)
+    // A model whose parameter file has no menu record keeps no menus: a line
+    // of it would make the register refuse the whole job.
+    if (menus && MenuPageSize > 0 && orvik::FindParaIndex(214) >= 0)
         for (size_t p = 0; p < 5; ++p)
             for (size_t i = 0; i < MenuList[p].size(); ++i) {
                 const std::string &plu = MenuList[p][i];
