@@ -109,7 +109,31 @@ bool knownFault(const QString &fault)
     return false;
 }
 
-class DialogText : public EditorWindows, public ::testing::WithParamInterface<const char *> {};
+// The Comm Port Setting's serial devices go into the settings file beside the
+// library, the build's program folder: what the net's OK writes there is put
+// back after the case (its cases hold a lock of that file, so none reads
+// another's devices).
+class DialogText : public EditorWindows, public ::testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override
+    {
+        EditorWindows::SetUp();
+        kept_ = common::ReadFileBytes(libraryIni_, keptBytes_);
+    }
+    void TearDown() override
+    {
+        EditorWindows::TearDown();
+        if (kept_)
+            EXPECT_TRUE(common::ReplaceFileAtomic(libraryIni_, keptBytes_));
+        else
+            QFile::remove(libraryIni_);
+    }
+
+private:
+    const QString libraryIni_ = QStringLiteral(ORVIK_BIN_DIR "/orvik.ini");
+    std::string keptBytes_;
+    bool kept_ = false;
+};
 
 // The Network menu's dialogs: per route and round, the texts given, OK, the
 // dialog opened again showing what it showed.

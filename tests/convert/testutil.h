@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace convtest {
@@ -20,15 +22,13 @@ inline std::string fixture(const std::string& name)
 
 inline std::string readBytes(const std::string& path)
 {
-    std::string bytes;
-    varrow::convert::readFileBytes(path, bytes);
-    return bytes;
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void writeBytes(const std::string& path, const std::string& bytes)
 {
-    std::remove(path.c_str());
-    varrow::convert::appendFileBytes(path, bytes);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // A scratch folder with a parameter file written from text.
