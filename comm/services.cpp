@@ -81,12 +81,12 @@ QString makeTempFileIn(const QString &folder)
     if (QFileInfo::exists(folder + QStringLiteral("/orvik"))
         || QFileInfo::exists(folder + QStringLiteral("/orvik-instance.lock")))
         common::ShareTempFolder(folder);
-    QString name = common::MakeTempFile(folder, true);
+    QString name = common::MakeTempFile(folder);
     if (name.isEmpty()) {
         const QString own = common::UserRuntimeFolder();
         if (!own.isEmpty()) {
             common::ShareTempFolder(own);
-            name = common::MakeTempFile(own, true);
+            name = common::MakeTempFile(own);
         }
     }
     return name;

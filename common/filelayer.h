@@ -192,9 +192,9 @@ QString UserRuntimeFolder(QString* refused = nullptr);
 // Creates "~zelm" N ".tmp" (N the first free number from 1) exclusively in
 // folder and returns its path. Without a folder it is made in the program
 // folder, or, where this user may not write that, in UserRuntimeFolder().
-// Empty on failure, error (when given) then says where and why.
-// skipCompanion: also skip N whose "~zelm" N "d.tmp" exists.
-QString MakeTempFile(const QString& folder = {}, bool skipCompanion = false, QString* error = nullptr);
+// Empty on failure, error (when given) then says where and why. N whose
+// companion "~zelm" N "d.tmp" exists is skipped.
+QString MakeTempFile(const QString& folder = {}, QString* error = nullptr);
 // Deletes leftover "~zelm*.tmp" files of folder (default: the program folder),
 // and the "~zelm*.~sg" backups a site run keeps of its temporary site file.
 int DeleteTempFiles(const QString& folder = {});

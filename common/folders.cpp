@@ -229,12 +229,14 @@ QString UserRuntimeFolder(QString* refused)
 
 namespace {
 
-// Makes "~zelm" N ".tmp" in dir; empty with errno set on failure.
-QString makeTempIn(const QString& dir, bool skipCompanion)
+// Makes "~zelm" N ".tmp" in dir; empty with errno set on failure. A number whose
+// companion "~zelm" N "d.tmp" is there is skipped: a conversion writes that beside
+// its first file, and a run may remove the first before it is done with the other.
+QString makeTempIn(const QString& dir)
 {
     for (int n = 1; n < 1000000; ++n) {
         const QString stem = dir + QStringLiteral("/~zelm") + QString::number(n);
-        if (skipCompanion && QFileInfo::exists(stem + QStringLiteral("d.tmp")))
+        if (QFileInfo::exists(stem + QStringLiteral("d.tmp")))
             continue;
         const QString path = stem + QStringLiteral(".tmp");
         // Exclusive create: two callers never get the same number.
@@ -252,10 +254,10 @@ QString makeTempIn(const QString& dir, bool skipCompanion)
 
 }  // namespace
 
-QString MakeTempFile(const QString& folder, bool skipCompanion, QString* error)
+QString MakeTempFile(const QString& folder, QString* error)
 {
     const QString dir = folder.isEmpty() ? ProgramFolder() : folder;
-    QString path = makeTempIn(dir, skipCompanion);
+    QString path = makeTempIn(dir);
     if (!path.isEmpty())
         return path;
     const int err = errno;
@@ -265,7 +267,7 @@ QString MakeTempFile(const QString& folder, bool skipCompanion, QString* error)
     if (folder.isEmpty()) {
         const QString own = UserRuntimeFolder(&refused);
         if (!own.isEmpty()) {
-            path = makeTempIn(own, skipCompanion);
+            path = makeTempIn(own);
             if (!path.isEmpty())
                 return path;
             refused = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(own), errnoText(errno));

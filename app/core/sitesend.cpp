@@ -101,7 +101,7 @@ bool appendTo(const std::string &jobFile, const std::string &text, QString *erro
 
 // A new temporary file (the program folder's, or the user's own); empty, with
 // error set, when none can be made.
-QString newTempFile(QString *error) { return common::MakeTempFile({}, false, error); }
+QString newTempFile(QString *error) { return common::MakeTempFile({}, error); }
 
 void removeAll(const std::vector<QString> &files)
 {

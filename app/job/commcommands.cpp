@@ -180,7 +180,7 @@ std::vector<std::string> receivedLines(const std::string& data)
 // whole, in one step, only once it is complete.
 class WorkFile {
 public:
-    WorkFile() { path_ = common::MakeTempFile({}, false, &error_); }
+    WorkFile() { path_ = common::MakeTempFile({}, &error_); }
     ~WorkFile()
     {
         if (!path_.isEmpty())
@@ -656,7 +656,7 @@ void CommCommands::AComm_SendSelectBmpExecute()
     if (files.isEmpty())
         return;
     QString error;
-    const QString temp = common::MakeTempFile({}, false, &error);
+    const QString temp = common::MakeTempFile({}, &error);
     if (temp.isEmpty()) {
         DialogService::error(main_, common::ui::ErrorBoxCaption(), error);
         return;
@@ -895,7 +895,7 @@ void CommCommands::SendEdfListData(const QString& edfFile)
         return;
     }
     QString error;
-    const QString temp = common::MakeTempFile({}, false, &error);
+    const QString temp = common::MakeTempFile({}, &error);
     if (temp.isEmpty() || !common::ReplaceFileAtomic(temp, data, common::kModePrivate, &error)) {
         if (!temp.isEmpty())
             QFile::remove(temp);

@@ -267,7 +267,7 @@ void SendStep::showNotSent(const QStringList& lines)
 QString SendStep::newJobFile()
 {
     QString error;
-    const QString file = common::MakeTempFile({}, false, &error);
+    const QString file = common::MakeTempFile({}, &error);
     if (file.isEmpty())
         showFileError(error);
     return file;

@@ -15,6 +15,8 @@
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include <filesystem>
+
 Q_LOGGING_CATEGORY(lcSiteRun, "varrow.site", QtWarningMsg)
 
 namespace varrow::site {
@@ -60,19 +62,22 @@ void writeTerminalAddress(const QString &settings, const TECRData &ecr)
     ini.save(settings);
 }
 
-// A new temporary name with no file behind it.
-QString freeTempName()
-{
-    const QString name = makeTempFile();
-    QFile::remove(name);
-    return name;
-}
-
-// Moves from over to (which must not exist); copies when a rename cannot.
+// Moves from onto to in one step, replacing what is there (to is a work file of
+// this run's own, or the job's target): the name is never free in between, so
+// another program making its work files in the folder cannot take it. Copies
+// where a rename cannot (another file system).
 bool moveFile(const QString &from, const QString &to)
 {
-    QFile::remove(to);
-    return QFile::rename(from, to);
+    std::error_code error;
+    const std::filesystem::path source(nativeOf(from).toStdString()), target(nativeOf(to).toStdString());
+    std::filesystem::rename(source, target, error);
+    if (!error)
+        return true;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        return false;
+    QFile::remove(from);
+    return true;
 }
 
 // A received report the link refused: a report the register has cleared (a Z report)
@@ -120,8 +125,8 @@ TComIfSite::TComIfSite(const QString &siteFile, QObject *parent) : TComIF(QStrin
 
 TComIfSite::~TComIfSite()
 {
-    // A part that ran deleted its file; what is left belongs to a group that did not run
-    // (a network that could not be reached, a walk that was aborted).
+    // A part that ran deleted its file and left the list; what is left belongs to a group
+    // that did not run (a network that could not be reached, a walk that was aborted).
     for (const QString &file : generatedFiles_)
         QFile::remove(file);
 }
@@ -230,7 +235,7 @@ void TComIfSite::expandGroup(SiteNode &ecr, const SiteNode &net, int line, char 
                 part.Status = -1;
                 part.Caption = group.Caption;
                 jobs.insert(line + group.Sub, FormatComJobLine(part));
-                generatedFiles_ << files[n];
+                generatedFiles_ << pathOf(part.FileName);
             } else {
                 QFile::remove(files[n]);
             }
@@ -417,7 +422,11 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
                     TComJob part = StJob(ParseComJobLine(jobs[i]), siteID, netID, locationID, ecrID);
                     setJobLine(jobs, i, part);
                     ++i;
-                    QFile::remove(pathOf(part.FileName));
+                    // The name is free from now on: another program may make a file of
+                    // that name, which the run's end must leave alone.
+                    const QString ran = pathOf(part.FileName);
+                    QFile::remove(ran);
+                    generatedFiles_.removeAll(ran);
                     if (job.Status < 1)
                         job.Status = Status;
                 }
@@ -508,9 +517,8 @@ void TComIfSite::reportJob(const TComJob &job, int32_t siteID, int32_t netID, in
             out.close();
         }
         common::AppendTextFile(temp, DataPath);
-        QFile::remove(DataPath);
-        moveFile(temp, DataPath);
-        QFile::remove(temp);
+        if (!moveFile(temp, DataPath))
+            QFile::remove(temp);
     }
     if (job.Append != 0) {
         if (Status == 0)
@@ -534,7 +542,7 @@ void TComIfSite::CheckJobDataAfter()
             if (job.Cmd == 'E' || job.Cmd == 'H' || job.Cmd == 'J') {
                 int r = checkDataFile(file);
                 if (job.Status == 0 && r == 0) {
-                    const QString temp = freeTempName();
+                    const QString temp = makeTempFile();
                     moveFile(file, temp);
                     r = Site_ReportLinkSgp(nativeOf(temp).constData(), job.FileName.constData(),
                                            nativeOf(namedSiteFile()).constData(), HostWnd);
@@ -552,7 +560,7 @@ void TComIfSite::CheckJobDataAfter()
                 if (job.Status == 0 && r == 0) {
                     const QString settings = makeTempFile();
                     WriteNetSettings(net, settings);
-                    const QString temp = freeTempName();
+                    const QString temp = makeTempFile();
                     moveFile(file, temp);
                     r = ecr_Convert_Hex_Preset(net.net->Model, nativeOf(temp).constData(), job.FileName.constData(),
                                                nativeOf(settings).constData(), HostWnd);

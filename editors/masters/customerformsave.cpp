@@ -237,8 +237,8 @@ void TEditCustomerFileForm::type1Save()
     std::sort(lines.begin(), lines.end());
     const QString folder = QFileInfo(EdfFile()).absolutePath();
     QString error;
-    const QString mod = common::MakeTempFile(folder, false, &error);
-    const QString send = mod.isEmpty() ? QString() : common::MakeTempFile(folder, false, &error);
+    const QString mod = common::MakeTempFile(folder, &error);
+    const QString send = mod.isEmpty() ? QString() : common::MakeTempFile(folder, &error);
     struct Cleanup {
         QString a, b;
         ~Cleanup()

@@ -461,18 +461,21 @@ TEST(TempFiles, FirstFreeNumbersInTheProgramFolder)
     EXPECT_EQ(MakeTempFile(), folder.file(QStringLiteral("~zelm3.tmp")));
     EXPECT_EQ(QFileInfo(folder.file(QStringLiteral("~zelm3.tmp"))).size(), 0);
 
-    // A freed number is used again; a companion "d" file blocks a number when asked.
+    // A freed number is used again; a number whose companion "d" file is still there (a
+    // conversion's second file, of a run that has removed its first one already) is
+    // nobody's to take until that goes too.
     QFile::remove(folder.file(QStringLiteral("~zelm2.tmp")));
     folder.write(QStringLiteral("~zelm4d.tmp"), "");
-    EXPECT_EQ(MakeTempFile({}, true), folder.file(QStringLiteral("~zelm2.tmp")));
-    EXPECT_EQ(MakeTempFile({}, true), folder.file(QStringLiteral("~zelm5.tmp")));
+    EXPECT_EQ(MakeTempFile(), folder.file(QStringLiteral("~zelm2.tmp")));
+    EXPECT_EQ(MakeTempFile(), folder.file(QStringLiteral("~zelm5.tmp")));
+    QFile::remove(folder.file(QStringLiteral("~zelm4d.tmp")));
     EXPECT_EQ(MakeTempFile(), folder.file(QStringLiteral("~zelm4.tmp")));
 
     // A killed site run leaves its copy of the site file and that copy's backup; a
     // user's own site backup beside them stays.
     folder.write(QStringLiteral("~zelm9.~sg"), "[SiteGroup]\r\n");
     folder.write(QStringLiteral("shop.~sg"), "[SiteGroup]\r\n");
-    EXPECT_EQ(DeleteTempFiles(), 7);
+    EXPECT_EQ(DeleteTempFiles(), 6);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("shop.~sg")});
     EXPECT_EQ(MakeTempFile(folder.file(QStringLiteral("missing-folder"))), QString());
 }
@@ -485,15 +488,15 @@ TEST(TempFiles, AProgramFolderTheUserMayNotWriteLeavesThemToTheUsersRuntimeFolde
     SetProgramFolder(install.program());
     QString error;
     const QString own = install.runtime() + QStringLiteral("/orvik");
-    EXPECT_EQ(MakeTempFile({}, false, &error), own + QStringLiteral("/~zelm1.tmp")) << error.toStdString();
-    EXPECT_EQ(MakeTempFile({}, true, &error), own + QStringLiteral("/~zelm2.tmp"));
+    EXPECT_EQ(MakeTempFile({}, &error), own + QStringLiteral("/~zelm1.tmp")) << error.toStdString();
+    EXPECT_EQ(MakeTempFile({}, &error), own + QStringLiteral("/~zelm2.tmp"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the user's own folder";
     EXPECT_EQ(DeleteTempFiles(own), 2);
 
     // A folder the caller names gets no stand-in: the reason names it.
-    EXPECT_EQ(MakeTempFile(install.program(), false, &error), QString());
+    EXPECT_EQ(MakeTempFile(install.program(), &error), QString());
     EXPECT_EQ(error, QStringLiteral("No temporary file can be made in %1: Permission denied").arg(install.program()));
 
     // Neither a runtime folder nor a temporary folder the user may write: the
@@ -502,7 +505,7 @@ TEST(TempFiles, AProgramFolderTheUserMayNotWriteLeavesThemToTheUsersRuntimeFolde
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(install.program()));
     qputenv("TMPDIR", QFile::encodeName(install.program()));
     error.clear();
-    EXPECT_EQ(MakeTempFile({}, false, &error), QString());
+    EXPECT_EQ(MakeTempFile({}, &error), QString());
     EXPECT_EQ(error, QStringLiteral("No temporary file can be made in %1: Permission denied; nor in the user's own "
                                     "folder: %1/orvik-%2: Permission denied")
                          .arg(install.program())
@@ -536,7 +539,7 @@ TEST(TempFiles, AnotherUsersFolderOfTheUsersNameIsRefusedForAPrivateOneOfARandom
         testing_support::AsOtherUser user;
         ASSERT_TRUE(user.ok());
         first = UserRuntimeFolder(&refused);
-        second = MakeTempFile({}, false, &error);
+        second = MakeTempFile({}, &error);
     }
     if (!runtime.isNull())
         qputenv("XDG_RUNTIME_DIR", runtime);

@@ -4,15 +4,20 @@
 #include "comm/hostwindow.h"
 #include "tests/common/uiapp.h"
 #include "comm/jobs/comsteps.h"
+#include "comm/link/comdiag.h"
 #include "comm/link/linkwindow.h"
 #include "comm/services.h"
 #include "comm/site/siterunner.h"
 #include "comm/site/sitetree.h"
 #include "comm/site/sitewidgets.h"
 #include "donesite.h"
+#include "simulator.h"
 #include "sitefixture.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -243,6 +248,70 @@ TEST_F(SiteRunTest, AJobFileGetsItsStatusesAndTheSiteFileComesBack)
         }
     }
     EXPECT_EQ(Site_Communication_JobFile(native("site.sgp"), native("none.txt"), 0), VARROW_FILE_MISSING);
+}
+
+// Another program making its work files in the library's folder while a site run goes:
+// each time the run lets events through, it takes every name the run had a file under
+// and has freed since, as an orvik or a second host of the library may. The run removes
+// each of its send files once, when its part has gone, and never a name it freed
+// before: every file the other program made is there when the run has ended.
+class OtherProgramsFiles : public QObject {
+public:
+    explicit OtherProgramsFiles(const QString &folder) : folder_(folder)
+    {
+        connect(&tick_, &QTimer::timeout, this, [this] {
+            const QStringList now = QDir(folder_).entryList({QStringLiteral("~zelm*.tmp")}, QDir::Files);
+            for (const QString &name : std::as_const(runs_)) {
+                if (now.contains(name) || QFileInfo::exists(folder_ + QLatin1Char('/') + QString(name).replace(QStringLiteral(".tmp"), QStringLiteral("d.tmp"))))
+                    continue;
+                QFile f(folder_ + QLatin1Char('/') + name);
+                if (f.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
+                    f.write("another program's\r\n");
+                    made << f.fileName();
+                }
+            }
+            for (const QString &name : now)
+                if (!made.contains(folder_ + QLatin1Char('/') + name))
+                    runs_.insert(name);
+        });
+        tick_.start(2);
+    }
+    QStringList made;
+
+private:
+    QString folder_;
+    QSet<QString> runs_;
+    QTimer tick_;
+};
+
+TEST_F(SiteRunTest, TheRunLeavesAloneTheFilesAnotherProgramMakesUnderNamesItFreed)
+{
+    // The model files the conversion reads, as installed.
+    ASSERT_TRUE(QFile::link(QStringLiteral(ORVIK_BIN_DIR "/para"), lib.path() + QStringLiteral("/para")));
+    st::writeAll(path("job.edf"), "0406:1/ECR11\r\n0406:2/SECOND\r\n\x1A" "0150");
+    const QByteArray send = "P,0,\"\",\"" + native("job.edf") + "\",-1,\"Preset\",0,0";
+    QByteArray second = st::savedEcr(12, false, {send});
+    second.replace("ID1=A", "ID1=B");
+    site(crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1)
+              + network(1, 1, 0, {st::savedEcr(11, false, {send, send}), second})));
+    linktest::SimRegister sim({QStringLiteral("--family"), QStringLiteral("morv"), QStringLiteral("--ids"), QStringLiteral("AB")});
+    ASSERT_TRUE(sim.started());
+    qputenv("VARROW_SERIAL_DEVICES", "Com1=" + QFile::encodeName(sim.ptyPath()));
+    QStringList made;
+    {
+        OtherProgramsFiles other(lib.path());
+        EXPECT_EQ(Site_Communication(native("site.sgp"), 0), VARROW_OK);
+        made = other.made;
+    }
+    EXPECT_EQ(siteBytes().count(",0,\"Preset\""), 3) << siteBytes().constData();
+    EXPECT_FALSE(made.isEmpty()) << "the run freed no name while it went";
+    QStringList gone;
+    for (const QString &file : made) {
+        if (!QFile::exists(file))
+            gone << QFileInfo(file).fileName();
+        QFile::remove(file);
+    }
+    EXPECT_EQ(gone.join(QStringLiteral(", ")).toStdString(), "") << "removed by the run";
 }
 
 TEST(SiteRunParts, JobItemCountCountsLinesWhoseFileFieldIsNoLinkNumber)
