@@ -177,9 +177,9 @@ protected:
         int sortedBy = -1;
         for (int col : sortColumns(g)) {
             NoBoxes boxes;
+            // Two clicks, not a double click: the test's mouse events are stamped
+            // farther apart than the double-click interval.
             clickHeading(g, col);
-            // The second click apart from the first: no double click.
-            QTest::qWait(QApplication::doubleClickInterval() + 20);
             clickHeading(g, col);
             if (qEnvironmentVariableIsSet("NET_DEBUG"))
                 std::printf("  column %d \"%s\": order %s, mark %d on %d, ascending %d\n", col, qPrintable(g->Cells(col, 0)),

@@ -160,6 +160,9 @@ protected:
             }
             QApplication::processEvents();
         }
+        // What the event loop does once the close has returned to it: the closed
+        // windows go (otherwise every later Tab walks their widgets too).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return int(area->subWindowList().size());
     }
 };
