@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QObject>
 #include <QPoint>
 #include <QProcess>
 #include <QSize>
@@ -33,6 +35,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace apptest {
@@ -74,10 +77,27 @@ public:
             return QStringLiteral("the accessibility registry took no listener");
         return {};
     }
-    // Keys as xdotool names them ("alt+n", "Down"), through the server.
+    // Keys as xdotool names them ("alt+n", "Down"), through the server; back
+    // once the program has been handed the release of the last of them, as a
+    // user's next key or click comes after the program has the one before (a
+    // key the program never gets, one for another program's window, ends the
+    // wait after a few seconds).
     static bool keys(const QStringList &names)
     {
-        return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("10")} + names);
+        KeyReleases &seen = releases();
+        const qint64 before = seen.count;
+        if (!xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("10")} + names))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (seen.count - before < names.size() && waited.elapsed() < 3000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QThread::msleep(1);
+        }
+        // What handling the last key posted runs before the next input, as the
+        // program's event loop runs it before a user's next key or click comes.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return true;
     }
     // A click of the left mouse button at the point of the screen, through the server.
     static bool click(QPoint global)
@@ -109,6 +129,39 @@ public:
     }
 
 private:
+    // The key releases the program has been handed, each counted once however
+    // far up the widgets it goes.
+    class KeyReleases : public QObject {
+    public:
+        qint64 count = 0;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyRelease)
+                return false;
+            const auto *key = static_cast<const QKeyEvent *>(event);
+            const auto stamp = std::make_tuple(key->timestamp(), key->key(), key->nativeScanCode());
+            if (!key->isAutoRepeat() && stamp != last_) {
+                last_ = stamp;
+                ++count;
+            }
+            return false;
+        }
+
+    private:
+        std::tuple<quint64, int, quint32> last_{};
+    };
+    static KeyReleases &releases()
+    {
+        static KeyReleases *seen = [] {
+            auto *filter = new KeyReleases;
+            QCoreApplication::instance()->installEventFilter(filter);
+            return filter;
+        }();
+        return *seen;
+    }
+
     // xdotool with the arguments, on the server; true when it did its work.
     // The program's events are handled meanwhile when asked.
     static bool xdotool(const QStringList &args, bool handleEvents = false)

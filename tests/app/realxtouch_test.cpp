@@ -79,22 +79,21 @@ TEST_F(RealXTouch, AButtonPressAfterKeysInTheNamesGridActs)
     for (const char *key : {"Down", "p", "Escape"}) {
         SCOPED_TRACE(key);
         ASSERT_NE(gridWithKeyboard(w), nullptr);
-        const bool was = largeNow();
         ASSERT_TRUE(RealX::keys({QLatin1String(key)}));
-        QTest::qWait(20);
         for (int i = 0; i < 12 && QApplication::focusWidget() != large; ++i) {
             QWidget *before = QApplication::focusWidget();
             ASSERT_TRUE(RealX::keys({QStringLiteral("shift+Tab")}));
             waitFor([&] { return QApplication::focusWidget() != before; });
         }
         ASSERT_EQ(QApplication::focusWidget(), large);
+        // The key the grid's key chose (a letter goes to the name it starts).
+        const bool was = largeNow();
         ASSERT_TRUE(RealX::keys({QStringLiteral("space")}));
         EXPECT_TRUE(waitFor([&] { return largeNow() != was; })) << "the press did nothing";
         EXPECT_EQ(QApplication::focusWidget(), large);
 
         ASSERT_NE(gridWithKeyboard(w), nullptr);
         ASSERT_TRUE(RealX::keys({QLatin1String(key)}));
-        QTest::qWait(20);
         DialogService::clearScript();
         DialogService::queueColor(std::nullopt);
         QTest::mouseClick(back, Qt::LeftButton);
