@@ -285,7 +285,7 @@ protected:
                         break;
                     }
                 }
-                QApplication::processEvents();
+                settle();
             }
         }
         return faults;

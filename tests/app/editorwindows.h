@@ -44,6 +44,19 @@ namespace apptest {
 
 using common::ui::DialogService;
 
+// What the event loop does between two of the user's actions: the posted
+// events run and the windows closed meanwhile go. A test body runs outside any
+// event loop, where processEvents() deletes nothing, so without this the
+// closed windows' widgets pile up and every later Tab and open walks them.
+// It does not sleep: where a test waits for a box, a timer or a window, it
+// waits for that.
+inline void settle()
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
 // Clicks the buttons given, one per message box, in the boxes as they come up.
 class BoxAnswers {
 public:

@@ -353,14 +353,14 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
                 {
                     BoxAnswers said({first});
                     f->action(QStringLiteral("AFile_Save"))->trigger();
-                    QTest::qWait(10);
+                    settle();
                     if (!said.done() || !said.texts[0].contains(QStringLiteral("has been changed on disk")))
                         fail(step, "the save asked " + said.texts.join(QLatin1Char('|')).toStdString());
                 }
                 if (then == Then::SaveAgain) {
                     BoxAnswers yes({QMessageBox::Yes});
                     f->action(QStringLiteral("AFile_Save"))->trigger();
-                    QTest::qWait(10);
+                    settle();
                 }
                 if (then != Then::Close) {
                     if (d.shown(b) != shownB)
@@ -368,7 +368,7 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
                 } else {
                     BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes});
                     f->jobs()->AFile_CloseExecute();
-                    QTest::qWait(10);
+                    settle();
                 }
                 if (const Lines got = differ(job, jobLines()); got != both)
                     fail(step, "changed" + describe(got) + "\n  expected" + describe(both));

@@ -328,7 +328,7 @@ protected:
         if (form_ && form_->jobs()->JobOpen()) {
             BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
             form_->jobs()->AFile_CloseExecute();
-            QApplication::processEvents();
+            settle();
         }
         for (const QString &name : QDir(dir_.path()).entryList({QStringLiteral("S.*")}, QDir::Files))
             QFile::remove(path(name));
@@ -353,7 +353,7 @@ protected:
                 boxes.emplace();
             EXPECT_EQ(form_->jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
             if (boxesSeen) {
-                QTest::qWait(10);
+                settle();
                 *boxesSeen = boxes->texts;
             }
         }
@@ -373,7 +373,7 @@ protected:
     {
         NoBoxes boxes;
         openEditEntry(f, e);
-        QTest::qWait(10);
+        settle();
     }
 
     // Each enabled Edit entry of the job, opened as a user does in a fresh
@@ -407,7 +407,7 @@ protected:
     {
         NoBoxes boxes;
         f.action(QStringLiteral("AFile_Save"))->trigger();
-        QTest::qWait(10);
+        settle();
         if (boxesSeen)
             *boxesSeen << boxes.texts;
     }
@@ -468,7 +468,7 @@ protected:
                 if (QWidget *w = QApplication::focusWidget())
                     QTest::keyClick(w, a.input == Input::Edit ? Qt::Key_Tab : Qt::Key_Return);
             }
-            QTest::qWait(10);
+            settle();
             if (qEnvironmentVariableIsSet("NET_DEBUG"))
                 std::printf("  attempt col %d row %d input %d/%d typed %s focus %s cell now %s\n", a.col, row,
                             int(a.input), a.index,

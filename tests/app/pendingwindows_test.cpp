@@ -129,7 +129,7 @@ TEST_F(PendingWindows, AClerkRenamedInTheWindowKeepsTheClerkThatWaitedOverTwoSav
         QTest::keyClick(edit, Qt::Key_Tab);
         NoBoxes none;
         f.action(QStringLiteral("AFile_Save"))->trigger();
-        QTest::qWait(10);
+        settle();
         EXPECT_EQ(none.texts, QStringList());
     };
     rename(2, QStringLiteral("SECOND2"));
@@ -148,7 +148,7 @@ TEST_F(PendingWindows, AClerkRenamedInTheWindowKeepsTheClerkThatWaitedOverTwoSav
     }
     NoBoxes none;
     ASSERT_EQ(f.jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
-    QTest::qWait(10);
+    settle();
     EXPECT_EQ(none.texts, QStringList());
     job::EditorBase *w = openFromMenu(f, "AEdit_Clerk");
     ASSERT_NE(w, nullptr);
@@ -203,7 +203,7 @@ TEST_F(PendingWindows, AWindowShownAnewKeepsItsUnsavedEditOverTheJobAsItStands)
     {
         BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
         ASSERT_TRUE(rplu->parentWidget()->close());
-        QTest::qWait(10);
+        settle();
         EXPECT_EQ(yes.texts.size(), 2) << yes.texts.join(QLatin1Char('|')).toStdString();
     }
     EXPECT_TRUE(lines.Changed({{"7001:5", testing_support::LineChange::Holds("NOUTSIDE5")},
@@ -221,7 +221,7 @@ TEST_F(PendingWindows, AWindowShownAnewKeepsItsUnsavedEditOverTheJobAsItStands)
     {
         NoBoxes none;
         f.action(QStringLiteral("AFile_Save"))->trigger();
-        QTest::qWait(10);
+        settle();
         EXPECT_EQ(none.texts, QStringList());
     }
     EXPECT_TRUE(lines.Changed({{"7001:3", testing_support::LineChange::Is("NTHIRD3      \tR0003\tK00\tJ0000\tF00/00/00/")},
@@ -552,7 +552,7 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
             {
                 BoxAnswers yes({QMessageBox::Yes});
                 form_->action(QStringLiteral("AFile_Save"))->trigger();
-                QTest::qWait(10);
+                settle();
                 out.boxes << yes.texts;
             }
             if (check("c, Yes", {{keyE, dataE}, {keyO, *w}}, out.boxes, 1))
@@ -571,12 +571,12 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
             {
                 BoxAnswers no({QMessageBox::No});
                 form_->action(QStringLiteral("AFile_Save"))->trigger();
-                QTest::qWait(10);
+                settle();
             }
             {
                 BoxAnswers yes({QMessageBox::Yes});
                 form_->jobs()->AFile_CloseExecute();
-                QTest::qWait(10);
+                settle();
                 out.boxes << yes.texts;
             }
             check("c, No, Close, Yes", {{keyE, dataE}, {keyO, *w}}, out.boxes, 1);

@@ -266,7 +266,7 @@ protected:
         {
             NoBoxes boxes;
             QTest::mouseClick(button, Qt::LeftButton);
-            QTest::qWait(10);
+            settle();
             out.boxes << boxes.texts;
         }
         if (!shown)
