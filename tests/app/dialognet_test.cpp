@@ -268,16 +268,7 @@ protected:
             }
             // Closed without saving what the answers changed.
             DialogCloser closing(Way::No, file_);
-            for (int round = 0; round < 8 && !f->mdiArea()->subWindowList().isEmpty(); ++round) {
-                for (QMdiSubWindow *s : f->mdiArea()->subWindowList()) {
-                    auto *ed = qobject_cast<job::EditorBase *>(s->widget());
-                    if (ed && !ed->ImageOwner()) {
-                        s->close();
-                        break;
-                    }
-                }
-                QApplication::processEvents();
-            }
+            closeEditorWindows(*f);
         }
         return faults;
     }

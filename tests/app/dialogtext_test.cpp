@@ -217,16 +217,7 @@ QStringList editorDialogs(orvik::TMainForm &f, const QString &sample, int &met)
         }
         // Closed without saving what the texts changed.
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
-        for (int round = 0; round < 8 && !f.mdiArea()->subWindowList().isEmpty(); ++round) {
-            for (QMdiSubWindow *s : f.mdiArea()->subWindowList()) {
-                auto *ed = qobject_cast<job::EditorBase *>(s->widget());
-                if (ed && !ed->ImageOwner()) {
-                    s->close();
-                    break;
-                }
-            }
-            QApplication::processEvents();
-        }
+        closeEditorWindows(f);
     }
     return faults;
 }

@@ -281,6 +281,23 @@ inline std::vector<QPointer<QAbstractButton>> editorPushButtons(QWidget *editor)
     return buttons;
 }
 
+// Closes the editor windows one at a time (the images go with their
+// owners), the events of each close run before the next; at most 8 rounds.
+// The answers to the questions a close asks are the caller's.
+inline void closeEditorWindows(orvik::TMainForm &f)
+{
+    for (int round = 0; round < 8 && !f.mdiArea()->subWindowList().isEmpty(); ++round) {
+        for (QMdiSubWindow *s : f.mdiArea()->subWindowList()) {
+            auto *ed = qobject_cast<job::EditorBase *>(s->widget());
+            if (ed && !ed->ImageOwner()) {
+                s->close();
+                break;
+            }
+        }
+        QApplication::processEvents();
+    }
+}
+
 // Clicks the check box of a check list's row; the tick must change.
 inline void tickListRow(QListWidget *boxes, int row)
 {
