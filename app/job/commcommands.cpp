@@ -1,4 +1,5 @@
 #include "app/job/commcommands.h"
+#include "app/job/commcommands_p.h"
 
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
@@ -45,32 +46,11 @@ namespace job {
 
 namespace {
 
-using common::ui::DialogService;
-using orvik::corefiles::qpath;
-
 constexpr int kModelNotHere = 201;
 constexpr int kNoTrailer = 102;
 constexpr int kNothingToSend = 39;   // "No data in a file to be sent"
 
-QString text(int section, int form, int item, const char* fallback)
-{
-    const QString t = common::FormText(uint16_t(section), form, item);
-    return t.isEmpty() ? QString::fromLatin1(fallback) : t;
-}
-
-std::string bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString edfFilter()
-{
-    return text(10, 2, 1, "ECR Data File(*.EDF)|*.edf|Varnel ECR Preset Data File(*.LED)|*.led|Site Group File(*.SGP)|*.sgp");
-}
 QString hexFilter() { return text(10, 2, 2, "ECR RAM Data File(*.HEX)|*.hex"); }
-
-// A saved name without extension takes the dialog's default one.
-QString withExt(const QString& name, const char* ext)
-{
-    return QFileInfo(name).suffix().isEmpty() ? name + QLatin1String(ext) : name;
-}
 
 bool isLargeSeries(int model) { return model >= 200 && model <= 399; }
 
@@ -91,20 +71,10 @@ void showReceiveFailure(int r, int model, QWidget* parent)
     common::ui::ShowErrorCode(r, parent);
 }
 
-// The folder a dialog starts in, and storing the chosen file's folder.
+// The folder a dialog starts in.
 QString startFolder(const char* section, const char* key)
 {
     return qpath(orvik::jobState().DialogFolder(section, key));
-}
-// The folder a dialog of a job's file starts in: the one remembered for it,
-// else the open job's folder.
-QString jobStartFolder(const char* section, const char* key)
-{
-    return qpath(orvik::jobState().JobDialogFolder(section, key));
-}
-void storeFolder(const char* section, const char* key, const QString& file)
-{
-    orvik::jobState().StoreDialogFolder(section, key, bytes(file));
 }
 // The folder a Send ECR Preset Data dialog starts in: the one remembered for
 // it, else the open job's folder, where the job to send is.
@@ -114,20 +84,6 @@ QString sendStartFolder(const char* section, const char* key)
     const std::string jobFolder =
         st.JobOpen && !st.EdfPath.empty() ? bytes(QFileInfo(qpath(st.EdfPath)).absolutePath()) : std::string();
     return qpath(st.DialogFolder(section, key, jobFolder));
-}
-
-// Why a received file cannot be put at file: "folder: reason" when its folder
-// takes no new file, the file's own reason when it is there and cannot be
-// replaced; empty when it can be written.
-QString receiveTargetRefusal(const QString& file)
-{
-    const QString folder = QFileInfo(file).absolutePath();
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
-    QString why;
-    if (QFileInfo::exists(file) && !common::CanReplaceFile(file, &why))
-        return why;
-    return {};
 }
 
 // The record code of a job line, 0 for a line without one.
@@ -211,16 +167,6 @@ bool receivedData(int r, const WorkFile& work, std::string& data, QString& kept)
     return false;
 }
 
-// The mode a received file takes: the one of the file it replaces, else a
-// new file's.
-unsigned receivedFileMode(const QString& file)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) == 0)
-        return st.st_mode & 07777;
-    return orvik::NewJobFileMode();
-}
-
 // The received data could not be put at file (why): they are kept in a new
 // file beside it, or in the user's data folder or home folder, and the box
 // says where; the old file stays as it was.
@@ -238,35 +184,6 @@ void keepReceived(const QString& file, const std::string& data, const QString& w
     common::ui::ShowErrorCode(VARROW_CONVERT_UNFINISHED, parent);
 }
 
-// A receive is to write the job file of that name. A site file and a job
-// another orvik holds are refused (said); the open job of that name is closed
-// first, its question answered. The job's lock is held from the check until
-// the received file is in place, so that no other orvik opens the job while
-// it is received. Not ready: nothing is to be received.
-class Replacing {
-public:
-    explicit Replacing(JobController& jobs) : jobs_(jobs) {}
-    // The open job that stays open gets its lock back. The open job closed for a
-    // receive that placed nothing (aborted, failed, its data kept elsewhere) opens
-    // again: its file is as it was.
-    ~Replacing()
-    {
-        if (!closed.isEmpty() && !placed)
-            jobs_.ReopenWithLock(closed, std::move(lock));
-        else
-            jobs_.giveBackJobLock(std::move(lock), file);
-    }
-    Replacing(const Replacing&) = delete;
-    Replacing& operator=(const Replacing&) = delete;
-    bool ready = false;
-    bool placed = false;  // the received file is in place
-    std::unique_ptr<QLockFile> lock;
-    QString file;    // the job the lock is of
-    QString closed;  // the open job closed to be replaced
-
-private:
-    JobController& jobs_;
-};
 void readyToReplace(JobController& jobs, const QString& file, Replacing& r)
 {
     bool refused = false;
@@ -906,163 +823,6 @@ void CommCommands::SendEdfListData(const QString& edfFile)
     QFile::remove(temp);
     if (showResult(r, main_))
         sent(tally);
-}
-
-// ---- Update EDF ---------------------------------------------------------------------
-
-void CommCommands::CvEdfFileClick()
-{
-    const QString source =
-        DialogService::openFileName(main_, QString(), jobStartFolder("OpenDialog", "File_Cvt_Edf"), edfFilter());
-    if (source.isEmpty())
-        return;
-    QString output = DialogService::saveFileName(main_, QString(), jobStartFolder("SaveDialog", "File_Cvt_Edf"), edfFilter());
-    if (output.isEmpty()) {
-        storeFolder("OpenDialog", "File_Cvt_Edf", source);
-        return;
-    }
-    output = withExt(output, ".edf");
-    // Neither a site file nor a job another orvik holds is replaced; the
-    // output's lock is held until the output is written.
-    if (jobs_->refuseSiteFile(output))
-        return;
-    // A file that cannot be replaced (another user's, in a folder that keeps
-    // each file for its owner) is said before anything is asked or written,
-    // with Save's reason and the way out.
-    if (const QString why = receiveTargetRefusal(output); !why.isEmpty()) {
-        QString said = QDir::toNativeSeparators(why);
-        struct stat file {}, dir {};
-        const uid_t me = ::geteuid();
-        const QString folder = QFileInfo(output).absolutePath();
-        if (me != 0 && ::stat(bytes(output).c_str(), &file) == 0 && ::stat(bytes(folder).c_str(), &dir) == 0
-            && (dir.st_mode & S_ISVTX) && file.st_uid != me && dir.st_uid != me)
-            said += QLatin1Char('\n')
-                    + text(10, 241, 58, "The folder %1 keeps each file for its owner, and that file is another "
-                                        "user's: the job cannot be saved there.")
-                          .arg(QDir::toNativeSeparators(folder));
-        DialogService::error(main_, text(10, 1, 2, "Orvik"),
-                             said + QLatin1Char('\n')
-                                 + text(10, 241, 154, "Update EDF wrote nothing: choose another name for its result."));
-        return;
-    }
-    Replacing target(*jobs_);
-    bool refused = false;
-    target.lock = jobs_->holdJobToReplace(output, refused);
-    target.file = output;
-    if (refused)
-        return;
-    const int newModel = jobs_->SelectModel();
-    if (newModel <= 0)
-        return;
-    // The new model's parameters come from its own file; the open job's stay.
-    const std::string newPara = bytes(jobs_->ParaFileName(newModel));
-    const std::string new1213 = orvik::GetParaTextFrom(newPara, 1213);
-    const std::string new1214 = orvik::GetParaTextFrom(newPara, 1214);
-    const QString templ = jobs_->InitDataFileFor(newModel);
-    if (templ.isEmpty() || !QFile::exists(templ))
-        return;
-    // Over the open job, the update replaces what the job holds: said before the
-    // job's own question about saving its windows' edits, which would go as well.
-    const QList<EditorBase*> windows = jobs_->JobOpen() ? jobs_->EditorWindows() : QList<EditorBase*>();
-    if (std::any_of(windows.begin(), windows.end(), [](const EditorBase* e) { return e->HasUnsavedEdits(); })) {
-        const QString open = qpath(orvik::jobState().EdfPath);
-        const QString target = QFileInfo(output).canonicalFilePath();
-        if (!target.isEmpty() && target == QFileInfo(open).canonicalFilePath()
-            && target != QFileInfo(source).canonicalFilePath()
-            && DialogService::question(main_, text(10, 1, 2, "Orvik"),
-                                       text(10, 241, 152, "\"%1\" is the open job: Update EDF replaces its data with "
-                                                          "those of \"%2\". The job's edits, saved or not, are not "
-                                                          "in the result.\nReplace the open job?")
-                                           .arg(QDir::toNativeSeparators(open), QDir::toNativeSeparators(source)),
-                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                   != QMessageBox::Yes)
-            return;
-    }
-    // Cancel at the open job's question leaves it open and nothing written:
-    // the output may be that job.
-    jobs_->AFile_CloseExecute();
-    if (jobs_->JobOpen())
-        return;
-
-    orvik::JobState& st = orvik::jobState();
-    int oldModel = 0;
-    orvik::ReadEDFStatus(oldModel, bytes(source));
-    const std::string oldPara = bytes(jobs_->ParaFileName(oldModel));
-    st.KeepButtonSize = orvik::KeepButtonSizeRule(orvik::GetParaTextFrom(oldPara, 1213), new1213,
-                                                  orvik::GetParaTextFrom(oldPara, 1214), new1214,
-                                                  orvik::GetParaTextFrom(oldPara, 1220), st.KeepButtonSize);
-    std::string sourceBytes;
-    if (!common::ReadFileBytes(source, sourceBytes)) {
-        common::ui::ShowErrorCode(46, main_);
-        return;
-    }
-    std::vector<std::string> merged;
-    if (oldModel != newModel) {
-        std::string templBytes;
-        common::ReadFileBytes(templ, templBytes);
-        auto lines = [](const std::string& b) {
-            std::vector<std::string> out;
-            for (std::string_view l : orvik::SplitLines(b, true))
-                out.emplace_back(l);
-            return out;
-        };
-        try {
-            merged = orvik::MergeEdfUpdate(lines(templBytes), lines(sourceBytes), st.KeepButtonSize);
-            // Records of the old model the new one does not describe stay in the
-            // original kept beside it, not in a job of the new model.
-            // A parameter file that cannot be read describes nothing: the lines stay.
-            std::vector<std::string> codes;
-            if (orvik::LoadParaNumbers(newPara, codes) == 0 && !codes.empty()) {
-                const std::set<std::string> known(codes.begin(), codes.end());
-                merged = orvik::KeepDescribedRecords(std::move(merged), [&known](int code) {
-                    return known.contains(std::to_string(code));
-                });
-            }
-        } catch (const std::exception&) {
-            common::ui::ShowErrorCode(50, main_);
-            return;
-        }
-    }
-    // The original is kept before the output may replace it.
-    const QString backup = qpath(orvik::SideFilePath(bytes(source), orvik::JobFileRole::UpdateOriginal));
-    if (!common::ReplaceFileAtomic(backup, sourceBytes)) {
-        // Without the backup the output may not replace the original.
-        common::ui::ShowErrorCode(46, main_);
-        return;
-    }
-    // The source copied onto itself replaces nothing. Otherwise the output
-    // goes in whole, in one step, and the side files of a job it replaces
-    // that would be laid over the new data (pending edits, send list,
-    // previous version) go with it; one that cannot go stops it all.
-    const bool unchanged = oldModel == newModel
-                           && QFileInfo(output).canonicalFilePath() == QFileInfo(source).canonicalFilePath();
-    if (!unchanged) {
-        std::string written = sourceBytes;
-        if (oldModel != newModel) {
-            written.clear();
-            for (const std::string& line : merged)
-                written += line + "\r\n";
-            written += orvik::EdfTrailer(newModel);
-        }
-        // Over its source's own name the job keeps its key and touch layouts for the
-        // data it converts; over another job they describe data that are gone, and
-        // go as they do for New and the receives.
-        const bool overSource = QFileInfo(output).canonicalFilePath() == QFileInfo(source).canonicalFilePath();
-        QString why;
-        if (!jobs_->placeJobFile(output, written, overSource ? orvik::JobChange::Update : orvik::JobChange::NewData,
-                                 receivedFileMode(output), why)) {
-            common::ui::ShowErrorCode(46, main_, {why});
-            return;
-        }
-        orvik::NoteEdfWritten(bytes(output));
-        // Windows of the job updated in place show it as it now stands.
-        if (orvik::jobState().JobOpen)
-            jobs_->ShowJobAsItStands(output);
-    }
-    DialogService::message(main_, QMessageBox::Warning, QFileInfo(output).fileName(),
-                           text(10, 1, 178, "Update EDF was completed."), QMessageBox::Ok);
-    storeFolder("SaveDialog", "File_Cvt_Edf", output);
-    storeFolder("OpenDialog", "File_Cvt_Edf", source);
 }
 
 }  // namespace job

@@ -80,6 +80,17 @@ inline QString sideFile(const QString& job, orvik::JobFileRole role)
     return qpath(orvik::SideFilePath(bytesPath(job), role));
 }
 
+// The size of each job file's pending file (0: none).
+inline std::map<std::string, qint64> pendingSizes(const std::vector<orvik::EdfListEntry>& list)
+{
+    std::map<std::string, qint64> sizes;
+    for (const orvik::EdfListEntry& e : list) {
+        const QFileInfo mod(qpath(orvik::SideFilePath(e.path, orvik::JobFileRole::Pending)));
+        sizes[e.path] = mod.isFile() ? mod.size() : 0;
+    }
+    return sizes;
+}
+
 inline bool isLargeSeries(int model) { return model >= 200 && model <= 399; }
 
 // Text-table caption with the built-in text as fallback.

@@ -227,16 +227,7 @@ protected:
                 if (!editor)
                     continue;
                 const QString window = s->windowTitle();
-                std::vector<QPointer<QAbstractButton>> buttons;
-                for (QAbstractButton *b : editor->findChildren<QAbstractButton *>()) {
-                    const QString name = b->objectName();
-                    // Send runs a register job; Help and Close leave the window.
-                    if (name == QLatin1String("SendBtn") || name == QLatin1String("HelpBtn") ||
-                        name == QLatin1String("CloseBtn") || b->isCheckable() ||
-                        !(qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)))
-                        continue;
-                    buttons.emplace_back(b);
-                }
+                const std::vector<QPointer<QAbstractButton>> buttons = editorPushButtons(editor);
                 QPointer<QMdiSubWindow> sub(s);
                 for (const QPointer<QAbstractButton> &b : buttons) {
                     bool offeredNo = false;
@@ -277,16 +268,7 @@ protected:
             }
             // Closed without saving what the answers changed.
             DialogCloser closing(Way::No, file_);
-            for (int round = 0; round < 8 && !f->mdiArea()->subWindowList().isEmpty(); ++round) {
-                for (QMdiSubWindow *s : f->mdiArea()->subWindowList()) {
-                    auto *ed = qobject_cast<job::EditorBase *>(s->widget());
-                    if (ed && !ed->ImageOwner()) {
-                        s->close();
-                        break;
-                    }
-                }
-                settle();
-            }
+            closeEditorWindows(*f);
         }
         return faults;
     }

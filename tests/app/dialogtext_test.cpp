@@ -195,16 +195,7 @@ QStringList editorDialogs(orvik::TMainForm &f, const QString &sample, int &met)
             if (!editor)
                 continue;
             const QString window = s->windowTitle();
-            std::vector<QPointer<QAbstractButton>> buttons;
-            for (QAbstractButton *b : editor->findChildren<QAbstractButton *>()) {
-                const QString name = b->objectName();
-                // Send runs a register job; Help and Close leave the window.
-                if (name == QLatin1String("SendBtn") || name == QLatin1String("HelpBtn") ||
-                    name == QLatin1String("CloseBtn") || b->isCheckable() ||
-                    !(qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)))
-                    continue;
-                buttons.emplace_back(b);
-            }
+            const std::vector<QPointer<QAbstractButton>> buttons = editorPushButtons(editor);
             QPointer<QMdiSubWindow> sub(s);
             for (const QPointer<QAbstractButton> &b : buttons) {
                 if (!sub || !b || !b->isVisible() || !b->isEnabled())
@@ -226,16 +217,7 @@ QStringList editorDialogs(orvik::TMainForm &f, const QString &sample, int &met)
         }
         // Closed without saving what the texts changed.
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
-        for (int round = 0; round < 8 && !f.mdiArea()->subWindowList().isEmpty(); ++round) {
-            for (QMdiSubWindow *s : f.mdiArea()->subWindowList()) {
-                auto *ed = qobject_cast<job::EditorBase *>(s->widget());
-                if (ed && !ed->ImageOwner()) {
-                    s->close();
-                    break;
-                }
-            }
-            QApplication::processEvents();
-        }
+        closeEditorWindows(f);
     }
     return faults;
 }

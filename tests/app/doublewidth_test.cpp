@@ -23,7 +23,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <sstream>
 
 namespace apptest {
 namespace {
@@ -105,18 +104,6 @@ protected:
                     return code;
                 }
         return 0;
-    }
-    std::vector<std::string> lines(const QString &name, const std::string &prefix) const
-    {
-        std::vector<std::string> out;
-        std::istringstream in(readFile(name));
-        for (std::string l; std::getline(in, l);)
-            if (l.rfind(prefix, 0) == 0) {
-                if (!l.empty() && l.back() == '\r')
-                    l.pop_back();
-                out.push_back(l);
-            }
-        return out;
     }
     std::string line(const QString &name, const std::string &prefix) const
     {

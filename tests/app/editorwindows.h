@@ -26,17 +26,21 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -273,6 +277,40 @@ inline controls::TEcrNameEdit *renameFirstClerk(job::EditorBase *clerk, const QS
     return edit;
 }
 
+// The push and tool buttons of an editor window that may open a dialog: not
+// Send (it runs a register job), Help or Close (they leave the window), nor
+// the checkable ones.
+inline std::vector<QPointer<QAbstractButton>> editorPushButtons(QWidget *editor)
+{
+    std::vector<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton *b : editor->findChildren<QAbstractButton *>()) {
+        const QString name = b->objectName();
+        if (name == QLatin1String("SendBtn") || name == QLatin1String("HelpBtn") ||
+            name == QLatin1String("CloseBtn") || b->isCheckable() ||
+            !(qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)))
+            continue;
+        buttons.emplace_back(b);
+    }
+    return buttons;
+}
+
+// Closes the editor windows one at a time (the images go with their
+// owners), the events of each close run before the next; at most 8 rounds.
+// The answers to the questions a close asks are the caller's.
+inline void closeEditorWindows(orvik::TMainForm &f)
+{
+    for (int round = 0; round < 8 && !f.mdiArea()->subWindowList().isEmpty(); ++round) {
+        for (QMdiSubWindow *s : f.mdiArea()->subWindowList()) {
+            auto *ed = qobject_cast<job::EditorBase *>(s->widget());
+            if (ed && !ed->ImageOwner()) {
+                s->close();
+                break;
+            }
+        }
+        settle();
+    }
+}
+
 // Clicks the check box of a check list's row; the tick must change.
 inline void tickListRow(QListWidget *boxes, int row)
 {
@@ -435,6 +473,19 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
         return activeEditor(f);
+    }
+    // The lines of the job file that start with prefix, without their "\r".
+    std::vector<std::string> lines(const QString &name, const std::string &prefix) const
+    {
+        std::vector<std::string> out;
+        std::istringstream in(readFile(name));
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(prefix, 0) == 0) {
+                if (!l.empty() && l.back() == '\r')
+                    l.pop_back();
+                out.push_back(l);
+            }
+        return out;
     }
     static job::EditorBase *openFromMenu(orvik::TMainForm &f, const char *templ) { return openFromEditMenu(f, templ); }
     static job::EditorBase *activeEditor(orvik::TMainForm &f) { return apptest::activeEditor(f); }

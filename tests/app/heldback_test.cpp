@@ -17,19 +17,6 @@ const QString kWayOut = QStringLiteral("File > Save As saves it under another na
 
 class HeldBack : public OtherOrvikWindows {
 protected:
-    // The first clerk renamed in the clerk window; the window.
-    job::EditorBase *renameClerk(orvik::TMainForm &f, const QString &name)
-    {
-        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
-        EXPECT_NE(clerk, nullptr);
-        if (!clerk)
-            return nullptr;
-        controls::TEcrNameEdit *edit = renameFirstClerk(clerk, name);
-        EXPECT_NE(edit, nullptr);
-        if (edit)
-            QTest::keyClick(edit, Qt::Key_Tab);
-        return clerk;
-    }
     // Another program changes the job file in place, keeping its size, and
     // puts its modification time back: clerk 2 renamed.
     std::string editInPlaceKeepingTheTime(const QString &name)

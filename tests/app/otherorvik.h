@@ -117,6 +117,20 @@ protected:
         }
         return holder() == other_.processId();
     }
+    // The first clerk renamed in the clerk window (typed, then Tab); the
+    // window.
+    job::EditorBase *renameClerk(orvik::TMainForm &f, const QString &name)
+    {
+        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+        EXPECT_NE(clerk, nullptr);
+        if (!clerk)
+            return nullptr;
+        controls::TEcrNameEdit *edit = renameFirstClerk(clerk, name);
+        EXPECT_NE(edit, nullptr);
+        if (edit)
+            QTest::keyClick(edit, Qt::Key_Tab);
+        return clerk;
+    }
     // The main window, shown and active.
     orvik::TMainForm &activeForm()
     {

@@ -540,15 +540,21 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
             QTest::qWait(20);
             writeFile(QStringLiteral("S.EDF"), bytes);
         };
-        {
+        // The job opened, W written on disk, then A typed on E; the grid.
+        auto editAfterChangeOnDisk = [&](Outcome &out) -> controls::TStringGridEx * {
             openWithPending(sample, {});
             controls::TStringGridEx *gc = gridOf(*form_, entry);
             if (!gc)
-                continue;
-            const QString item = itemE;
+                return nullptr;
             changeOnDisk();
+            input(*form_, gc, itemE, a, out);
+            return gc;
+        };
+        {
             Outcome out;
-            input(*form_, gc, item, a, out);
+            controls::TStringGridEx *gc = editAfterChangeOnDisk(out);
+            if (!gc)
+                continue;
             {
                 BoxAnswers yes({QMessageBox::Yes});
                 form_->action(QStringLiteral("AFile_Save"))->trigger();
@@ -560,14 +566,10 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
         }
         // (c) the same with No, then File > Close and Yes.
         {
-            openWithPending(sample, {});
-            controls::TStringGridEx *gc = gridOf(*form_, entry);
+            Outcome out;
+            controls::TStringGridEx *gc = editAfterChangeOnDisk(out);
             if (!gc)
                 continue;
-            const QString item = itemE;
-            changeOnDisk();
-            Outcome out;
-            input(*form_, gc, item, a, out);
             {
                 BoxAnswers no({QMessageBox::No});
                 form_->action(QStringLiteral("AFile_Save"))->trigger();

@@ -15,19 +15,6 @@ namespace {
 
 class RefusedSave : public OtherOrvikWindows {
 protected:
-    // The first clerk renamed in the clerk window; the window.
-    job::EditorBase *renameClerk(orvik::TMainForm &f, const QString &name)
-    {
-        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
-        EXPECT_NE(clerk, nullptr);
-        if (!clerk)
-            return nullptr;
-        controls::TEcrNameEdit *edit = renameFirstClerk(clerk, name);
-        EXPECT_NE(edit, nullptr);
-        if (edit)
-            QTest::keyClick(edit, Qt::Key_Tab);
-        return clerk;
-    }
     // The folder's files but the job's lock, with their bytes.
     static std::map<QString, std::string> folderFiles(const QString &folder)
     {

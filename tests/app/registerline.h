@@ -5,6 +5,7 @@
 
 #include "editorwindows.h"
 
+#include "../common/askedboxes.h"
 #include "common/inifile.h"
 #include "simulator.h"
 
@@ -52,10 +53,7 @@ protected:
         DialogService::clearScript();
         DialogService::queueFileName(path(QStringLiteral("S.EDF")));
         f.action(QLatin1String(action))->trigger();
-        QStringList shown;
-        for (const DialogService::Request &r : DialogService::requests())
-            if (r.kind == DialogService::Kind::Message)
-                shown << r.text;
+        const QStringList shown = testing_support::AskedBoxTexts();
         DialogService::setScripted(false);
         return shown;
     }

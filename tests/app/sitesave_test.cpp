@@ -9,6 +9,7 @@
 
 #include "editentry.h"
 #include "simulator.h"
+#include "../common/askedboxes.h"
 
 #include "app/core/edffile.h"
 #include "common/filelayer.h"
@@ -116,14 +117,7 @@ protected:
         return nullptr;
     }
     // The texts of the message boxes asked for since the script was cleared.
-    static QStringList boxes()
-    {
-        QStringList out;
-        for (const DialogService::Request &r : DialogService::requests())
-            if (r.kind == DialogService::Kind::Message)
-                out << r.text;
-        return out;
-    }
+    static QStringList boxes() { return testing_support::AskedBoxTexts(); }
 
     std::unique_ptr<linktest::SimRegister> sim_;
 };

@@ -5,6 +5,7 @@
 #include "sitejobfixture.h"
 
 #include "common/filelayer.h"
+#include "../common/askedboxes.h"
 #include "../common/tillsite.h"
 #include "simulator.h"
 
@@ -100,15 +101,8 @@ protected:
                 left << folder + QLatin1Char('/') + name;
         return left;
     }
-    // The texts of the boxes shown since the script was cleared.
-    static QStringList boxes()
-    {
-        QStringList out;
-        for (const DialogService::Request& r : DialogService::requests())
-            if (r.kind == DialogService::Kind::Message)
-                out << r.text;
-        return out;
-    }
+    // The texts of the message boxes asked for since the script was cleared.
+    static QStringList boxes() { return testing_support::AskedBoxTexts(); }
 
     std::vector<std::string> network_;
     std::unique_ptr<linktest::SimRegister> sim_;

@@ -1,0 +1,267 @@
+// The job controller's save: the windows write their edits, the merge takes
+// them into the job files and the send files; what a save that failed says.
+#include "app/job/jobcontroller_p.h"
+#include "app/core/savereads.h"
+#include "app/core/sitesend.h"
+
+namespace job {
+
+namespace {
+
+// A job file of another user in a folder with the sticky bit (a folder a
+// group shares) is never replaced by this user: the folder keeps each file
+// for its owner. Said after the save's error, with the way out unless Save
+// As, which names its own, is saving the job first.
+std::string stickyFolderNote(const std::vector<orvik::EdfListEntry>& list, bool savingAs)
+{
+    for (const orvik::EdfListEntry& e : list) {
+        const QString note = keptForOwnerNote(e.path);
+        if (note.isEmpty())
+            continue;
+        return (QLatin1Char('\n') + note
+                + (savingAs ? QString() : QLatin1Char(' ') + tableText(10, 241, 41, "File > Save As saves it under another name.")))
+            .toLocal8Bit()
+            .toStdString();
+    }
+    return {};
+}
+
+// The way out of a save that failed: the edits stay in the windows for Save
+// As (empty while Save As itself saves, whose own note names the new file).
+QString saveAsWayOut(bool savingAs)
+{
+    return savingAs ? QString() : QLatin1Char('\n') + tableText(10, 241, 41, "File > Save As saves it under another name.");
+}
+
+// Below a save a site register's job file refused (cut short, another
+// model's): where its edits wait and what the sends do meanwhile; empty when
+// no register's file refused.
+std::string siteRegisterNote(const std::vector<orvik::EdfListEntry>& list, int model)
+{
+    for (size_t i = 1; i < list.size(); ++i) {
+        const QString mod = qpath(orvik::SideFilePath(list[i].path, orvik::JobFileRole::Pending));
+        if (!common::FileHasData(mod) || orvik::SendableJobFile(list[i].path, model, nullptr))
+            continue;
+        return (QLatin1Char('\n')
+                + tableText(10, 241, 155, "The edits for register \"%1\" wait in %2. Sends leave the register out "
+                                          "until its job file is mended, or replaced as the next open of the site "
+                                          "offers.")
+                      .arg(common::DecodeText(list[i].data.Name), QDir::toNativeSeparators(mod)))
+            .toLocal8Bit()
+            .toStdString();
+    }
+    return {};
+}
+
+}  // namespace
+
+void JobController::AFile_SaveExecute() { File_Save(); }
+
+bool JobController::File_Save()
+{
+    orvik::JobState& st = orvik::jobState();
+    if (!st.JobOpen)
+        return true;
+    if (refuseReadOnlySave())
+        return false;
+    // Nothing is written beside a job whose files cannot take the save (the
+    // windows keep their edits for Save As).
+    if (refuseUnreplaceableSave())
+        return false;
+    // No edit is appended to a line a cut write left.
+    takeCutPendingLines();
+    // A job file a window reads while it writes its edits is not read again by the merge.
+    const orvik::SaveReads reads;
+    QList<QMdiSubWindow*> kids = d->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        EditorBase* e = Impl::editorOf(*it);
+        if (!e || !(e->Class().tables & TblSave))
+            continue;
+        // A window of a file that is no longer the job's (a register of a
+        // site job saved as a single job) writes nothing.
+        const std::string edf = bytesPath(e->EdfFile());
+        if (std::none_of(st.EdfList.begin(), st.EdfList.end(),
+                         [&edf](const orvik::EdfListEntry& entry) { return entry.path == edf; }))
+            continue;
+        try {
+            e->WriteModData();
+        } catch (const std::exception& ex) {
+            // The windows not yet visited write nothing and nothing is merged.
+            DialogService::error(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                                 QString::fromLocal8Bit(ex.what()) + saveAsRescueNote()
+                                     + saveAsWayOut(!d->savingAsTo.isEmpty()));
+            return false;
+        }
+    }
+    // The merge shows every window the job as it now stands.
+    return BuildSendFiles() == 0;
+}
+
+int JobController::BuildSendFiles()
+{
+    orvik::JobState& st = orvik::jobState();
+    std::vector<std::string> edfs;
+    for (const orvik::EdfListEntry& e : st.EdfList)
+        edfs.push_back(e.path);
+    if (refuseReadOnlySave() || refuseUnreplaceableSave())
+        return kResultCancelled;
+    // A pending file that a window left empty goes.
+    for (const std::string& edf : edfs)
+        if (const QFileInfo mod(sideFile(qpath(edf), orvik::JobFileRole::Pending)); mod.isFile() && mod.size() == 0)
+            QFile::remove(mod.filePath());
+    // The edits wait in their pending file while the user keeps a job file
+    // that another program rewrote.
+    if (!confirmChangedJobFiles()) {
+        d->editsHeldBack = true;
+        return kResultCancelled;
+    }
+    if (d->completeAtSave) {
+        // The first save of a job opened without trailer: the table plan and
+        // the trailer the open left out, before the edits go in.
+        try {
+            orvik::CompleteJobFile(st.EdfPath, st.ModelCode, d->completeFillsPlan);
+            d->completeAtSave = false;
+        } catch (const std::exception& ex) {
+            showFileError(kResultFileError, ex.what());
+            return kResultFileError;
+        }
+    }
+    // Whether the merge takes anything in: the windows then show the job anew.
+    const bool merging = std::any_of(edfs.begin(), edfs.end(), [](const std::string& edf) {
+        return common::FileHasData(sideFile(qpath(edf), orvik::JobFileRole::Pending));
+    });
+    StartWait();
+    orvik::MergeReport report;
+    int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->progressBar(), &report);
+    d->progress(0, 0);
+    stampJobFiles();
+    if (r == 0) {
+        d->editsHeldBack = false;
+        d->pendingBefore = pendingSizes(st.EdfList);
+    }
+    StopWait();
+    if (r == 0 && merging)
+        ShowJobAsItStands();
+    if (r != 0) {
+        std::string note = stickyFolderNote(st.EdfList, !d->savingAsTo.isEmpty());
+        if (note.empty())
+            note = siteRegisterNote(st.EdfList, st.ModelCode);
+        if (note.empty())
+            note = saveAsWayOut(!d->savingAsTo.isEmpty()).toLocal8Bit().toStdString();
+        showFileError(r, report.error + note);
+    }
+    warnCutPendingLines(report.cutLines, report.cutFiles);
+    if (report.leftOut > 0) {
+        // Lines of the pending edits that a damaged disk made unreadable.
+        DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                               tableText(10, 241, 4, "Pending lines that were no record lines were left out of the "
+                                                     "job and the send file:")
+                                   + QLatin1Char(' ') + QString::number(report.leftOut));
+    }
+    return r;
+}
+
+namespace {
+
+// The start of a line left out, as a box can show it: control characters (a
+// damaged pending file may hold nothing else) written as \xNN, at most 60 bytes.
+QString escapedExcerpt(const std::string& line)
+{
+    constexpr size_t kExcerpt = 60;
+    QString out;
+    std::string plain;
+    const auto flush = [&] {
+        out += common::DecodeText(plain);
+        plain.clear();
+    };
+    for (size_t i = 0; i < std::min(line.size(), kExcerpt); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 || c == 0x7f || c == '\\') {
+            flush();
+            out += c == '\\' ? QStringLiteral("\\\\") : QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        } else {
+            plain += char(c);
+        }
+    }
+    flush();
+    if (line.size() > kExcerpt)
+        out += QStringLiteral("...");
+    return out;
+}
+
+}  // namespace
+
+void JobController::warnCutPendingLines(const std::vector<std::string>& lines, const std::vector<std::string>& files)
+{
+    if (lines.empty())
+        return;
+    // Each named by its file and its length, then as it was found: the user sees
+    // which edit did not arrive whole.
+    QStringList shown;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString file = i < files.size() ? QDir::toNativeSeparators(qpath(files[i])) : QString();
+        shown << tableText(10, 241, 28, "%1 (%2 bytes): %3").arg(file, QString::number(lines[i].size()), escapedExcerpt(lines[i]));
+    }
+    DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                           tableText(10, 241, 27, "Pending lines that were cut short (a save that did not finish) "
+                                                  "were left out of the job and the send file:")
+                               + QLatin1Char('\n') + shown.join(QLatin1Char('\n')));
+}
+
+void JobController::warnLookUpKeyMismatch()
+{
+    // The PLU editor's caption pass counts the keys of a look-up screen by
+    // option 1204, the touch editor by the layout: said once, at the open.
+    const std::string o1204 = orvik::GetParaText(1204), o1214 = orvik::GetParaText(1214);
+    const int count = orvik::TouchLookUpKeysMismatch(orvik::jobTables().Para, o1204, o1214);
+    if (count < 0)
+        return;
+    DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                           tableText(10, 241, 9, "The model's look-up key count (%1) is not the number of keys a "
+                                                 "look-up screen of its layout holds (%2): the PLU editor may write a "
+                                                 "renamed PLU's caption on another key than the touch screen editor "
+                                                 "shows it.")
+                               .arg(count)
+                               .arg(orvik::TouchLookUpScreenKeys(o1214)));
+}
+
+void JobController::showFileError(int code, const std::string& detail)
+{
+    if (detail.empty()) {
+        common::ui::ShowErrorCode(code, d->w.mainWindow);
+        return;
+    }
+    // The code's text, then which file and what is wrong with it.
+    DialogService::error(d->w.mainWindow, common::ui::ErrorBoxCaption(),
+                         common::DecodeText(common::ErrorCodeText(code)) + QLatin1Char('\n')
+                             + QString::fromLocal8Bit(detail) + saveAsRescueNote());
+}
+
+QString JobController::saveAsRescueNote() const
+{
+    if (d->savingAsTo.isEmpty())
+        return {};
+    return QLatin1Char('\n')
+           + tableText(10, 241, 59, "Save As puts the changes into \"%1\" instead.")
+                 .arg(QDir::toNativeSeparators(d->savingAsTo));
+}
+
+int JobController::SendEditedData(const QString& sedFile)
+{
+    // The editor's window has written its edits; every pending edit of the
+    // job goes into it and its send file, and what is pending goes out.
+    (void)sedFile;
+    if (!JobOpen())
+        return 0;
+    emit sendReported(QString());
+    if (const int r = BuildSendFiles())
+        return r;
+    SendStep step(d->calls, d->w.mainWindow);
+    if (step.SendPendingData()) {
+        const SendMessage message = ShowSendReport(d->w.mainWindow, step.tally());
+        emit sendReported(message.status, message.details);
+    }
+    return 0;
+}
+
+}  // namespace job
