@@ -103,9 +103,9 @@ void TComIF::GetReport()
         QFile file(DataPath);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     }
+    // A report that did not come whole is removed by the receive itself (once:
+    // its name may be another program's file a moment later).
     CtReportReceive();
-    if (Status != 0 && !byFtp)
-        QFile::remove(DataPath);
     Finished = true;
 }
 

@@ -499,6 +499,9 @@ void TComSteps::CtDataReceive()
     }
     DataPath = temp;
     CtReportReceive();
+    // A receive that failed has removed its file already, unless it came by FTP:
+    // removed once only, as its name may be another program's file a moment later.
+    const bool tempLeft = Status == 0 || ReportByFtp();
     if (Status == 0) {
         SetStatus1(BlinkText1);
         SetStatus2(jobText(22));
@@ -524,7 +527,8 @@ void TComSteps::CtDataReceive()
         if (cursor)
             QApplication::restoreOverrideCursor();
     }
-    QFile::remove(DataPath);
+    if (tempLeft)
+        QFile::remove(DataPath);
     DataPath = target;
 }
 
