@@ -107,8 +107,10 @@ int32_t runSiteJobFile(const QString &siteFile, const QString &jobFile, intptr_t
         const QString &work;
         ~Remove()
         {
-            QFile::remove(work);
+            // The backup first: once the copy goes, its name (and the backup's
+            // with it) may be another run's.
             QFile::remove(site::backupFileName(work));
+            QFile::remove(work);
         }
     } remove{work};
     QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -150,7 +150,8 @@ void TEdit_SiteForm::Net_StsChkBtnClick()
     const QString reportFile = makeTempFile();
     const QString jobFile = makeTempFile();
     const QString siteFile = makeTempFile();
-    removed.files << reportFile << jobFile << siteFile << backupFileName(siteFile);
+    // A copy's backup goes before the copy: once the copy goes, both names may be another run's.
+    removed.files << reportFile << jobFile << backupFileName(siteFile) << siteFile;
 
     TComJob job;
     job.Cmd = 'X';
