@@ -194,6 +194,65 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
     return join(m.head, out);
 }
 
+std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std::string_view after)
+{
+    const Parts b = split(before), a = split(after);
+    if (before.empty() || b.head != a.head)
+        return std::nullopt;
+    std::vector<FieldEdit> out;
+    // One field is told by its place: a text that starts with a letter is no tagged field.
+    if (b.fields.size() > 1 && a.fields.size() > 1 && lettered(b.fields) && lettered(a.fields)) {
+        const auto bi = identities(b.fields), ai = identities(a.fields);
+        if (bi.size() != ai.size())
+            return std::nullopt;
+        for (size_t i = 0; i < a.fields.size(); ++i) {
+            const size_t at = size_t(std::find(bi.begin(), bi.end(), ai[i]) - bi.begin());
+            if (at >= b.fields.size())
+                return std::nullopt;
+            if (b.fields[at] != a.fields[i])
+                out.push_back({ai[i].first, ai[i].second, std::string(a.fields[i])});
+        }
+        return out;
+    }
+    if (b.fields.size() != a.fields.size())
+        return std::nullopt;
+    for (size_t i = 0; i < a.fields.size(); ++i)
+        if (b.fields[i] != a.fields[i])
+            out.push_back({0, int(i), std::string(a.fields[i])});
+    return out;
+}
+
+std::string LayFields(std::string_view theirs, const std::vector<FieldEdit> &fields)
+{
+    const Parts t = split(theirs);
+    std::vector<std::string> out(t.fields.begin(), t.fields.end());
+    const bool byLetter = !t.fields.empty() && lettered(t.fields);
+    std::vector<std::pair<char, int>> ids = byLetter ? identities(t.fields) : std::vector<std::pair<char, int>>();
+    for (const FieldEdit &f : fields) {
+        size_t at = out.size();
+        if (f.Letter != 0 && byLetter)
+            at = size_t(std::find(ids.begin(), ids.end(), std::pair(f.Letter, f.Index)) - ids.begin());
+        else if (f.Letter == 0)
+            at = size_t(f.Index);
+        if (f.Letter == 0 && at >= out.size())
+            out.resize(at + 1);
+        if (at < out.size()) {
+            const std::string job = out[at];
+            out[at] = inForm(f.Bytes, std::string_view(job), std::string_view(job));
+            // A name the job keeps without blanks after it is written so, in
+            // whatever width the window makes it.
+            const bool ascii = std::none_of(f.Bytes.begin(), f.Bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+            if (ascii && !job.empty() && job.back() != ' ' && (job.size() > 1 || f.Letter == 0))
+                out[at].erase(std::max(out[at].find_last_not_of(' ') + 1, size_t(f.Letter != 0 ? 1 : 0)));
+            continue;
+        }
+        out.push_back(f.Bytes);
+        if (byLetter)
+            ids.emplace_back(f.Letter, f.Index);
+    }
+    return join(t.head, out);
+}
+
 namespace {
 
 int codeOf(std::string_view line)

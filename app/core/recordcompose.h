@@ -36,6 +36,27 @@ std::string RecordKeyOf(std::string_view line);
 // does not, mine is written whole.
 std::string ComposeRecord(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs);
 
+// One field of a record its user changed: which field (its letter and which
+// of that letter, where each field of the record leads with a letter; else
+// Letter 0 and its place among the fields) and the bytes the user's text makes.
+struct FieldEdit {
+    char Letter = 0;
+    int Index = 0;
+    std::string Bytes;
+};
+
+// What one edit of a record changed: the fields of after (the record's line
+// right after the edit) that differ from before (its line right before it,
+// made the same way). nullopt where the fields cannot be told apart (another
+// count of fields, a field's letter changed): the record is the user's whole.
+std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std::string_view after);
+
+// The job's record line theirs with the user's fields laid over it, each in
+// the form the job's value keeps: padded as ComposeRecord pads it, and an
+// ASCII text the job keeps without blanks after it written without them; a
+// field theirs lacks goes after its fields.
+std::string LayFields(std::string_view theirs, const std::vector<FieldEdit> &fields);
+
 // One record a window saves: its line as read (empty: made by the window) and now.
 struct RecordEdit {
     std::string base;

@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <unordered_set>
 #include <functional>
@@ -279,9 +280,15 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
         grid_->OnMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { dataGridMouseUp(x, y); };
         // Escape in a cell editor takes the typing back: the window counts as
         // changed only as it did before, and the pane shows the row again.
-        connect(grid_, &controls::TCustomStringGrid::cellEditStarted, this, [this] { modifiedAtEdit_ = modified_; });
+        connect(grid_, &controls::TCustomStringGrid::cellEditStarted, this, [this] {
+            modifiedAtEdit_ = modified_;
+            notesAtEdit_ = notes_;
+            laidAtEdit_ = laid_;
+        });
         connect(grid_, &controls::TCustomStringGrid::cellEditCancelled, this, [this](int, int row) {
             modified_ = modifiedAtEdit_;
+            notes_ = notesAtEdit_;
+            laid_ = laidAtEdit_;
             if (row == curRow_)
                 SetDataEdt(row);
         });
@@ -353,6 +360,21 @@ int EditorFrame::RowRecordNo(int row) const
     return digits ? n : row;
 }
 
+std::vector<RecordKey> EditorFrame::RecordsOfRow(int row) const
+{
+    return {{settings_.RecordCode, RowRecordNo(row)}};
+}
+
+int EditorFrame::RowOfRecord(const RecordKey& key) const
+{
+    for (int row = 1; row <= DataRowCount(); ++row) {
+        const std::vector<RecordKey> keys = RecordsOfRow(row);
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            return row;
+    }
+    return 0;
+}
+
 void EditorFrame::SetPageControl(QTabWidget* pages)
 {
     pageControl_ = pages;
@@ -420,6 +442,7 @@ void EditorFrame::EditorOpened()
     } catch (const std::exception& ex) {
         // The window stays open with what was read so far.
         updating_ = false;
+        reading_ = false;
         if (settings_.ShowSetupErrors)
             DialogService::error(this, QApplication::applicationName(), QString::fromLocal8Bit(ex.what()));
     }
@@ -475,22 +498,16 @@ void EditorFrame::setUp()
         if (auto* page = pageControl_->findChild<QWidget*>(pendingPage_); page && pageControl_->indexOf(page) >= 0)
             pageControl_->setCurrentWidget(page);
 
-    made_.clear();
-    SetData(EdfFile());
-    if (settings_.InitDataFallback && grid_ && grid_->RowCount() == 1) {
-        // Nothing of the code in the job: the model's initial data stands in
-        // and counts as a change, also when the model has no such file.
-        const QString init = Host().InitDataFileName();
-        if (!init.isEmpty())
-            SetData(init);
-        modified_ = true;
-    } else {
-        modified_ = false;
-    }
+    notes_.clear();
+    laid_.clear();
+    reading_ = true;
+    readJob(true);
     DataRead();
+    keepLaidRecords();
+    reading_ = false;
     // The initial data stand in for records the job lacks: all of them are new.
-    if (!modified_)
-        keepMadeRecords();
+    if (modified_)
+        noteEveryRecord(true);
     curRow_ = 1;
     if (grid_) {
         grid_->setFixedRows(1);
@@ -559,6 +576,46 @@ void EditorFrame::placeSplitter()
 
 // ---- reading -------------------------------------------------------------------
 
+void EditorFrame::readJob(bool opening)
+{
+    SetData(EdfFile());
+    if (settings_.InitDataFallback && grid_ && grid_->RowCount() == 1) {
+        // Nothing of the code in the job: the model's initial data stands in
+        // and counts as a change, also when the model has no such file.
+        const QString init = Host().InitDataFileName();
+        if (!init.isEmpty())
+            SetData(init);
+        modified_ = true;
+    } else if (opening) {
+        modified_ = false;
+    }
+}
+
+std::string EditorFrame::LineAsShown(std::string_view line) const
+{
+    if (notes_.empty())
+        return std::string(line);
+    const std::string key = orvik::RecordKeyOf(line);
+    RecordKey k;
+    if (key.size() < 6 || std::from_chars(key.data(), key.data() + 4, k.Code).ec != std::errc()
+        || std::from_chars(key.data() + 5, key.data() + key.size(), k.RecNo).ec != std::errc())
+        return std::string(line);
+    const auto noted = notes_.find(k);
+    if (noted == notes_.end())
+        return std::string(line);
+    return noted->second.whole ? noted->second.line : orvik::LayFields(line, noted->second.fields);
+}
+
+std::string EditorFrame::DataAsShown(int code, int recNo, std::string_view data) const
+{
+    if (notes_.empty() || !notes_.count({code, recNo}))
+        return std::string(data);
+    const std::string head = padCode(code) + ":" + std::to_string(recNo) + "/";
+    const std::string line = LineAsShown(head + std::string(data));
+    const size_t slash = line.find('/');
+    return slash == std::string::npos ? std::string() : line.substr(slash + 1);
+}
+
 void EditorFrame::SetData(const QString& fileName)
 {
     if (fileName.isEmpty() || !QFile::exists(fileName))
@@ -577,6 +634,7 @@ void EditorFrame::SetData(const QString& fileName)
                 grid->Changed();
         }
     } refresh{grid_};
+    std::string shown;
     for (size_t i = 0; i < lines.size(); ++i) {
         progress.at(int(i));
         orvik::ParsePresetLine(lines[i], data);
@@ -586,7 +644,14 @@ void EditorFrame::SetData(const QString& fileName)
             continue;
         }
         ++taken;
-        if (!TakesLine(lines[i], data))
+        // The user's unsaved fields over the job's record: the window places it as it places any.
+        std::string_view line = lines[i];
+        if (!notes_.empty()) {
+            shown = LineAsShown(line);
+            line = shown;
+            orvik::ParsePresetLine(line, data);
+        }
+        if (!TakesLine(line, data))
             continue;
         if (grid_) {
             controls::GridStore& store = grid_->Store();
@@ -642,20 +707,120 @@ void EditorFrame::WriteRecords(std::vector<ModRecord>& out)
         out.push_back({RowRecordNo(row), RowData(row)});
 }
 
-void EditorFrame::keepMadeRecords()
+std::string EditorFrame::lineOf(const ModRecord& r) const
+{
+    return padCode(r.Code ? r.Code : settings_.RecordCode) + ":" + std::to_string(r.RecNo) + "/" + r.Data;
+}
+
+void EditorFrame::keepLaidRecords()
+{
+    laid_.clear();
+    if (!FrameWritesRecords())
+        return;
+    std::vector<ModRecord> now;
+    WriteRecords(now);
+    for (const ModRecord& r : now)
+        laid_[{r.Code ? r.Code : settings_.RecordCode, r.RecNo}] = lineOf(r);
+}
+
+void EditorFrame::noteEveryRecord(bool whole)
 {
     if (!FrameWritesRecords())
         return;
-    std::vector<ModRecord> made;
-    WriteRecords(made);
-    for (ModRecord& r : made)
-        made_[{r.Code ? r.Code : settings_.RecordCode, r.RecNo}] = std::move(r.Data);
+    std::vector<ModRecord> now;
+    WriteRecords(now);
+    for (const ModRecord& r : now) {
+        const RecordKey key{r.Code ? r.Code : settings_.RecordCode, r.RecNo};
+        std::string line = lineOf(r);
+        const auto laid = laid_.find(key);
+        if (!whole && laid != laid_.end() && laid->second == line)
+            continue;
+        Noted& noted = notes_[key];
+        std::optional<std::vector<orvik::FieldEdit>> changed;
+        if (!whole && !noted.whole && laid != laid_.end())
+            changed = orvik::FieldsChanged(laid->second, line);
+        if (!changed) {
+            noted.whole = true;
+            noted.fields.clear();
+            noted.line = line;
+        } else {
+            for (orvik::FieldEdit& f : *changed) {
+                const auto same = std::find_if(noted.fields.begin(), noted.fields.end(), [&](const orvik::FieldEdit& n) {
+                    return n.Letter == f.Letter && n.Index == f.Index;
+                });
+                if (same != noted.fields.end())
+                    same->Bytes = std::move(f.Bytes);
+                else
+                    noted.fields.push_back(std::move(f));
+            }
+        }
+        laid_[key] = std::move(line);
+    }
+}
+
+void EditorFrame::MarkModified()
+{
+    modified_ = true;
+    if (reading_)
+        return;   // the window reading the job: no edit of its user
+    // The edit as it is made: the fields it changed of each record, against the
+    // record as the window laid it just before (both made through the same maps).
+    noteEveryRecord(false);
+}
+
+void EditorFrame::ClearModified()
+{
+    modified_ = false;
+    notes_.clear();
+    keepLaidRecords();
+}
+
+std::vector<RecordKey> EditorFrame::NotedRecords() const
+{
+    std::vector<RecordKey> out;
+    for (const auto& [key, noted] : notes_)
+        out.push_back(key);
+    return out;
+}
+
+std::vector<std::string> EditorFrame::currentLines() const
+{
+    std::vector<RecordKey> keys = BoxedRecords();
+    if (grid_ && curRow_ >= 1 && curRow_ <= DataRowCount())
+        for (const RecordKey& k : RecordsOfRow(curRow_))
+            keys.push_back(k);
+    std::vector<std::string> out;
+    for (const RecordKey& k : keys) {
+        const auto laid = laid_.find(k);
+        out.push_back(laid == laid_.end() ? std::string() : laid->second);
+    }
+    return out;
+}
+
+void EditorFrame::showCurrentAnew(const std::vector<std::string>& before)
+{
+    QWidget* focus = QApplication::focusWidget();
+    const bool inPane = focus && editPane_->isAncestorOf(focus);
+    if (inPane && FrameWritesRecords() && currentLines() == before) {
+        // The record the pane shows is as it was: the box the user is in keeps
+        // its text, caret and any composition.
+        if (grid_ && tilNoLb_)
+            tilNoLb_->setText(grid_->Cells(0, curRow_));
+        return;
+    }
+    auto* edit = inPane ? qobject_cast<QLineEdit*>(focus) : nullptr;
+    const QString text = edit ? edit->text() : QString();
+    const int caret = edit ? edit->cursorPosition() : 0;
+    SetDataEdt(curRow_);
+    if (edit && edit->text() == text)
+        edit->setCursorPosition(caret);
 }
 
 void EditorFrame::WriteModData()
 {
     if (!modified_)
         return;
+    const std::vector<std::string> shownBefore = currentLines();
     if (grid_ && settings_.SortOnWrite && grid_->RowCount() > 2) {
         // Record-number order, whatever heading the user sorted by. The
         // record the pane shows stays the current one (the next edit goes to
@@ -668,46 +833,39 @@ void EditorFrame::WriteModData()
     }
     std::vector<ModRecord> records;
     WriteRecords(records);
-    // The records the user changed, each as the window made it and as it is now;
-    // and a record the window shows that the job lacks (a cut file, a table
-    // shorter than the window's), as shown: the job then holds what was shown.
+    // The fields the user changed, laid over each record as the job holds it
+    // now; a record the job lacks (one the window made, a cut file, a table
+    // shorter than the window's) as the window shows it.
     std::vector<std::string> lines(records.size());
-    std::vector<std::string_view> untouched;
+    std::vector<std::string_view> views(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
-        const ModRecord& r = records[i];
-        const int code = r.Code ? r.Code : settings_.RecordCode;
-        lines[i] = padCode(code) + ":" + std::to_string(r.RecNo) + "/" + r.Data;
-        const auto made = made_.find({code, r.RecNo});
-        if (made != made_.end() && made->second == r.Data)
-            untouched.push_back(lines[i]);
+        lines[i] = lineOf(records[i]);
+        views[i] = lines[i];
     }
     const std::vector<std::optional<std::string>> held =
-        orvik::JobLinesNow(bytesPath(EdfFile()), bytesPath(modFile_), untouched);
-    std::set<std::string_view> lacked;
-    for (size_t i = 0; i < untouched.size(); ++i)
-        if (!held[i])
-            lacked.insert(untouched[i]);
-    std::vector<orvik::RecordEdit> edits;
+        orvik::JobLinesNow(bytesPath(EdfFile()), bytesPath(modFile_), views);
+    common::LineWriter writer;
+    bool any = false;
     for (size_t i = 0; i < records.size(); ++i) {
         const ModRecord& r = records[i];
-        const int code = r.Code ? r.Code : settings_.RecordCode;
-        const auto made = made_.find({code, r.RecNo});
-        if (made == made_.end() || lacked.count(lines[i]))
-            edits.push_back({std::string(), lines[i]});
-        else if (made->second != r.Data)
-            edits.push_back({padCode(code) + ":" + std::to_string(r.RecNo) + "/" + made->second, lines[i]});
+        const auto noted = notes_.find({r.Code ? r.Code : settings_.RecordCode, r.RecNo});
+        if (noted == notes_.end() && held[i])
+            continue;
+        std::string line = !held[i] || noted->second.whole ? lines[i] : orvik::LayFields(*held[i], noted->second.fields);
+        if (held[i] && line == *held[i])
+            continue;
+        writer.writeLine(line);
+        any = true;
     }
-    const std::vector<std::string> written = orvik::ComposeEdits(bytesPath(EdfFile()), bytesPath(modFile_), edits);
-    if (!written.empty()) {
-        common::LineWriter writer;
-        for (const std::string& line : written)
-            writer.writeLine(line);
+    if (any) {
         QString error;
         if (!common::AppendFileBytes(modFile_, writer.data(), common::kModeShared, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
     }
+    notes_.clear();
+    laid_.clear();
     for (const ModRecord& r : records)
-        made_[{r.Code ? r.Code : settings_.RecordCode, r.RecNo}] = r.Data;
+        laid_[{r.Code ? r.Code : settings_.RecordCode, r.RecNo}] = lineOf(r);
     modified_ = false;
     if (orvik::NamedList* list = NameList(); list && !records.empty()) {
         list->items.clear();
@@ -717,27 +875,23 @@ void EditorFrame::WriteModData()
         list->made = true;
     }
     if (grid_)
-        SetDataEdt(curRow_);
+        showCurrentAnew(shownBefore);
 }
 
 void EditorFrame::ShowJobAsItStands()
 {
-    if (closed_ || closing_ || paraIndex_ < 0 || !RereadsJob())
+    if (closed_ || closing_ || paraIndex_ < 0)
         return;
-    // The user's unsaved edits: each record as the window made it and as it is now.
-    std::map<std::pair<int, int>, std::pair<std::string, std::string>> unsaved;
-    if (modified_) {
-        std::vector<ModRecord> now;
-        WriteRecords(now);
-        for (ModRecord& r : now) {
-            const std::pair<int, int> key{r.Code ? r.Code : settings_.RecordCode, r.RecNo};
-            const auto made = made_.find(key);
-            if (made == made_.end() || made->second != r.Data)
-                unsaved[key] = {made == made_.end() ? std::string() : made->second, std::move(r.Data)};
-        }
+    if (!RereadsJob()) {
+        // What the window shows stays; its next edit is told from it as it is
+        // now made (a map changed since shows no name as changed).
+        keepLaidRecords();
+        return;
     }
-    // The view: the current record by its number, the column, the scroll and the sort.
-    const int currentNo = grid_ && curRow_ >= 1 && curRow_ <= DataRowCount() ? RowRecordNo(curRow_) : -1;
+    // The view: the current record through the window's map, the column, the scroll and the sort.
+    const std::vector<RecordKey> current =
+        grid_ && curRow_ >= 1 && curRow_ <= DataRowCount() ? RecordsOfRow(curRow_) : std::vector<RecordKey>();
+    const std::vector<std::string> shownBefore = currentLines();
     const int col = grid_ ? grid_->Col() : 0;
     const int scroll = grid_ ? grid_->verticalScrollBar()->value() : 0;
     const int hscroll = grid_ ? grid_->horizontalScrollBar()->value() : 0;
@@ -748,32 +902,15 @@ void EditorFrame::ShowJobAsItStands()
         UpdatingScope scope(*this);
         if (grid_)
             grid_->setRowCount(1);
-        made_.clear();
         ReadingAnew();
-        SetData(EdfFile());
+        // The job as it stands, the user's unsaved fields laid over its lines as they are read.
+        struct Reading {
+            bool& on;
+            ~Reading() { on = false; }
+        } reading{reading_ = true};
+        readJob(false);
         DataRead();
-        keepMadeRecords();
-        // The unsaved edits over the job's records as they now stand.
-        for (const auto& [key, edit] : unsaved) {
-            if (!grid_)
-                break;
-            if (key.first != settings_.RecordCode)
-                continue;   // a record of another code the window also writes: no row of the grid
-            int row = -1;
-            for (int r = 1; r <= DataRowCount() && row < 0; ++r)
-                if (RowRecordNo(r) == key.second)
-                    row = r;
-            const auto made = made_.find(key);
-            if (row < 0 || made == made_.end())
-                continue;
-            const std::string head = padCode(key.first) + ":" + std::to_string(key.second) + "/";
-            const std::string line = orvik::ComposeRecord(edit.first.empty() ? std::string() : head + edit.first,
-                                                          head + edit.second, std::string_view(head + made->second));
-            orvik::TPresetDat data;
-            orvik::ParsePresetLine(line, data);
-            if (data.FileCode == key.first)
-                SetDataToGrid(data, row);
-        }
+        keepLaidRecords();
         if (grid_) {
             // The view takes the rows read anew, its columns as the user left them.
             QHeaderView* head = grid_->horizontalHeader();
@@ -793,15 +930,14 @@ void EditorFrame::ShowJobAsItStands()
             }
         }
     }
-    modified_ = !unsaved.empty();
     if (!grid_) {
-        SetDataEdt(curRow_);
+        showCurrentAnew(shownBefore);
         return;
     }
     curRow_ = 1;
-    for (int r = 1; r <= DataRowCount(); ++r)
-        if (RowRecordNo(r) == currentNo) {
-            curRow_ = r;
+    for (const RecordKey& key : current)
+        if (const int row = RowOfRecord(key); row > 0) {
+            curRow_ = row;
             break;
         }
     if (DataRowCount() >= 1) {
@@ -809,7 +945,7 @@ void EditorFrame::ShowJobAsItStands()
         grid_->verticalScrollBar()->setValue(scroll);
         grid_->horizontalScrollBar()->setValue(hscroll);
     }
-    SetDataEdt(curRow_);
+    showCurrentAnew(shownBefore);
 }
 
 // ---- buttons -----------------------------------------------------------------
@@ -873,6 +1009,7 @@ bool EditorFrame::closeQuery()
     }
     if (answer == QMessageBox::No) {
         modified_ = false;
+        notes_.clear();
         return true;
     }
     return false;

@@ -34,9 +34,20 @@
 //
 // Grid rows keep their record number in column 0 (zero-padded to the digits
 // of the descriptor's record count); each row is written under the number
-// it was read with. WriteModData writes only the records the user changed,
-// and of those only the changed fields over the record as the job holds it
-// at the save (orvik::ComposeEdits): a record left alone is never written.
+// it was read with.
+//
+// What the user changed is noted when the user changes it (MarkModified):
+// the record (its code and number) and the fields that edit changed, with
+// the bytes the user's text makes. The notes stay until a save: the save
+// lays exactly those fields over each record as the job holds it then, and
+// a window shown anew (ShowJobAsItStands) reads the job with them laid over
+// its lines, so that each edit lands where the window's own reading places
+// its record. A record nobody touched is never written, whatever map its
+// name is shown through.
+//
+// The window's map of rows to records (RecordsOfRow, BoxedRecords) keeps the
+// current record over a reading anew; the default is row N showing the
+// record numbered in its column 0.
 #pragma once
 
 #include <QMessageBox>
@@ -44,6 +55,7 @@
 #include "app/core/merge.h"
 #include "app/core/paratable.h"
 #include "app/core/presetline.h"
+#include "app/core/recordcompose.h"
 #include "app/job/editorbase.h"
 #include "controls/gridtypes.h"
 
@@ -125,6 +137,13 @@ struct FrameSettings {
     controls::TGridOptions GridOptions = controls::DefaultGridOptions;
 };
 
+// A record of a window: its code and number ("CCCC:n" of its line).
+struct RecordKey {
+    int Code = 0;
+    int RecNo = 0;
+    auto operator<=>(const RecordKey&) const = default;
+};
+
 // One record of WriteModData: the record number and the data after "n/".
 struct ModRecord {
     int RecNo = 0;
@@ -155,7 +174,11 @@ public:
     const QString& SedFile() const { return sedFile_; }
     const QString& ModFile() const { return modFile_; }
     bool Modified() const { return modified_; }
-    void MarkModified() { modified_ = true; }
+    // The user changed the window's records: the fields this edit changed are
+    // noted by record, with the bytes the window makes of them now.
+    void MarkModified();
+    // The records the user's unsaved fields are noted for.
+    std::vector<RecordKey> NotedRecords() const;
     bool Updating() const { return updating_; }
     int CurRow() const { return curRow_; }
     int CurCol() const { return curCol_; }
@@ -169,6 +192,13 @@ public:
     int RowRecordNo(int row) const;
     // Digits of the record numbers in column 0.
     int RecordNoDigits() const;
+    // The window's map of rows to records: the records a grid row shows
+    // (default: the record of RecordCode numbered in its column 0).
+    virtual std::vector<RecordKey> RecordsOfRow(int row) const;
+    // The records the window shows beside its grid, in boxes of its pane.
+    virtual std::vector<RecordKey> BoxedRecords() const { return {}; }
+    // The row showing the record (0: none), through RecordsOfRow.
+    int RowOfRecord(const RecordKey& key) const;
 
     // ---- the frame's steps, public for the host and tests ----
     // The reading loop; an editor that reads its records in bulk replaces it.
@@ -201,6 +231,11 @@ protected:
         (void)line, (void)data;
         return true;
     }
+    // A line of the job as the window shows it: with its user's unsaved
+    // fields laid over it (a window that reads its lines itself takes them so).
+    std::string LineAsShown(std::string_view line) const;
+    // The data of a record (after "n/") as the window shows it.
+    std::string DataAsShown(int code, int recNo, std::string_view data) const;
     // Before the job is read again into the window (ShowJobAsItStands): the
     // editor forgets what its reading keeps of the lines it met.
     virtual void ReadingAnew() {}
@@ -245,7 +280,7 @@ protected:
     // logo): reading and writing go to the code set here.
     void SetRecordCode(int code) { settings_.RecordCode = code; }
     // Drops pending edits the editor has discarded itself.
-    void ClearModified() { modified_ = false; }
+    void ClearModified();
     // Whether ShowJobAsItStands reads the job again: a grid window does; a
     // window of one record whose reading adds to what it holds keeps what it
     // shows (its save still writes only what its user changed).
@@ -285,12 +320,30 @@ private:
     bool closed_ = false;
     int curRow_ = 1, curCol_ = 0;
     std::vector<orvik::ParaField> exParList_;
-    // By record code and number: the record as the window made it of the job
-    // (once read, and after each write): what its user changed is what a save
-    // writes. A record without one is new to the job.
-    std::map<std::pair<int, int>, std::string> made_;
+    // What the user changed, by record: the fields with their bytes, or the
+    // whole record (one the window made, or whose fields changed their form).
+    struct Noted {
+        bool whole = false;
+        std::string line;   // whole: the record's line
+        std::vector<orvik::FieldEdit> fields;
+    };
+    std::map<RecordKey, Noted> notes_;
+    // By record: its line as the window last laid it (read, shown anew, saved,
+    // or right after the last edit): the edit's "before".
+    std::map<RecordKey, std::string> laid_;
+    // The notes when the grid's cell editor opened (Escape puts them back).
+    std::map<RecordKey, Noted> notesAtEdit_;
+    std::map<RecordKey, std::string> laidAtEdit_;
     bool closing_ = false;
-    void keepMadeRecords();
+    bool reading_ = false;   // the job being read into the window
+    std::string lineOf(const ModRecord& r) const;
+    void keepLaidRecords();
+    void noteEveryRecord(bool whole);
+    void readJob(bool opening);
+    // The current record's pane shown anew, the focused box left as its user has it
+    // where the record it shows is as it was.
+    void showCurrentAnew(const std::vector<std::string>& before);
+    std::vector<std::string> currentLines() const;
 
     controls::TStringGridEx* grid_ = nullptr;
     QSplitter* splitter_ = nullptr;

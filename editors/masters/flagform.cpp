@@ -146,10 +146,13 @@ void TEditFlagForm::SetData(const QString& fileName)
         store.SetCell(0, row, padded(rows[r].Number, digits));
         store.SetCell(1, row, rows[r].Title);
         const auto it = read_.find(rows[r].Number);
-        store.SetCell(2, row, it == read_.end() ? std::string("00") : it->second);
+        // The user's unsaved flag over the job's.
+        store.SetCell(2, row, DataAsShown(class_.Record, rows[r].Number, it == read_.end() ? std::string("00") : it->second));
     }
     Grid()->Changed();
 }
+
+std::vector<RecordKey> TEditFlagForm::RecordsOfRow(int row) const { return {{class_.Record, FlagNumber(row)}}; }
 
 void TEditFlagForm::SetDataToGrid(const orvik::TPresetDat& data, int row)
 {

@@ -31,6 +31,7 @@ public:
 
     const std::vector<std::string>& FlagTextList() const { return flagTextList_; }
     int FlagNumber(int row) const;
+    std::vector<RecordKey> RecordsOfRow(int row) const override;
     void SysFlagClickCheck();
     bool FindNext(const QString& text, bool matchCase) override;
     bool FindPrevius(const QString& text, bool matchCase) override;

@@ -503,6 +503,11 @@ void TEditGroupForm::WriteRecords(std::vector<ModRecord>& out)
         out.push_back({RowRecordNo(row) + (mainFromZero_ ? 1 : 0), RowData(row)});
 }
 
+std::vector<RecordKey> TEditGroupForm::RecordsOfRow(int row) const
+{
+    return {{RecordCode(), RowRecordNo(row) + (mainFromZero_ ? 1 : 0)}};
+}
+
 void TEditGroupForm::WriteModData()
 {
     const bool writing = Modified();

@@ -58,6 +58,8 @@ protected:
     std::string FlagSection(int row) const override;
     std::vector<orvik::MasterFieldOverride> FieldOverrides(int row) const override;
     void WriteRecords(std::vector<ModRecord>& out) override;
+    // A main group numbered from 0 in its grid is record number + 1.
+    std::vector<RecordKey> RecordsOfRow(int row) const override;
     void HandOverLists() override;
     void FormActivate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

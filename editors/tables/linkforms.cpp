@@ -153,6 +153,13 @@ void TEditChequeForm::clampToMax(controls::TVornNumericEdit* edit)
         edit->setValue(edit->MaxValue());
 }
 
+std::vector<RecordKey> TEditChequeForm::BoxedRecords() const
+{
+    if (dotRecNo_ == 0)
+        return {};
+    return {{RecordCode(), dotRecNo_}};
+}
+
 void TEditChequeForm::WriteRecords(std::vector<ModRecord>& out)
 {
     if (dotRecNo_ == 0)

@@ -25,6 +25,8 @@ protected:
     void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
     void ShowRow(int row) override;
     void WriteRecords(std::vector<ModRecord>& out) override;
+    // The dot spacing's record shows in its box beside the grid.
+    std::vector<RecordKey> BoxedRecords() const override;
 
 private:
     void cellEdited(int col, controls::TVornNumericEdit* edit);

@@ -595,6 +595,29 @@ void TEditNameForm::DbBtnClick()
 
 // ---- writing -------------------------------------------------------------------
 
+void TEditNameForm::ReadingAnew()
+{
+    // What the reading keeps of each row is kept again as the rows are read.
+    sides_.clear();
+    pendingPair_ = 0;
+}
+
+std::pair<int, int> TEditNameForm::pairRecords(int row) const
+{
+    const RowSide* s = findSide(row);
+    const int first = s && s->RecNo[0] > 0 ? s->RecNo[0] : 2 * RowRecordNo(row) - 1;
+    const int second = s && s->RecNo[1] > 0 ? s->RecNo[1] : first + 1;
+    return {first, second};
+}
+
+std::vector<RecordKey> TEditNameForm::RecordsOfRow(int row) const
+{
+    if (kind_ != Kind::KanjiPair)
+        return EditorFrame::RecordsOfRow(row);
+    const auto [first, second] = pairRecords(row);
+    return {{RecordCode(), first}, {RecordCode(), second}};
+}
+
 void TEditNameForm::WriteRecords(std::vector<ModRecord>& out)
 {
     for (int row = 1; row <= DataRowCount(); ++row) {
@@ -603,8 +626,7 @@ void TEditNameForm::WriteRecords(std::vector<ModRecord>& out)
         const std::string c1 = cellText(1, row);
         switch (kind_) {
         case Kind::KanjiPair: {
-            const int first = s && s->RecNo[0] > 0 ? s->RecNo[0] : 2 * no - 1;
-            const int second = s && s->RecNo[1] > 0 ? s->RecNo[1] : first + 1;
+            const auto [first, second] = pairRecords(row);
             out.push_back({first, nameBytes(1, row)});
             out.push_back({second, nameBytes(2, row)});
             break;

@@ -65,6 +65,9 @@ protected:
     void DataRead() override;
     void ShowRow(int row) override;
     void WriteRecords(std::vector<ModRecord>& out) override;
+    void ReadingAnew() override;
+    // A kanji model's row shows two records, its two data cells.
+    std::vector<RecordKey> RecordsOfRow(int row) const override;
 
 public:
     void WriteModData() override;
@@ -87,6 +90,8 @@ private:
         bool Typed[2] = {false, false};
     };
     RowSide& side(int row);
+    // A kanji pair row's two record numbers.
+    std::pair<int, int> pairRecords(int row) const;
     const RowSide* findSide(int row) const;
     std::string cellText(int col, int row) const;  // the real text (422 passwords unmasked)
     // A name cell's record bytes: as read while the cell shows what they show.

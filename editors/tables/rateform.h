@@ -67,6 +67,8 @@ protected:
     void ShowRow(int row) override;
     std::string RowData(int row) const override;
     void WriteRecords(std::vector<ModRecord>& out) override;
+    // The table plan's row shows the table of that number in the chosen location.
+    std::vector<RecordKey> RecordsOfRow(int row) const override;
     orvik::NamedList* NameList() const override;
     std::string NameListEntry(const ModRecord& record) const override;
 

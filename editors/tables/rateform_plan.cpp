@@ -34,6 +34,9 @@ void TEditRateForm::GetDataTPlan(const QString& fileName)
         });
     progress.position(0);
     tablePlanList_ = std::move(plan.Entries);
+    // Every location's unsaved fields over the job's lines.
+    for (size_t i = 0; i < tablePlanList_.size(); ++i)
+        tablePlanList_[i] = DataAsShown(RecordCode(), int(i) + 1, tablePlanList_[i]);
     if (tPlanLocCb_->count() == 0) {
         // A ninth name would have no lines of its own.
         for (size_t i = 0; i < plan.Locations.size() && i < size_t(orvik::kPlanLocations); ++i)
@@ -73,6 +76,13 @@ void TEditRateForm::TPlanLocCbChange()
     DispUpdateEditValue();
     SetDataEdt(1);
     Grid()->AutoSizeColumns();
+}
+
+std::vector<RecordKey> TEditRateForm::RecordsOfRow(int row) const
+{
+    if (!IsTablePlan())
+        return EditorFrame::RecordsOfRow(row);
+    return {{RecordCode(), Location() * orvik::kPlanTables + RowRecordNo(row)}};
 }
 
 std::string* TEditRateForm::planEntry(int row)

@@ -198,7 +198,7 @@ void TEditTaxForm::SetData(const QString& fileName)
                 progress.position(int(i));
             orvik::ParsePresetLine(lines[i], d);
             if (d.FileCode == RecordCode() && d.RecNo == table_) {
-                data = d.Data;
+                data = DataAsShown(RecordCode(), table_, d.Data);
                 found = true;
             }
         }
@@ -208,7 +208,7 @@ void TEditTaxForm::SetData(const QString& fileName)
     int32_t firstTax = 0;
     if (RecordCode() == 5201 && !fileName.isEmpty())
         firstTax = orvik::AmountUnits(
-            orvik::ReadEdfRecordFrom(orvik::corefiles::bytesPath(fileName), 707, table_), '\0');
+            DataAsShown(707, table_, orvik::ReadEdfRecordFrom(orvik::corefiles::bytesPath(fileName), 707, table_)), '\0');
     if (!found)
         tax_ = orvik::TaxTable::Default(0, firstTax);
     else if (RecordCode() == 5201)

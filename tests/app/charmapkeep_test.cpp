@@ -6,6 +6,7 @@
 #include "editorwindows.h"
 #include "gridinput.h"
 #include "otherorvik.h"
+#include "../common/recordchange.h"
 
 #include "app/core/jobtables.h"
 #include "app/job/editorbase.h"
@@ -185,6 +186,58 @@ TEST_F(CharMapKeep, ASingleByteMapChangeLeavesTheNamesOfOpenWindowsAsRead)
     retypePluCell(plu, QStringLiteral("PLU Name for KP"), QStringLiteral("00000000000030"), QStringLiteral("KP33"));
     f->action(QStringLiteral("AFile_Save"))->trigger();
     EXPECT_EQ(nameField(line(job, "9010:R00000000000030\t")), "\x81" "andu");
+}
+
+// Windows whose records are one text field, the sample of a single-byte map: record 1 of
+// the Supplementary Message and of the Key/Symbol Name holds code 81; with
+// record 2 of each typed and not saved, code 81 becomes e acute in the map.
+// Each window shows record 1 anew, still as its bytes; the save writes the
+// two typed records and nothing else.
+TEST_F(CharMapKeep, AnUnsavedNameAndAMapChangeLeaveTheOtherOneFieldRecordsAsTheyAre)
+{
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        for (auto [from, to] : {std::pair<std::string, std::string>{"0405:1/                ", "0405:1/M\x81LLER          "},
+                                {"0401:1/          ", "0401:1/K\x81        "}}) {
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            bytes.replace(at, from.size(), to);
+        }
+    };
+    const QString job = QStringLiteral("M203.EDF");
+    orvik::TMainForm *f = openSample("ORVK203.EDF", job, edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(job));
+    std::vector<job::EditorBase *> windows;
+    for (const char *templ : {"AEdit_SuppMess", "AEdit_KySyName"}) {
+        job::EditorBase *w = openFromMenu(*f, templ);
+        ASSERT_NE(w, nullptr) << templ;
+        clickCell(w->DataGrid(), 1);
+        auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("NameEdt"));
+        ASSERT_NE(name, nullptr);
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QStringLiteral("ABC"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        ASSERT_TRUE(w->HasUnsavedEdits());
+        windows.push_back(w);
+    }
+    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
+        ASSERT_EQ(grid->Cells(7, 2), QString::fromUtf8("\xc3\x91"));   // code 81
+        retypeCell(grid, 7, 2, QString::fromUtf8("\xc3\xa9"));
+    });
+    for (job::EditorBase *w : windows) {
+        const QAbstractItemModel *m = w->DataGrid()->model();
+        EXPECT_EQ(m->data(m->index(0, 1)).toString().trimmed().left(2), QString::fromUtf8("\xc3\xa9").prepend(
+                                                                           w == windows[0] ? QLatin1Char('M') : QLatin1Char('K')));
+        EXPECT_EQ(m->data(m->index(1, 1)).toString().trimmed(), QStringLiteral("ABC"));
+        EXPECT_TRUE(w->HasUnsavedEdits());
+    }
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    settle();
+    EXPECT_TRUE(lines.Changed({{"0405:2", testing_support::LineChange::Is("ABC" + std::string(29, ' '))},
+                               {"0401:2", testing_support::LineChange::Is("ABC" + std::string(13, ' '))}}));
 }
 
 // Kanji map on the kanji sample under the Shift-JIS code page: PLU 10 and

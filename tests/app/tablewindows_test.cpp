@@ -15,12 +15,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QInputMethodEvent>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <cstring>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -114,6 +119,39 @@ protected:
             }
         }
         ASSERT_EQ(w->RowRecordNo(w->CurRow()), n);
+    }
+    // Another window saved by its Close, Yes to "Save changes?": the clerk
+    // window, its first clerk renamed OTHERWIN; the window w active again.
+    void saveAnotherWindowByItsClose(orvik::TMainForm &f, QWidget *w)
+    {
+        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+        ASSERT_NE(clerk, nullptr);
+        clickCell(clerk->DataGrid(), 0);
+        controls::TEcrNameEdit *name = renameFirstClerk(clerk, QStringLiteral("OTHERWIN"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClick(name, Qt::Key_Tab);
+        {
+            BoxAnswers yes({QMessageBox::Yes});
+            ASSERT_TRUE(clerk->parentWidget()->close());
+            settle();
+            EXPECT_EQ(yes.texts.size(), 1) << yes.texts.join(QLatin1Char('|')).toStdString();
+        }
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            f.mdiArea()->setActiveSubWindow(sub);
+        settle();
+    }
+    // The text of the grid cell under the heading in the row of record number n.
+    static QString cellOf(editors::EditorFrame *w, const QString &heading, int n)
+    {
+        QAbstractItemModel *m = w->DataGrid()->model();
+        int col = -1;
+        for (int c = 0; c < m->columnCount() && col < 0; ++c)
+            if (m->headerData(c, Qt::Horizontal).toString().trimmed() == heading)
+                col = c;
+        for (int r = 0; col >= 0 && r < m->rowCount(); ++r)
+            if (m->data(m->index(r, 0)).toString().toInt() == n)
+                return m->data(m->index(r, col)).toString().trimmed();
+        return QStringLiteral("<none>");
     }
     // A click into the edit, everything selected, the keys typed.
     template <typename T> static T *typeInto(QWidget *w, const char *name, const QString &keys)
@@ -319,6 +357,103 @@ TEST_F(TableWindows, AChequeColumnBeyondItsRangeNeverReachesTheRecord)
     const std::string written = readFile(QStringLiteral("S.mod")) + readFile(QStringLiteral("S.sed"));
     EXPECT_EQ(written.find("0702:2/0460"), std::string::npos);
     EXPECT_NE(written.find("0702:2/0446"), std::string::npos) << written;
+}
+
+// Table Plan: unsaved tables of two locations, then another window saved by
+// its Close and Yes: each stays on its table of its location, the window
+// still on location 2 and table 3, and the save writes both beside the other
+// window's clerk, every other line as it was.
+TEST_F(TableWindows, TablePlanEditsOfTwoLocationsStayThroughAnotherWindowsSave)
+{
+    orvik::TMainForm *f = open("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    editors::EditorFrame *w = edit(*f, "AEdit_TablePlan");
+    ASSERT_NE(w, nullptr);
+    auto *location = w->findChild<QComboBox *>(QStringLiteral("TPlanLocCb"));
+    ASSERT_NE(location, nullptr);
+    ASSERT_GE(location->count(), 2);
+    const QString table = QStringLiteral("TABLE PLAN");
+    pickRow(w, 3);
+    typeInto<controls::TVornNumericEdit>(w, "TPlanTblEdt", QStringLiteral("5"));
+    QTest::mouseClick(location, Qt::LeftButton);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    location->setFocus();
+    QTest::keyClick(location, Qt::Key_Down);
+    ASSERT_EQ(location->currentIndex(), 1);
+    pickRow(w, 3);
+    ASSERT_EQ(cellOf(w, table, 3), QStringLiteral("0"));
+    typeInto<controls::TVornNumericEdit>(w, "TPlanTblEdt", QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    saveAnotherWindowByItsClose(*f, w);
+    EXPECT_EQ(location->currentIndex(), 1);
+    EXPECT_EQ(w->RowRecordNo(w->CurRow()), 3);
+    EXPECT_EQ(cellOf(w, table, 3), QStringLiteral("7"));
+    location->setFocus();
+    QTest::keyClick(location, Qt::Key_Up);
+    ASSERT_EQ(location->currentIndex(), 0);
+    EXPECT_EQ(cellOf(w, table, 3), QStringLiteral("5"));
+    EXPECT_TRUE(w->HasUnsavedEdits());
+    save(*f);
+    EXPECT_TRUE(lines.Changed({{"7001:1", testing_support::LineChange::Holds("NOTHERWIN")},
+                               {"0612:3", testing_support::LineChange::Is("T5\tS0\tG0")},
+                               {"0612:80", testing_support::LineChange::Is("T7\tS0\tG0")}}));
+}
+
+// Cheque Printing Format: the dot spacing, its record held in a box beside
+// the grid, changed and not saved, then another window saved by its Close:
+// the box still shows it, and the save writes it.
+TEST_F(TableWindows, AnUnsavedChequeDotSpaceStaysThroughAnotherWindowsSave)
+{
+    orvik::TMainForm *f = open("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    ASSERT_EQ(lineOf("0702:8/"), "0702:8/0800");
+    editors::EditorFrame *w = edit(*f, "AEdit_Cheque");
+    ASSERT_NE(w, nullptr);
+    pickRow(w, 2);
+    auto *dot = typeInto<controls::TVornNumericEdit>(w, "DotSpcEdt", QStringLiteral("5"));
+    ASSERT_NE(dot, nullptr);
+    QTest::keyClick(dot, Qt::Key_Tab);
+    saveAnotherWindowByItsClose(*f, w);
+    EXPECT_EQ(dot->text().trimmed(), QStringLiteral("5"));
+    EXPECT_EQ(w->RowRecordNo(w->CurRow()), 2);
+    save(*f);
+    EXPECT_TRUE(lines.Changed({{"7001:1", testing_support::LineChange::Holds("NOTHERWIN")},
+                               {"0702:8", testing_support::LineChange::Is("0500")}}));
+}
+
+// Key/Symbol Name of a kanji model, two records to a row: item 02's data
+// typed and not saved, then another window saved by its Close. Item 02 still
+// shows it and item 03 its own; a name typed on item 03 goes to record 5 and
+// the save writes both records, every other line as it was.
+TEST_F(TableWindows, AKeySymbolNamePairRowKeepsItsRecordsThroughAnotherWindowsSave)
+{
+    orvik::TMainForm *f = open("ORVK210.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    editors::EditorFrame *w = edit(*f, "AEdit_KySyName");
+    ASSERT_NE(w, nullptr);
+    const QString data = w->DataGrid()->model()->headerData(1, Qt::Horizontal).toString().trimmed();
+    pickRow(w, 2);
+    auto *name = typeInto<controls::TEcrNameEdit>(w, "NameEdt", QStringLiteral("PAIRTWO"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClick(name, Qt::Key_Tab);
+    saveAnotherWindowByItsClose(*f, w);
+    EXPECT_EQ(cellOf(w, data, 2), QStringLiteral("PAIRTWO"));
+    EXPECT_EQ(cellOf(w, data, 3), QString());
+    EXPECT_EQ(w->RowRecordNo(w->CurRow()), 2);
+    pickRow(w, 3);
+    typeInto<controls::TEcrNameEdit>(w, "NameEdt", QStringLiteral("FIVE"));
+    save(*f);
+    EXPECT_TRUE(lines.Changed({{"7001:1", testing_support::LineChange::Holds("NOTHERWIN")},
+                               {"0401:3", testing_support::LineChange::Holds("PAIRTWO")},
+                               {"0401:5", testing_support::LineChange::Holds("FIVE")}}));
 }
 
 // The quantity-discount table type stops at 6 on models without a limit

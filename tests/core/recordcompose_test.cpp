@@ -62,6 +62,47 @@ TEST(ComposeRecord, LaysTheChangedFieldsOverTheJobsRecord)
 }
 
 // The job as it stands: the job file with the waiting edits taken in.
+// An edit noted as the user makes it (the fields it changed, from the
+// record's line right before and right after it), laid over the job's line
+// as it stands at the save or at a reading anew.
+TEST(FieldEdits, AnEditIsItsChangedFieldsLaidOverTheJobsRecord)
+{
+    struct Case {
+        const char *what;
+        const char *before, *after, *theirs, *laid;
+    };
+    const Case cases[] = {
+        {"a lettered field by its letter, another program's field kept",
+         "7001:3/NCLERK 3     \tR0003", "7001:3/NCLERK 3     \tR0077", "7001:3/NOUTSIDE     \tR0003",
+         "7001:3/NOUTSIDE     \tR0077"},
+        {"a name the job pads takes its padding", "7001:3/NCLERK 3\tR0003", "7001:3/NTHIRD\tR0003",
+         "7001:3/NCLERK 3     \tR0003", "7001:3/NTHIRD       \tR0003"},
+        {"a name the job keeps unpadded stays unpadded", "7001:3/NCLERK 3\tR0003", "7001:3/NTHIRD\tR0003",
+         "7001:3/NCLERK 3\tR0003", "7001:3/NTHIRD\tR0003"},
+        {"a name the window pads goes unpadded where the job keeps it so", "7001:3/NCLERK 3         \tR0003",
+         "7001:3/NTHIRD           \tR0003", "7001:3/NCLERK 3\tR0003", "7001:3/NTHIRD\tR0003"},
+        {"one text field by its place, whatever the job's other bytes", "0405:2/                ", "0405:2/ABC",
+         "0405:2/X\x81              ", "0405:2/ABC             "},
+        {"one text field starting with a letter is still told by its place", "0405:1/ABC             ",
+         "0405:1/ABD             ", "0405:1/XYZ             ", "0405:1/ABD             "},
+        {"the second A item", "6501:R1\tNC\tAONE\tATWO", "6501:R1\tNC\tAONE\tANEW", "6501:R1\tNC\tAX\tATWO",
+         "6501:R1\tNC\tAX\tANEW"},
+        {"a field the job's record lacks goes after its fields", "0612:3/T0\tS0", "0612:3/T0\tS4", "0612:3/T9",
+         "0612:3/T9\tS4"},
+    };
+    for (const Case &c : cases) {
+        const std::optional<std::vector<FieldEdit>> edit = FieldsChanged(c.before, c.after);
+        ASSERT_TRUE(edit) << c.what;
+        EXPECT_EQ(edit->size(), 1u) << c.what;
+        EXPECT_EQ(LayFields(c.theirs, *edit), c.laid) << c.what;
+    }
+    // Nothing changed: nothing laid; the fields of another form: the record whole.
+    EXPECT_EQ(FieldsChanged("0405:1/A", "0405:1/A")->size(), 0u);
+    EXPECT_FALSE(FieldsChanged("0612:3/T0\tS0", "0612:3/T0"));
+    EXPECT_FALSE(FieldsChanged("7001:3/NA\tR0003", "7001:3/NA\tK0003"));
+    EXPECT_FALSE(FieldsChanged("", "7001:3/NA"));
+}
+
 TEST(ComposeEdits, ComposesOverTheJobFileWithItsWaitingEdits)
 {
     coretest::Scratch s;
