@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -108,6 +109,39 @@ UnreadableLine FirstUnreadableLine(const std::string &edfPath)
         return {};   // the open's own read says why
     }
     return FirstUnreadableLineIn(bytes);
+}
+
+DoubledRecord FirstDoubledRecordIn(std::string_view bytes)
+{
+    const std::vector<std::string_view> lines = SplitLines(bytes, true);
+    std::unordered_map<std::string_view, size_t> seen;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.size() < 7 || line[4] != ':' ||
+            !std::all_of(line.begin(), line.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const size_t slash = line.find('/');
+        const size_t tab = line.find('\t');
+        if (slash == std::string_view::npos || slash == 5 || (tab != std::string_view::npos && tab < slash) ||
+            !std::all_of(line.begin() + 5, line.begin() + long(slash), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const std::string_view key = line.substr(0, slash);
+        if (const auto [it, added] = seen.emplace(key, i + 1); !added)
+            return {std::string(key), it->second, i + 1};
+    }
+    return {};
+}
+
+DoubledRecord FirstDoubledRecord(const std::string &edfPath)
+{
+    std::string bytes;
+    try {
+        if (!corefiles::readAll(edfPath, bytes))
+            return {};
+    } catch (const EdfIoError &) {
+        return {};
+    }
+    return FirstDoubledRecordIn(bytes);
 }
 
 std::string EdfTrailer(int model)

@@ -56,6 +56,16 @@ constexpr size_t kLongestRecordLine = 65536;
 UnreadableLine FirstUnreadableLineIn(std::string_view bytes);
 UnreadableLine FirstUnreadableLine(const std::string &edfPath);
 
+// The first numbered record ("CCCC:n/") a job file holds on more than one
+// line: its key ("CCCC:n") and the numbers of its first two lines (from 1);
+// an empty key when every record has one line. Only reads; never raises.
+struct DoubledRecord {
+    std::string key;
+    size_t first = 0, second = 0;
+};
+DoubledRecord FirstDoubledRecordIn(std::string_view bytes);
+DoubledRecord FirstDoubledRecord(const std::string &edfPath);
+
 // The trailer: 0x1A and the model code as four zero-padded ASCII digits.
 std::string EdfTrailer(int model);
 

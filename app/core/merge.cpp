@@ -212,6 +212,7 @@ struct Slot {
     uint32_t first = kNone;
     uint32_t last = kNone;
     uint32_t waiting = 0;   // held lines not taken yet
+    bool placed = false;    // a numbered record's held lines went to a job line
 };
 
 class Merger {
@@ -362,9 +363,14 @@ private:
             return true;
         nextSlot_ = size_t(slot - slots_.data()) + 1;
         if (!isTaggedCode(code)) {
+            // A record the job holds twice keeps one line: the one its edit replaced.
+            if (slot->placed)
+                return false;
             const long last = take(*slot, false, std::string_view());
-            if (last >= 0)
+            if (last >= 0) {
                 out = held_[size_t(last)].line;
+                slot->placed = true;
+            }
             return true;
         }
         const long last = take(*slot, true, tabKey(line));

@@ -338,6 +338,20 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
             != QMessageBox::Yes)
             r = kResultCancelled;
     }
+    // A record the file holds on two lines is named: the windows show its
+    // first line, and a save of it leaves that one line, as the window makes it.
+    for (size_t i = 0; r == 0 && i < list.size(); ++i) {
+        const orvik::DoubledRecord twice = orvik::FirstDoubledRecord(list[i].path);
+        if (twice.key.empty())
+            continue;
+        DialogService::warning(
+            d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+            tableText(0, 0, 0, "The file \"%1\" holds record %2 twice: lines %3 and %4.\nThe windows show the first "
+                               "of them; a save of that record leaves one line of it, the one the window saves.")
+                .arg(QDir::toNativeSeparators(qpath(list[i].path)), QString::fromStdString(twice.key))
+                .arg(twice.first)
+                .arg(twice.second));
+    }
     st.ModelCode = r == 0 ? model : 0;
     if (r == 0) {
         st.ParaPath = bytesPath(d->paraFile(st.ModelCode));

@@ -456,6 +456,48 @@ TEST_F(TableWindows, AKeySymbolNamePairRowKeepsItsRecordsThroughAnotherWindowsSa
                                {"0401:5", testing_support::LineChange::Holds("FIVE")}}));
 }
 
+// A record the job holds twice: the open names it, the clerk window shows its
+// first line, and a save of the clerk leaves one line of it, the saved one,
+// every other line as it was.
+TEST_F(TableWindows, ARecordHeldTwiceIsNamedAndASaveLeavesOneLineOfIt)
+{
+    std::string bytes = sampleBytes("ORV101.EDF");
+    if (bytes.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string twice = "7001:3/NDUPCLK3     \tR0033\tK00\tJ0000\tF00/00/00/\r\n";
+    const size_t after = bytes.find("\n", bytes.find("7001:20/")) + 1;
+    ASSERT_NE(after, std::string::npos);
+    bytes.insert(after, twice);
+    writeFile(QStringLiteral("S.EDF"), bytes);
+    orvik::TMainForm &f = startForm();
+    f.activateWindow();
+    {
+        BoxAnswers ok({QMessageBox::Ok});
+        ASSERT_EQ(f.jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
+        settle();
+        ASSERT_EQ(ok.texts.size(), 1) << ok.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("7001:3"))) << ok.texts[0].toStdString();
+    }
+    editors::EditorFrame *w = edit(f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    pickRow(w, 3);
+    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("CLERK 3"));
+    auto *code = typeInto<QLineEdit>(w, "SecretNoEdt", QStringLiteral("77"));
+    ASSERT_NE(code, nullptr);
+    QTest::keyClick(code, Qt::Key_Tab);
+    save(f);
+    const std::vector<std::string> three = linesOf("7001:3/");
+    ASSERT_EQ(three.size(), 1u);
+    EXPECT_EQ(three[0], "7001:3/NCLERK 3     \tR0077\tK00\tJ0000\tF00/00/00/");
+    std::vector<std::string> others = jobLines(), was = textLines(bytes);
+    auto drop = [](std::vector<std::string> &l) { std::erase_if(l, [](const std::string &x) { return x.rfind("7001:3/", 0) == 0; }); };
+    drop(others);
+    drop(was);
+    EXPECT_TRUE(others == was);
+}
+
 // The quantity-discount table type stops at 6 on models without a limit
 // parameter as on those with one, written in the field's two digits.
 TEST_F(TableWindows, QuantityDiscountTypeStopsAt6)
