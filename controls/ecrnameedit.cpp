@@ -79,6 +79,10 @@ void TEcrNameEdit::keepSelection()
 
 void TEcrNameEdit::setBytes(std::string_view bytes)
 {
+    // The box the user is in, given what it holds already (its record shown
+    // anew): its caret, selection and any composition stay.
+    if (hasFocus() && bytes == bytes_ && text() == shown_)
+        return;
     keptStart_ = -1;
     bytes_.assign(bytes);
     shown_ = common::DecodeText(bytes_);

@@ -399,7 +399,11 @@ void TMasterForm::ShowRow(int row)
         return;
     }
     if (nameEdt_ && HasField('N')) {
-        nameEdt_->setBytes(Cell('N', 1, row));
+        // The name without the blanks the job pads it with: the box takes
+        // as many letters as the name holds.
+        std::string name = Cell('N', 1, row);
+        name.erase(name.find_last_not_of(' ') + 1);
+        nameEdt_->setBytes(name);
         TilNameLb()->setText(common::DecodeText(Cell('N', 1, row)));
     }
     if (name2Edt_ && HasField('U'))

@@ -456,6 +456,55 @@ TEST_F(TableWindows, AKeySymbolNamePairRowKeepsItsRecordsThroughAnotherWindowsSa
                                {"0401:5", testing_support::LineChange::Holds("FIVE")}}));
 }
 
+// The clerk's name box after Ctrl+S with the caret in it: it holds the name
+// without the blanks the job pads it with, so the letter typed next is taken;
+// each save writes the name in the form the job's clerk names keep (unpadded
+// on the kanji sample, padded on the classic one), and a letter past the
+// field's room is refused with the word.
+TEST_F(TableWindows, TheClerkNameBoxAfterASaveHoldsTheNameAndTheJobItsForm)
+{
+    struct Case {
+        const char *sample;
+        const char *saved, *savedAgain;
+    };
+    for (const Case &c : {Case{"ORVK203.EDF", "NTHIRD\t", "NTHIRDX\t"}, Case{"ORV101.EDF", "NTHIRD       \t", "NTHIRDX      \t"}}) {
+        SCOPED_TRACE(c.sample);
+        orvik::TMainForm *f = open(c.sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+        editors::EditorFrame *w = edit(*f, "AEdit_Clerk");
+        ASSERT_NE(w, nullptr);
+        pickRow(w, 3);
+        auto *name = typeInto<controls::TEcrNameEdit>(w, "ClkNameEdt", QStringLiteral("THIRD"));
+        ASSERT_NE(name, nullptr);
+        {
+            NoBoxes none;
+            QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+            settle();
+        }
+        EXPECT_EQ(lineOf("7001:3/").substr(0, 7 + std::strlen(c.saved)), std::string("7001:3/") + c.saved);
+        EXPECT_TRUE(name->hasFocus());
+        EXPECT_EQ(name->text(), QStringLiteral("THIRD"));
+        QTest::keyClicks(name, QStringLiteral("X"));
+        EXPECT_EQ(name->text(), QStringLiteral("THIRDX"));
+        EXPECT_EQ(f->statusPanel(2)->text(), QString());
+        {
+            NoBoxes none;
+            QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+            settle();
+        }
+        EXPECT_TRUE(lines.Changed({{"7001:3", testing_support::LineChange::Holds(c.savedAgain)}}));
+        EXPECT_EQ(lineOf("7001:3/").substr(0, 7 + std::strlen(c.savedAgain)), std::string("7001:3/") + c.savedAgain);
+        // The field full, one letter more: refused with the word.
+        name->selectAll();
+        QTest::keyClicks(name, QString(name->MaxLength(), QLatin1Char('W')));
+        QTest::keyClick(name, Qt::Key_Z);
+        EXPECT_EQ(name->text(), QString(name->MaxLength(), QLatin1Char('W')));
+        EXPECT_TRUE(f->statusPanel(2)->text().startsWith(QStringLiteral("Not taken"))) << f->statusPanel(2)->text().toStdString();
+    }
+}
+
 // A record the job holds twice: the open names it, the clerk window shows its
 // first line, and a save of the clerk leaves one line of it, the saved one,
 // every other line as it was.
@@ -496,6 +545,53 @@ TEST_F(TableWindows, ARecordHeldTwiceIsNamedAndASaveLeavesOneLineOfIt)
     drop(others);
     drop(was);
     EXPECT_TRUE(others == was);
+}
+
+// A composition under way in the clerk's name box while the toolbar's Save
+// writes the window's other edit: the box keeps its caret and composition
+// (the commit lands where the user composed), and the grid stays scrolled
+// where it was.
+TEST_F(TableWindows, AToolbarSaveLeavesTheNameBoxCompositionAndTheGridScrollAlone)
+{
+    orvik::TMainForm *f = open("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    editors::EditorFrame *w = edit(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    auto *grid = qobject_cast<controls::TStringGridEx *>(w->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    pickRow(w, w->RowRecordNo(w->DataRowCount()));
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    settle();
+    const int scroll = grid->verticalScrollBar()->value();
+    const int clerk = w->RowRecordNo(w->CurRow());
+    auto *code = typeInto<QLineEdit>(w, "SecretNoEdt", QStringLiteral("77"));
+    ASSERT_NE(code, nullptr);
+    QTest::keyClick(code, Qt::Key_Tab);
+    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->setCursorPosition(2);
+    const QString was = name->text();
+    QInputMethodEvent compose(QStringLiteral("q"), {});
+    QApplication::sendEvent(name, &compose);
+    QToolButton *saveButton = nullptr;
+    for (auto *b : f->findChildren<QToolButton *>())
+        if (b->defaultAction() == f->action(QStringLiteral("AFile_Save")) && b->isVisible())
+            saveButton = b;
+    ASSERT_NE(saveButton, nullptr);
+    {
+        NoBoxes none;
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        settle();
+    }
+    EXPECT_NE(lineOf("7001:" + std::to_string(clerk) + "/").find("\tR0077"), std::string::npos);
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(grid->verticalScrollBar()->value(), scroll);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("Q"));
+    QApplication::sendEvent(name, &commit);
+    EXPECT_EQ(name->text(), was.left(2) + QLatin1Char('Q') + was.mid(2));
 }
 
 // The quantity-discount table type stops at 6 on models without a limit
