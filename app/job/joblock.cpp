@@ -333,7 +333,7 @@ void JobController::sayPendingEdits()
         d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
         tableText(10, 241, 42, "Edits made earlier, which a save did not put into the job, are waiting in:\n%1\n"
                                "The windows show the job without them; they are saved with the next File > Save. "
-                               "A record you change in a window is saved as the window shows it.")
+                               "A record you change in a window keeps its waiting values except in the fields you change.")
             .arg(waiting.join(QLatin1Char('\n'))));
 }
 

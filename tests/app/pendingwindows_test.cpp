@@ -6,6 +6,12 @@
 #include "listnet.h"
 #include "gridinput.h"
 
+#include "controls/ecrnameedit.h"
+#include "controls/strcolgrid.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
 namespace apptest {
 namespace {
 
@@ -112,6 +118,9 @@ TEST_F(PendingWindows, AClerkRenamedInTheWindowKeepsTheClerkThatWaitedOverTwoSav
     const QStringList boxes = openWithPending("ORV101.EDF", waiting + "\r\n");
     ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(boxes[0].contains(QDir::toNativeSeparators(path(QStringLiteral("S.mod"))))) << boxes[0].toStdString();
+    // The box says what a window's save does with a waiting record.
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("keeps its waiting values except in the fields you change")))
+        << boxes[0].toStdString();
     orvik::TMainForm &f = *form_;
     const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
 
