@@ -8,6 +8,7 @@
 
 #include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
+#include "editors/frame/editorframe.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -594,6 +595,190 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
         }
     }
     std::printf("%d windows walked, %d with a second field\n", walked, twoFields);
+    EXPECT_GT(walked, 3);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// Every Edit window of the sample with a grid of records holds an unsaved
+// edit (input A on record E, as the reference run saves it) while the job is
+// shown anew every way: another window (the clerk window, or beside it the
+// supplementary message) saved by its Close and Yes; another program's change
+// to a record of that other window, taken by a second such Close with Yes to
+// "changed on disk"; an ECR character map change; the other window's edit
+// saved with Ctrl+S in it. After each the window shows E's row as the user
+// left it (as the reference's save shows it), on the row the user is on,
+// and still holds the edit; the save writes E as the reference did, the
+// other window's records and the other program's change, every other record
+// line as it was. The windows of the editor frame: the PLU, customer and
+// graphic-button windows are walked by nets of their own.
+TEST_P(PendingEveryWindow, AnUnsavedEditStaysOnItsRecordWhereverTheJobIsShownAnew)
+{
+    if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(GetParam())))
+        GTEST_SKIP() << "no sample job in the program folder";
+    const char *sample = GetParam();
+    openWithPending(sample, {});
+    const int entries = int(form_->jobs()->Entries().size());
+    QStringList faults;
+    int walked = 0;
+    auto gridOf = [&](orvik::TMainForm &f, int entry) -> controls::TStringGridEx * {
+        openEntry(f, entryOf(f, entry));
+        const auto grids = recordGrids(f);
+        return grids.empty() ? nullptr : grids.front();
+    };
+    // The other window's first row renamed (not saved): the window.
+    auto editOther = [&](orvik::TMainForm &f, const char *templ, const QString &text) -> job::EditorBase * {
+        job::EditorBase *x = openFromMenu(f, templ);
+        if (!x)
+            return nullptr;
+        clickCell(x->DataGrid(), 0);
+        for (auto *e : x->findChildren<controls::TEcrNameEdit *>())
+            if (e->isVisible() && e->isEnabled()) {
+                QTest::mouseClick(e, Qt::LeftButton);
+                e->selectAll();
+                QTest::keyClicks(e, text);
+                QTest::keyClick(e, Qt::Key_Tab);
+                settle();
+                return x;
+            }
+        return nullptr;
+    };
+    for (int entry = 0; entry < entries; ++entry) {
+        openWithPending(sample, {});
+        job::TActionA *e = entryOf(*form_, entry);
+        if (!e || !e->isEnabled())
+            continue;
+        const QString name = e->SrcName;
+        const char *other = name == QLatin1String("AEdit_Clerk") ? "AEdit_SuppMess" : "AEdit_Clerk";
+        const std::string otherCode = other[6] == 'C' ? "7001:" : "0405:";
+        controls::TStringGridEx *g = gridOf(*form_, entry);
+        if (!g || name == QLatin1String(other))
+            continue;
+        // The windows of the editor frame; the PLU, customer and graphic-button
+        // windows keep their edits their own way.
+        auto *frame = qobject_cast<editors::EditorFrame *>(windowOf(g));
+        if (!frame || frame->inherits("editors::PluWindowBase") || frame->inherits("editors::TEditCustomerFileForm") ||
+            frame->inherits("editors::TEditGraphicButtonForm"))
+            continue;
+        const QString item = uniqueItem(g);
+        if (item.isEmpty())
+            continue;
+        // The reference: A on E, saved; E's row as the window then shows it.
+        const Lines before = jobLines();
+        const int refRow = rowOf(g, item);
+        Outcome ref;
+        Attempt a;
+        for (const Attempt &at : editAttempts(g, refRow)) {
+            ref = attempt(*form_, g, item, at);
+            a = at;
+            if (!ref.changed.empty())
+                break;
+        }
+        if (ref.changed.size() != 1 || !before.count(ref.changed.begin()->first) ||
+            ref.changed.begin()->first.rfind(otherCode, 0) == 0)
+            continue;
+        const auto [keyE, dataE] = *ref.changed.begin();
+        // A row's cells without the blanks the job pads its names with.
+        auto shownAt = [](controls::TStringGridEx *grid, int row) {
+            QStringList cells = rowText(grid, row).split(QChar(0x1f));
+            for (QString &c : cells)
+                while (c.endsWith(QLatin1Char(' ')))
+                    c.chop(1);
+            return cells.join(QChar(0x1f));
+        };
+        const QString shownE = shownAt(g, refRow);
+
+        openWithPending(sample, {});
+        orvik::TMainForm &f = *form_;
+        g = gridOf(f, entry);
+        const std::string otherLine = otherCode + "2/";
+        const std::string start = readFile(QStringLiteral("S.EDF"));
+        if (!g || start.find("\n" + otherLine) == std::string::npos)
+            continue;
+        QWidget *window = windowOf(g);
+        Outcome out;
+        if (!input(f, g, item, a, out)) {
+            faults << name + QStringLiteral(": the item's row is gone");
+            continue;
+        }
+        ++walked;
+        const int rowE = g->Row();
+        const int inputBoxes = int(out.boxes.size());
+        auto stays = [&](const char *way) {
+            const QString now = rowE < g->RowCount() ? shownAt(g, rowE) : QString();
+            if (now != shownE || g->Row() != rowE || !qobject_cast<job::EditorBase *>(window)->HasUnsavedEdits())
+                faults << name + QStringLiteral(" (") + QLatin1String(way) + QStringLiteral("): row ") +
+                              QString::number(rowE) + QStringLiteral(" showed ") + shownE +
+                              QStringLiteral("\n    now ") + now + QStringLiteral(", the current row ") +
+                              QString::number(g->Row());
+        };
+        auto closeWithYes = [&](job::EditorBase *x, int answers) {
+            BoxAnswers yes(std::deque<QMessageBox::StandardButton>(size_t(answers), QMessageBox::Yes));
+            x->parentWidget()->close();
+            settle();
+            out.boxes << yes.texts;
+        };
+        // Another window saved by its Close.
+        if (job::EditorBase *x = editOther(f, other, QStringLiteral("OTHERA")))
+            closeWithYes(x, 1);
+        stays("another window's Close");
+        // Another program's change, taken by another window's Close.
+        {
+            std::string bytes = readFile(QStringLiteral("S.EDF"));
+            const size_t at = bytes.find("\n" + otherLine) + 1 + otherLine.size() + (otherCode == "7001:" ? 1 : 0);
+            bytes.replace(at, 7, "OUTSIDE");
+            QTest::qWait(20);
+            writeFile(QStringLiteral("S.EDF"), bytes);
+        }
+        if (job::EditorBase *x = editOther(f, other, QStringLiteral("OTHERB")))
+            closeWithYes(x, 2);
+        stays("another program's change");
+        // A character map change.
+        withDialog("AsciiTableForm", [&] { f.action(QStringLiteral("AOption_Ascii"))->trigger(); }, [&](QDialog *d) {
+            auto *map = d->findChild<controls::TStrColGrid *>();
+            if (!map)
+                return;
+            const QRect r = map->CellRect(9, 9);
+            QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, map->viewport()->mapFrom(map, r.center()));
+            QTest::keyClick(map, Qt::Key_Return);
+            if (QWidget *editor = map->EditorMode() ? map->InplaceEditor() : nullptr) {
+                QTest::keyClick(editor, Qt::Key_End);
+                QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0xA6)));
+                QApplication::sendEvent(editor, &press);
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+        });
+        settle();
+        stays("a character map change");
+        // The other window's edit saved with Ctrl+S in it: every window's edits go.
+        if (editOther(f, other, QStringLiteral("OTHERC"))) {
+            NoBoxes none;
+            if (QWidget *w = QApplication::focusWidget())
+                QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+            settle();
+            out.boxes << none.texts;
+        }
+        const QString now = rowE < g->RowCount() ? shownAt(g, rowE) : QString();
+        if (now != shownE || g->Row() != rowE)
+            faults << name + QStringLiteral(" (Ctrl+S): row ") + QString::number(rowE) + QStringLiteral(" now ") + now;
+        const Lines changed = changedLines(before, jobLines());
+        Lines unexpected = changed;
+        unexpected.erase(otherCode + "1");
+        const bool outside = changed.count(otherCode + "2") && changed.at(otherCode + "2").find("OUTSIDE") != std::string::npos;
+        unexpected.erase(otherCode + "2");
+        const bool mine = changed.count(keyE) && changed.at(keyE) == dataE;
+        unexpected.erase(keyE);
+        const bool otherSaved = changed.count(otherCode + "1") && changed.at(otherCode + "1").find("OTHERC") != std::string::npos;
+        const bool ok = mine && outside && otherSaved && unexpected.empty() && out.boxes.size() == inputBoxes + 3;
+        std::printf("%s: E %s %s\n", qPrintable(name), keyE.c_str(), ok ? "kept" : "LOST");
+        if (!ok)
+            faults << name + QStringLiteral(": E ") + QString::fromStdString(keyE) + QStringLiteral(" expected ") +
+                          QString::fromStdString(dataE) + QStringLiteral("; the job changed:") +
+                          QString::fromStdString(describe(changed)) + QStringLiteral("\n    boxes: ") +
+                          out.boxes.join(QLatin1Char('|'));
+    }
+    std::printf("%d windows walked\n", walked);
     EXPECT_GT(walked, 3);
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
