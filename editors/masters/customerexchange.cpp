@@ -414,7 +414,9 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             if (restored.count(row) && sameValue(store.Cell(col, row), value))
                 continue;
             store.SetCell(col, row, value);
-            noteItem(row, plan_.ItemOfColumn[std::size_t(col)]);
+            // A customer new to the grid is noted whole below.
+            if (restored.count(row))
+                noteItem(row, plan_.ItemOfColumn[std::size_t(col)]);
         }
         filled[std::size_t(col)] = true;
     }
@@ -427,7 +429,8 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         for (const auto& [number, r] : added)
             if (!restored.count(r) || !sameValue(store.Cell(c, r), init)) {
                 store.SetCell(c, r, init);
-                noteItem(r, plan_.ItemOfColumn[std::size_t(c)]);
+                if (restored.count(r))
+                    noteItem(r, plan_.ItemOfColumn[std::size_t(c)]);
             }
     }
     // A customer new to the grid and the job: every field is the file's.

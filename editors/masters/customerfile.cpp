@@ -5,6 +5,7 @@
 #include "common/services.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace editors::customer {
 
@@ -364,6 +365,11 @@ std::string ComposeFields(const Plan& plan, std::string_view data, const NotedFi
         out += fields[i];
     }
     return out;
+}
+
+void BlockHash::Add(std::string_view data)
+{
+    hash_ ^= std::hash<std::string_view>{}(data) + 0x9e3779b97f4a7c15ULL + (hash_ << 6) + (hash_ >> 2);
 }
 
 std::string Unpadded(std::string_view text)

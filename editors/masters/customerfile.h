@@ -94,6 +94,16 @@ std::string ItemField(const Plan& plan, int item, const std::vector<std::string>
 // the items before it in the layout.
 std::string ComposeFields(const Plan& plan, std::string_view data, const NotedFields& noted);
 
+// One hash of the record data of a block of lines, in their order.
+class BlockHash {
+public:
+    void Add(std::string_view data);
+    std::size_t Value() const { return hash_; }
+
+private:
+    std::size_t hash_ = 0;
+};
+
 // A name or address line as its box shows it: the blanks that fill it to its
 // width left out.
 std::string Unpadded(std::string_view text);

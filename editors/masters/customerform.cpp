@@ -578,6 +578,11 @@ void TEditCustomerFileForm::DataRead()
     deleted_.clear();
     edits_.clear();
     readChars_ = orvik::jobTables().Chars;
+    // The rows stand in the job's order once read.
+    customer::BlockHash block;
+    for (int r = 1; r <= DataRowCount(); ++r)
+        block.Add(Grid()->Store().Cell(lineCol_, r));
+    blockHash_ = block.Value();
     outside_.clear();
     noteJobNumbers();
     rebuildNumberIndex();
@@ -621,9 +626,10 @@ std::string TEditCustomerFileForm::rowLine(int row) const { return Grid()->CellB
 
 std::string TEditCustomerFileForm::RowKey(int row) const
 {
-    const std::string line = rowLine(row);
+    // The key of a tagged record: its code and first field (RecordKeyOf).
+    const std::string_view line = Grid()->Store().Cell(lineCol_, row);
     if (!line.empty())
-        return orvik::RecordKeyOf(std::to_string(customer::kRecordCode) + ":" + line);
+        return std::to_string(customer::kRecordCode) + ":" + std::string(line.substr(0, line.find('\t')));
     const int col = plan_.Column('R');
     return std::to_string(customer::kRecordCode) + ":R" +
            orvik::PcToEcrText(col >= 0 ? Grid()->CellBytes(col, row) : std::string());
@@ -702,7 +708,7 @@ void TEditCustomerFileForm::noteItem(int row, int item)
         return;
     customer::NotedFields& noted = edits_[RowKey(row)];
     noteInto(noted, row, item);
-    SetEditStatus(row);
+    Grid()->Store().SetCell(0, row, "1");   // the change mark; the caller shows the row
 }
 
 void TEditCustomerFileForm::noteInto(customer::NotedFields& noted, int row, int item) const
@@ -724,10 +730,15 @@ void TEditCustomerFileForm::noteAllItems(int row)
     if (row < 1 || row > DataRowCount())
         return;
     customer::NotedFields& noted = edits_[RowKey(row)];
+    std::vector<std::string> cells(std::size_t(plan_.ColumnCount)), raw;
+    std::vector<bool> present;
+    for (int c = 1; c < plan_.ColumnCount; ++c)
+        cells[std::size_t(c)] = Grid()->CellBytes(c, row);
+    customer::UnpackRaw(rowRaw(row), plan_.Items.size(), raw, present);
     for (int item = 0; item < int(plan_.Items.size()); ++item)
         if (plan_.Items[std::size_t(item)].Extra >= 0 && customer::KnownLetter(plan_.Items[std::size_t(item)].Letter))
-            noteInto(noted, row, item);
-    SetEditStatus(row);
+            noted[item] = customer::ItemField(plan_, item, cells, form_, raw, present);
+    Grid()->Store().SetCell(0, row, "1");
 }
 
 void TEditCustomerFileForm::showCells(int row, std::string_view data)

@@ -173,6 +173,9 @@ private:
     std::unordered_map<std::string, customer::NotedFields> edits_;
     // The maps the rows' names were shown through.
     std::optional<orvik::CharMaps> readChars_;
+    // The job's customer lines the rows were last read from, as one hash of
+    // their bytes in file order: a job whose block is as it was needs no row read.
+    std::optional<std::size_t> blockHash_;
     bool closed_ = false;
     // NumberKey forms: of every row, and of the deleted list.
     std::unordered_map<std::string, int> numbers_;

@@ -195,6 +195,12 @@ void TEditCustomerFileForm::ShowJobAsItStands()
         else if (!block.empty())
             break;   // the customers are one block, as the window reads them
     }
+    customer::BlockHash hash;
+    for (std::string_view l : block)
+        hash.Add(l.substr(prefix.size()));
+    if (!mapsChanged && blockHash_ == hash.Value())
+        return;   // the customers are as the rows show them
+    blockHash_ = hash.Value();
     // Rows by their customer's key.
     std::unordered_map<std::string, int> rowOf;
     rowOf.reserve(std::size_t(DataRowCount()) * 2);
@@ -376,6 +382,8 @@ void TEditCustomerFileForm::type1Save()
 
 void TEditCustomerFileForm::WriteModData()
 {
+    if (!HasChanges())
+        return;   // nothing to write, and the numbers are as they were
     if (custFileType_ == 1) {
         type1Save();
         writeChangedRows(false);
