@@ -12,6 +12,7 @@
 #include "editors/masters/customerform.h"
 #include "common/sheet/sheet.h"
 #include "editors/plu/plukelvform.h"
+#include "editors/plu/pluwindowbase.h"
 #include "editors/tables/lookupform.h"
 #include "app/core/combopattern.h"
 #include "app/core/joblists.h"
@@ -44,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -214,6 +216,52 @@ BENCHMARK(BM_CustomerImportCsv100k)->Unit(benchmark::kMillisecond)->Iterations(1
 
 void BM_CustomerImportXlsx100k(benchmark::State& state) { customerImport(state, "import.xlsx"); }
 BENCHMARK(BM_CustomerImportXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// File > Save of one renamed PLU with the PLU window, Look Up PLU and (with
+// argument 1) the customer file of 100,000 customers open, none of them
+// changed: the save's merge and every window shown anew after it, beside the
+// system's sort of the job file (x_sort, the sort's best of three). The
+// merges rename PLU 5 of the customer job.
+void BM_CustomerOpenSaveOfAnotherWindow(benchmark::State& state)
+{
+    OpenJob job(customerJob());
+    common::ui::DialogService::setScripted(true);
+    auto* plu = benchjob::openWindow<editors::PluWindowBase>(state, job, "AEdit_PLU");
+    if (!plu)
+        return;
+    job.jobs->ExecuteEntry(job.entry("AEdit_Lookup"));
+    editors::TEditCustomerFileForm* customers = state.range(0) ? openCustomers(job) : nullptr;
+    if (state.range(0) && !customers) {
+        state.SkipWithError("no customer window");
+        return;
+    }
+    const int nameCol = plu->Table()->Context().ColumnOf('N');
+    double wall = 0;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plu->Table()->SetCell(nameCol, 5, "RENAMED " + std::to_string(++n));
+        plu->Table()->SetEditStatusName(5);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        job.jobs->AFile_SaveExecute();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const std::string command = "LC_ALL=C sort '" + customerJob().edf + "' > /dev/null";
+    double sort = 0;
+    for (int k = 0; k < 3; ++k) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0)
+            break;
+        const double once = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        sort = k == 0 ? once : std::min(sort, once);
+    }
+    state.counters["rows"] = customers ? customers->DataRowCount() : 0;
+    state.counters["sort_s"] = sort;
+    state.counters["x_sort"] = sort > 0 ? wall / double(state.iterations()) / sort : 0;
+    closeAll(job);
+}
+BENCHMARK(BM_CustomerOpenSaveOfAnotherWindow)->ArgName("customers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CustomerPlainSort(benchmark::State& state)
 {

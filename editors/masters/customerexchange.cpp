@@ -317,6 +317,8 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             cells[0] = "0";
             if (rawCol_ >= 0 && rawCol_ < int(cells.size()))
                 cells[std::size_t(rawCol_)] = customer::PackRaw(raw, present);
+            if (lineCol_ >= 0 && lineCol_ < int(cells.size()))
+                cells[std::size_t(lineCol_)] = data.Data;
             if (numberCol < int(cells.size()))
                 jobRows.emplace(customer::NumberValue(cells[std::size_t(numberCol)]), std::move(cells));
         }
@@ -412,7 +414,9 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             if (restored.count(row) && sameValue(store.Cell(col, row), value))
                 continue;
             store.SetCell(col, row, value);
-            store.SetCell(0, row, "1");
+            // A customer new to the grid is noted whole below.
+            if (restored.count(row))
+                noteItem(row, plan_.ItemOfColumn[std::size_t(col)]);
         }
         filled[std::size_t(col)] = true;
     }
@@ -425,9 +429,14 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         for (const auto& [number, r] : added)
             if (!restored.count(r) || !sameValue(store.Cell(c, r), init)) {
                 store.SetCell(c, r, init);
-                store.SetCell(0, r, "1");
+                if (restored.count(r))
+                    noteItem(r, plan_.ItemOfColumn[std::size_t(c)]);
             }
     }
+    // A customer new to the grid and the job: every field is the file's.
+    for (const auto& [number, r] : added)
+        if (!restored.count(r))
+            noteAllItems(r);
     rebuildNumberIndex();
     orvik::jobState().Progress.position(0);
 
@@ -441,6 +450,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         Grid()->AutoSizeColumns();
         Grid()->setColWidths(0, -1);
         Grid()->setColWidths(rawCol_, -1);
+        Grid()->setColWidths(lineCol_, -1);
     } else {
         showEmptyState(true);
     }

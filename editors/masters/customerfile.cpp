@@ -5,6 +5,7 @@
 #include "common/services.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace editors::customer {
 
@@ -282,6 +283,99 @@ std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, c
         first = false;
     }
     return out;
+}
+
+std::string ItemField(const Plan& plan, int item, const std::vector<std::string>& cells, const RecordForm& form,
+                      const std::vector<std::string>& raw, const std::vector<bool>& present)
+{
+    if (item < 0 || std::size_t(item) >= plan.Items.size())
+        return {};
+    const orvik::ParaField& f = plan.Items[std::size_t(item)];
+    auto cell = [&](int col) -> std::string {
+        return col >= 0 && std::size_t(col) < cells.size() ? cells[std::size_t(col)] : std::string();
+    };
+    if (f.Extra < 0)
+        return std::size_t(item) < raw.size() ? raw[std::size_t(item)] : std::string();
+    switch (f.Letter) {
+    case 'F': {
+        std::string values;
+        for (int k = 0; k < cellsOf(f); ++k)
+            values += (k > 0 ? "/" : "") + orvik::PcToEcrText(cell(f.Extra + k));
+        const bool read = std::size_t(item) < present.size() && present[std::size_t(item)];
+        if (read ? !raw[std::size_t(item)].empty() && raw[std::size_t(item)].back() == '/' : form.FlagSlash)
+            values += '/';
+        return values;
+    }
+    case 'N':
+    case 'A':
+        return orvik::PcToEcrText(InForm(form, plan, item, cell(f.Extra)));
+    default:
+        return orvik::PcToEcrText(cell(f.Extra));
+    }
+}
+
+std::string ComposeFields(const Plan& plan, std::string_view data, const NotedFields& noted)
+{
+    std::vector<std::string> fields = data.empty() ? std::vector<std::string>() : common::SplitTabText(data);
+    // The item of each field, as ReadLine places it (-1: none).
+    std::vector<int> itemOf(fields.size(), -1);
+    int lastA = -1;
+    bool previousA = false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const char letter = fields[i].empty() ? '\0' : fields[i][0];
+        if (letter < 'A' || letter > 'Z') {
+            previousA = false;
+            continue;
+        }
+        int item = plan.FirstItem(letter);
+        if (letter == 'A' && previousA) {
+            item = -1;
+            for (std::size_t k = std::size_t(lastA) + 1; k < plan.Items.size(); ++k)
+                if (plan.Items[k].Letter == 'A') {
+                    item = int(k);
+                    break;
+                }
+        }
+        previousA = letter == 'A';
+        if (letter == 'A' && item >= 0)
+            lastA = item;
+        itemOf[i] = item;
+    }
+    for (const auto& [item, value] : noted) {
+        if (item < 0 || std::size_t(item) >= plan.Items.size())
+            continue;
+        std::string field = plan.Items[std::size_t(item)].Letter + value;
+        const auto at = std::find(itemOf.begin(), itemOf.end(), item);
+        if (at != itemOf.end()) {
+            fields[std::size_t(at - itemOf.begin())] = std::move(field);
+            continue;
+        }
+        // After the last field of an item before it in the layout.
+        std::size_t place = 0;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (itemOf[i] >= 0 && itemOf[i] < item)
+                place = i + 1;
+        fields.insert(fields.begin() + long(place), std::move(field));
+        itemOf.insert(itemOf.begin() + long(place), item);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += '\t';
+        out += fields[i];
+    }
+    return out;
+}
+
+void BlockHash::Add(std::string_view data)
+{
+    hash_ ^= std::hash<std::string_view>{}(data) + 0x9e3779b97f4a7c15ULL + (hash_ << 6) + (hash_ >> 2);
+}
+
+std::string Unpadded(std::string_view text)
+{
+    const std::size_t end = text.find_last_not_of(' ');
+    return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
 std::string NumberFiler(std::string_view number)

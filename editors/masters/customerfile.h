@@ -5,6 +5,7 @@
 
 #include "app/core/paratable.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,37 @@ std::string InForm(const RecordForm& form, const Plan& plan, int item, std::stri
 // own way). A field whose cells still show what was read is written as read.
 std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, const std::vector<std::string>& raw,
                       const std::vector<bool>& present, const RecordForm& form = {});
+
+// A customer's fields its user changed: per item, the field's value (after
+// its letter) in register codes, as the user's text made it.
+using NotedFields = std::map<int, std::string>;
+
+// The value of item's field (after its letter, in register codes) that the
+// cells show: a name or address line in the job's form (InForm); flag values
+// each after "/" as the record read (raw, present) ends them, or the form's way.
+std::string ItemField(const Plan& plan, int item, const std::vector<std::string>& cells, const RecordForm& form,
+                      const std::vector<std::string>& raw, const std::vector<bool>& present);
+
+// The record data (after "6501:") of data, the record as the job holds it
+// (empty: a customer the window made), with the noted fields laid over it:
+// every other field keeps its bytes and its place, letters the layout does
+// not know included; a noted field the record lacks goes after the fields of
+// the items before it in the layout.
+std::string ComposeFields(const Plan& plan, std::string_view data, const NotedFields& noted);
+
+// One hash of the record data of a block of lines, in their order.
+class BlockHash {
+public:
+    void Add(std::string_view data);
+    std::size_t Value() const { return hash_; }
+
+private:
+    std::size_t hash_ = 0;
+};
+
+// A name or address line as its box shows it: the blanks that fill it to its
+// width left out.
+std::string Unpadded(std::string_view text);
 
 // The comparison form of a customer number: in register codes, blanks,
 // # $ % & ' * - . / : < > ? @ and code 127 dropped ("12-34" = "1234").

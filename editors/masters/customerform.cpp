@@ -5,6 +5,7 @@
 #include "app/core/jobtables.h"
 #include "app/core/masterrecord.h"
 #include "app/core/merge.h"
+#include "app/core/recordcompose.h"
 #include "app/formtext.h"
 #include "app/helpsystem.h"
 #include "common/codepage.h"
@@ -484,8 +485,9 @@ void TEditCustomerFileForm::GridControl()
     controls::TStringGridEx* g = Grid();
     plan_ = customer::MakePlan(ExParList(), orvik::GetParaText(1104));
     rawCol_ = plan_.ColumnCount;
+    lineCol_ = plan_.ColumnCount + 1;
     g->ResetColumns();
-    g->setColCount(plan_.ColumnCount + 1);
+    g->setColCount(plan_.ColumnCount + 2);
     g->setRowCount(1);
     g->setGridStyle(controls::gsStriped);
     g->setStripeColor(QColor(0xFF, 0xFF, 0xC0));
@@ -560,6 +562,7 @@ void TEditCustomerFileForm::SetDataToGrid(const orvik::TPresetDat& data, int row
     for (int c = 1; c < plan_.ColumnCount; ++c)
         store.SetCell(c, row, cells[std::size_t(c)]);
     store.SetCell(rawCol_, row, customer::PackRaw(raw, present));
+    store.SetCell(lineCol_, row, data.Data);
 }
 
 void TEditCustomerFileForm::DataRead()
@@ -573,15 +576,22 @@ void TEditCustomerFileForm::DataRead()
     }
     form_ = forms.Form();
     deleted_.clear();
+    edits_.clear();
+    readChars_ = orvik::jobTables().Chars;
+    // The rows stand in the job's order once read.
+    customer::BlockHash block;
+    for (int r = 1; r <= DataRowCount(); ++r)
+        block.Add(Grid()->Store().Cell(lineCol_, r));
+    blockHash_ = block.Value();
     outside_.clear();
     noteJobNumbers();
     rebuildNumberIndex();
     Grid()->AutoSizeColumns();
     Grid()->setColWidths(0, -1);
     Grid()->setColWidths(rawCol_, -1);
+    Grid()->setColWidths(lineCol_, -1);
     showEmptyState(Empty());
     SetDelBtnCondition();
-    keepMadeLines();
 }
 
 void TEditCustomerFileForm::showEmptyState(bool empty)
@@ -612,6 +622,19 @@ void TEditCustomerFileForm::rebuildNumberIndex()
 
 std::string TEditCustomerFileForm::rowRaw(int row) const { return Grid()->CellBytes(rawCol_, row); }
 
+std::string TEditCustomerFileForm::rowLine(int row) const { return Grid()->CellBytes(lineCol_, row); }
+
+std::string TEditCustomerFileForm::RowKey(int row) const
+{
+    // The key of a tagged record: its code and first field (RecordKeyOf).
+    const std::string_view line = Grid()->Store().Cell(lineCol_, row);
+    if (!line.empty())
+        return std::to_string(customer::kRecordCode) + ":" + std::string(line.substr(0, line.find('\t')));
+    const int col = plan_.Column('R');
+    return std::to_string(customer::kRecordCode) + ":R" +
+           orvik::PcToEcrText(col >= 0 ? Grid()->CellBytes(col, row) : std::string());
+}
+
 // ---- the panel -----------------------------------------------------------------------------
 
 void TEditCustomerFileForm::ShowRow(int row)
@@ -625,10 +648,11 @@ void TEditCustomerFileForm::ShowRow(int row)
     TilNoLb()->setText(common::DecodeText(cell(plan_.Column('R'))));
     numberEdt_->setBytes(cell(plan_.Column('R')));
     TilNameLb()->setText(common::DecodeText(cell(plan_.Column('N'))));
-    nameEdt_->setBytes(cell(plan_.Column('N')));
+    // The boxes show names without the blanks that fill them to their width.
+    nameEdt_->setBytes(customer::Unpadded(cell(plan_.Column('N'))));
     const std::vector<int> adr = plan_.AddressColumns();
     for (std::size_t k = 0; k < 5; ++k)
-        adrEdt_[k]->setBytes(k < adr.size() ? cell(adr[k]) : std::string());
+        adrEdt_[k]->setBytes(k < adr.size() ? customer::Unpadded(cell(adr[k])) : std::string());
     if (plan_.Column('G') >= 0) {
         const std::string g = cell(plan_.Column('G'));
         if (groupCombo_) {
@@ -664,10 +688,76 @@ void TEditCustomerFileForm::FormActivate()
 void TEditCustomerFileForm::setRowCell(int col, const std::string& text)
 {
     const int row = CurRow();
-    if (col < 0 || row < 1 || row > DataRowCount())
+    if (col < 0 || col >= plan_.ColumnCount || row < 1 || row > DataRowCount())
         return;
+    // A customer the window made is known by its number: its edits follow a new one.
+    const std::string was = RowKey(row);
     Grid()->setCellBytes(col, row, text);
-    SetEditStatus(row);
+    if (const std::string now = RowKey(row); now != was)
+        if (auto it = edits_.find(was); it != edits_.end()) {
+            customer::NotedFields fields = std::move(it->second);
+            edits_.erase(it);
+            edits_[now] = std::move(fields);
+        }
+    noteItem(row, plan_.ItemOfColumn[std::size_t(col)]);
+}
+
+void TEditCustomerFileForm::noteItem(int row, int item)
+{
+    if (row < 1 || row > DataRowCount() || item < 0 || std::size_t(item) >= plan_.Items.size())
+        return;
+    customer::NotedFields& noted = edits_[RowKey(row)];
+    noteInto(noted, row, item);
+    Grid()->Store().SetCell(0, row, "1");   // the change mark; the caller shows the row
+}
+
+void TEditCustomerFileForm::noteInto(customer::NotedFields& noted, int row, int item) const
+{
+    // Only the item's own cells, and its fields as read where the form asks.
+    const orvik::ParaField& f = plan_.Items[std::size_t(item)];
+    std::vector<std::string> cells(std::size_t(plan_.ColumnCount)), raw;
+    std::vector<bool> present;
+    if (f.Extra >= 0)
+        for (int c = f.Extra; c < plan_.ColumnCount && plan_.ItemOfColumn[std::size_t(c)] == item; ++c)
+            cells[std::size_t(c)] = Grid()->CellBytes(c, row);
+    if (f.Letter == 'F' || f.Extra < 0)
+        customer::UnpackRaw(rowRaw(row), plan_.Items.size(), raw, present);
+    noted[item] = customer::ItemField(plan_, item, cells, form_, raw, present);
+}
+
+void TEditCustomerFileForm::noteAllItems(int row)
+{
+    if (row < 1 || row > DataRowCount())
+        return;
+    customer::NotedFields& noted = edits_[RowKey(row)];
+    std::vector<std::string> cells(std::size_t(plan_.ColumnCount)), raw;
+    std::vector<bool> present;
+    for (int c = 1; c < plan_.ColumnCount; ++c)
+        cells[std::size_t(c)] = Grid()->CellBytes(c, row);
+    customer::UnpackRaw(rowRaw(row), plan_.Items.size(), raw, present);
+    for (int item = 0; item < int(plan_.Items.size()); ++item)
+        if (plan_.Items[std::size_t(item)].Extra >= 0 && customer::KnownLetter(plan_.Items[std::size_t(item)].Letter))
+            noted[item] = customer::ItemField(plan_, item, cells, form_, raw, present);
+    Grid()->Store().SetCell(0, row, "1");
+}
+
+void TEditCustomerFileForm::showCells(int row, std::string_view data)
+{
+    std::vector<std::string> cells, raw;
+    std::vector<bool> present;
+    customer::ReadLine(plan_, data, cells, raw, present);
+    controls::GridStore& store = Grid()->Store();
+    for (int c = 1; c < plan_.ColumnCount; ++c)
+        store.SetCell(c, row, cells[std::size_t(c)]);
+}
+
+void TEditCustomerFileForm::setRowFromJob(int row, std::string_view data)
+{
+    SetDataToGrid(orvik::TPresetDat{customer::kRecordCode, 0, std::string(data)}, row);
+    if (const auto it = edits_.find(RowKey(row)); it != edits_.end()) {
+        showCells(row, customer::ComposeFields(plan_, data, it->second));
+        Grid()->Store().SetCell(0, row, "1");
+    }
 }
 
 void TEditCustomerFileForm::SetEditStatus(int row)
@@ -762,6 +852,8 @@ bool TEditCustomerFileForm::AddData(const CustomerEntry& entry)
     case AddResult::Added:
         break;
     }
+    // Every field of a new customer is its user's.
+    noteAllItems(DataRowCount());
     SetDelBtnCondition();
     Grid()->FocusCell(std::max(Grid()->Col(), 1), DataRowCount());
     DispUpdateEditValue();
@@ -838,6 +930,7 @@ void TEditCustomerFileForm::leaveEmptyState()
     Grid()->AutoSizeColumns();
     Grid()->setColWidths(0, -1);
     Grid()->setColWidths(rawCol_, -1);
+    Grid()->setColWidths(lineCol_, -1);
 }
 
 }  // namespace editors

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "editors/frame/editorframe.h"
+#include "app/core/charconv.h"
 #include "common/sheet/sheet.h"
 #include "editors/masters/customerfile.h"
 
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -85,7 +87,8 @@ public:
     void InABtnClick();
     int CountInActiveDate() const;
     void SetDelBtnCondition();
-    // The record line of a row.
+    // The record line of a row: the customer as the job holds it with the
+    // fields its user changed over it.
     std::string CvtSendData(int row) const;
     void SetEditStatus(int row);
     void DispFlagData(int tab);
@@ -108,8 +111,15 @@ public:
 
     bool HasChanges() const override;
     void WriteModData() override;
-    // The job read again where the user holds no unsaved edit.
+    // The customers the job now holds, each found by its code: a row whose
+    // record changed takes the job's line with its user's unsaved fields over
+    // it, customers the job gained get rows and those it lost go; after a
+    // character map change every row shows its bytes anew. The current
+    // customer, the sort, the scroll and the focused box stay.
     void ShowJobAsItStands() override;
+    // The record key ("6501:R...") of a row's customer: the one the job holds
+    // it under, or for a customer the window made, its number.
+    std::string RowKey(int row) const;
 
 protected:
     void DispControl() override;
@@ -119,6 +129,7 @@ protected:
     void DataRead() override;
     void ShowRow(int row) override;
     void FormActivate() override;
+    void FormClose() override { closed_ = true; }
     bool FrameWritesRecords() const override { return false; }
 
 private:
@@ -140,17 +151,32 @@ private:
     void writeChangedRows(bool withDeletions);
     void type1Save();
     std::string rowRaw(int row) const;
+    // The record data (after "6501:") the job held when the row was last read; empty for a new customer.
+    std::string rowLine(int row) const;
+    // Notes the user's change of item on row (its value as the cells now make it).
+    void noteItem(int row, int item);
+    void noteAllItems(int row);
+    void noteInto(customer::NotedFields& noted, int row, int item) const;
+    // Row's cells, raw fields and line from data (the job's), its user's noted fields over the cells.
+    void setRowFromJob(int row, std::string_view data);
+    void showCells(int row, std::string_view data);
 
     customer::Plan plan_;
     customer::RecordForm form_;  // the job's records' form, which new ones follow
     int custFileType_ = 0;
     int inactiveMask_ = 0;
-    int rawCol_ = 0;  // hidden column: fields written back as read
+    int rawCol_ = 0;   // hidden column: fields written back as read
+    int lineCol_ = 0;  // hidden column: the record data as the job held it
     std::vector<std::string> deleted_;
-    // By record key: each customer's line as the window made it of the job
-    // (once read, and after each write); a save writes only what changed.
-    std::unordered_map<std::string, std::string> made_;
-    void keepMadeLines();
+    // By record key (RowKey): the fields the user changed, noted as they were
+    // typed; a save lays only these over the job's records as they stand.
+    std::unordered_map<std::string, customer::NotedFields> edits_;
+    // The maps the rows' names were shown through.
+    std::optional<orvik::CharMaps> readChars_;
+    // The job's customer lines the rows were last read from, as one hash of
+    // their bytes in file order: a job whose block is as it was needs no row read.
+    std::optional<std::size_t> blockHash_;
+    bool closed_ = false;
     // NumberKey forms: of every row, and of the deleted list.
     std::unordered_map<std::string, int> numbers_;
     // NumberKey forms of the customers the job holds, and of those among

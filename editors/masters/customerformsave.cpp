@@ -2,6 +2,8 @@
 #include "editors/masters/customerform.h"
 
 #include "app/core/corefiles.h"
+#include "app/core/edffile.h"
+#include "app/core/presetline.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/masterrecord.h"
@@ -19,6 +21,7 @@
 #include "controls/stringgridex.h"
 #include "editors/frame/sheetexchange.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +33,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -70,6 +74,7 @@ void TEditCustomerFileForm::type0Delete()
     text += Text({10, 902, 8, "]"});
     if (DialogService::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    edits_.erase(RowKey(row));
     Grid()->Store().RemoveRows(row, 1);
     Grid()->Changed();
     deleted_.push_back(number);
@@ -95,6 +100,7 @@ void TEditCustomerFileForm::type1Delete()
     for (int r = DataRowCount(); r >= 1; --r) {
         if (plan_.StatusCol >= 0 && customer::Inactive(store.Cell(plan_.StatusCol, r), inactiveMask_)) {
             removed.push_back(CvtSendData(r));
+            edits_.erase(RowKey(r));
             store.RemoveRows(r, 1);
         }
     }
@@ -127,7 +133,7 @@ void TEditCustomerFileForm::InABtnClick()
         return;
     Grid()->setCellBytes(plan_.StatusCol, row,
                          customer::ToggleInactive(Grid()->CellBytes(plan_.StatusCol, row), inactiveMask_));
-    SetEditStatus(row);
+    noteItem(row, plan_.ItemOfColumn[std::size_t(plan_.StatusCol)]);
     Grid()->viewport()->update();
     SetDelBtnCondition();
 }
@@ -154,41 +160,133 @@ void TEditCustomerFileForm::SetDelBtnCondition()
 
 std::string TEditCustomerFileForm::CvtSendData(int row) const
 {
-    std::vector<std::string> cells(std::size_t(plan_.ColumnCount));
-    for (int c = 1; c < plan_.ColumnCount; ++c)
-        cells[std::size_t(c)] = Grid()->CellBytes(c, row);
-    std::vector<std::string> raw;
-    std::vector<bool> present;
-    customer::UnpackRaw(rowRaw(row), plan_.Items.size(), raw, present);
-    return customer::WriteLine(plan_, cells, raw, present, form_);
+    const auto it = edits_.find(RowKey(row));
+    return std::to_string(customer::kRecordCode) + ":" +
+           (it == edits_.end() ? rowLine(row) : customer::ComposeFields(plan_, rowLine(row), it->second));
 }
 
-bool TEditCustomerFileForm::HasChanges() const
-{
-    if (!deleted_.empty())
-        return true;
-    for (int r = 1; r <= DataRowCount(); ++r)
-        if (Grid()->Store().Cell(0, r) == "1")
-            return true;
-    return false;
-}
-
-void TEditCustomerFileForm::keepMadeLines()
-{
-    made_.clear();
-    for (int r = 1; r <= DataRowCount(); ++r) {
-        std::string line = CvtSendData(r);
-        std::string key = orvik::RecordKeyOf(line);
-        made_[std::move(key)] = std::move(line);
-    }
-}
+bool TEditCustomerFileForm::HasChanges() const { return !deleted_.empty() || !edits_.empty(); }
 
 void TEditCustomerFileForm::ShowJobAsItStands()
 {
-    // Marked rows and deletions are the user's: they are saved over the job as it stands then.
-    if (HasChanges())
+    if (closed_ || ParaIndex() < 0)
         return;
-    EditorFrame::ShowJobAsItStands();
+    const orvik::EdfLines now(orvik::corefiles::bytesPath(EdfFile()));
+    if (!now.exists())
+        return;
+    // The view: the current customer by its key, the column, the scroll and
+    // the focused box with its caret.
+    const int current = CurRow() >= 1 && CurRow() <= DataRowCount() ? CurRow() : -1;
+    const std::string currentKey = current > 0 ? RowKey(current) : std::string();
+    const int col = Grid()->Col();
+    const int scroll = Grid()->verticalScrollBar()->value();
+    const int hscroll = Grid()->horizontalScrollBar()->value();
+    auto* focused = qobject_cast<controls::TEcrNameEdit*>(QApplication::focusWidget());
+    if (focused && !isAncestorOf(focused))
+        focused = nullptr;
+    const int caret = focused ? focused->CaretByte() : 0;
+
+    const bool mapsChanged = !readChars_ || !orvik::jobTables().Chars.SameMaps(*readChars_);
+    const std::string prefix = std::to_string(customer::kRecordCode) + ":";
+    std::vector<std::string_view> block;
+    for (std::string_view l : now) {
+        if (orvik::LineCode(l) == customer::kRecordCode && l.substr(0, prefix.size()) == prefix)
+            block.push_back(l);
+        else if (!block.empty())
+            break;   // the customers are one block, as the window reads them
+    }
+    customer::BlockHash hash;
+    for (std::string_view l : block)
+        hash.Add(l.substr(prefix.size()));
+    if (!mapsChanged && blockHash_ == hash.Value())
+        return;   // the customers are as the rows show them
+    blockHash_ = hash.Value();
+    // Rows by their customer's key.
+    std::unordered_map<std::string, int> rowOf;
+    rowOf.reserve(std::size_t(DataRowCount()) * 2);
+    for (int r = 1; r <= DataRowCount(); ++r)
+        rowOf.emplace(RowKey(r), r);
+    controls::GridStore& store = Grid()->Store();
+    std::vector<bool> seen(std::size_t(DataRowCount()) + 1, false);
+    bool changed = false, rowsChanged = false, currentChanged = mapsChanged;
+    std::vector<std::string_view> gained;
+    {
+        UpdatingScope scope(*this);
+        for (std::string_view l : block) {
+            const std::string_view data = l.substr(prefix.size());
+            const auto it = rowOf.find(orvik::RecordKeyOf(l));
+            if (it == rowOf.end()) {
+                gained.push_back(data);
+                continue;
+            }
+            const int row = it->second;
+            if (seen[std::size_t(row)])
+                continue;   // a record held twice: the row keeps the first
+            seen[std::size_t(row)] = true;
+            if (store.Cell(lineCol_, row) == data && !mapsChanged)
+                continue;
+            setRowFromJob(row, data);
+            changed = true;
+            currentChanged = currentChanged || row == current;
+        }
+        if (mapsChanged)
+            for (int r = 1; r <= DataRowCount(); ++r)
+                if (!seen[std::size_t(r)] && !rowLine(r).empty())
+                    setRowFromJob(r, rowLine(r));
+        // Customers the job no longer holds go, unless their user changed or made them.
+        for (int r = DataRowCount(); r >= 1; --r)
+            if (!seen[std::size_t(r)] && !rowLine(r).empty() && !edits_.count(RowKey(r))) {
+                store.RemoveRows(r, 1);
+                rowsChanged = true;
+                currentChanged = currentChanged || r == current;
+            }
+        for (std::string_view data : gained) {
+            const int row = store.RowCount();
+            store.SetRowCount(row + 1);
+            setRowFromJob(row, data);
+            rowsChanged = true;
+        }
+    }
+    readChars_ = orvik::jobTables().Chars;
+    if (!changed && !rowsChanged && !mapsChanged)
+        return;
+    if (rowsChanged) {
+        const int sortCol = Grid()->SortedHeadingShown() ? Grid()->SortedHeadingCol() : -1;
+        if (sortCol > 0) {
+            const bool ascending = Grid()->GlyphAscending();
+            const controls::TSortOptions saved = Grid()->SortOptions();
+            Grid()->SortByColumnFollowing(sortCol, ascending, 1);
+            Grid()->SortOptions() = saved;
+        }
+        noteJobNumbers();
+        rebuildNumberIndex();
+        SetDelBtnCondition();
+        showEmptyState(Empty());
+    }
+    Grid()->Changed();
+    if (Empty()) {
+        SetDataEdt(0);
+        return;
+    }
+    int row = 1;
+    if (!currentKey.empty())
+        for (int r = 1; r <= DataRowCount(); ++r)
+            if (RowKey(r) == currentKey) {
+                row = r;
+                break;
+            }
+    {
+        UpdatingScope scope(*this);
+        Grid()->FocusCell(std::max(col, 1), row);
+        Grid()->verticalScrollBar()->setValue(scroll);
+        Grid()->horizontalScrollBar()->setValue(hscroll);
+    }
+    DispUpdateEditValue();
+    if (currentChanged || row != current) {
+        SetDataEdt(row);
+        if (focused && focused->isVisible())
+            focused->setCaretByte(std::min(caret, int(focused->Bytes().size())));
+    }
 }
 
 void TEditCustomerFileForm::writeChangedRows(bool withDeletions)
@@ -200,30 +298,41 @@ void TEditCustomerFileForm::writeChangedRows(bool withDeletions)
         for (const std::string& n : numbers)
             writer.writeLine(std::to_string(customer::kRecordCode) + ":V" + orvik::PcToEcrText(n));
     }
-    // The marked customers: only the fields their user changed, over the job's records as they stand.
+    // The customers their user changed: only the fields noted, over the job's records as they stand.
+    const std::string prefix = std::to_string(customer::kRecordCode) + ":";
     std::vector<int> rows;
     std::vector<orvik::RecordEdit> edits;
-    for (int r = 1; r <= DataRowCount(); ++r)
-        if (Grid()->Store().Cell(0, r) == "1") {
-            std::string mine = CvtSendData(r);
-            const auto made = made_.find(orvik::RecordKeyOf(mine));
-            edits.push_back({made == made_.end() ? std::string() : made->second, std::move(mine)});
+    for (int r = 1; r <= DataRowCount() && edits.size() < edits_.size(); ++r)
+        if (const auto it = edits_.find(RowKey(r)); it != edits_.end()) {
+            const std::string line = rowLine(r);
+            edits.push_back({line.empty() ? std::string() : prefix + line,
+                             prefix + customer::ComposeFields(plan_, line, it->second)});
             rows.push_back(r);
         }
-    for (const std::string& line : orvik::ComposeEdits(orvik::corefiles::bytesPath(EdfFile()),
-                                                       orvik::corefiles::bytesPath(ModFile()), edits))
-        writer.writeLine(line);
+    std::vector<std::string_view> keys;
+    for (const orvik::RecordEdit& e : edits)
+        keys.push_back(e.mine);
+    const std::vector<std::optional<std::string>> held = orvik::JobLinesNow(
+        orvik::corefiles::bytesPath(EdfFile()), orvik::corefiles::bytesPath(ModFile()), keys);
+    std::vector<std::string> composed(edits.size());
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const std::optional<std::string_view> theirs =
+            held[i] ? std::optional<std::string_view>(*held[i]) : std::nullopt;
+        composed[i] = edits[i].base == edits[i].mine && theirs
+                          ? std::string(*theirs)
+                          : orvik::ComposeRecord(edits[i].base, edits[i].mine, theirs);
+        if (!theirs || composed[i] != *theirs)
+            writer.writeLine(composed[i]);
+    }
     if (!writer.data().empty()) {
         QString error;
         if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
     }
-    for (int r : rows)
-        Grid()->Store().SetCell(0, r, "0");
-    for (orvik::RecordEdit& e : edits) {
-        std::string key = orvik::RecordKeyOf(e.mine);
-        made_[std::move(key)] = std::move(e.mine);
-    }
+    // Each row now shows its record as the job holds it after the save.
+    edits_.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        setRowFromJob(rows[i], std::string_view(composed[i]).substr(prefix.size()));
     if (withDeletions)
         deleted_.clear();
     Grid()->Changed();
@@ -273,6 +382,8 @@ void TEditCustomerFileForm::type1Save()
 
 void TEditCustomerFileForm::WriteModData()
 {
+    if (!HasChanges())
+        return;   // nothing to write, and the numbers are as they were
     if (custFileType_ == 1) {
         type1Save();
         writeChangedRows(false);

@@ -113,6 +113,49 @@ TEST(CustomerCore, LinesReadAndWrittenInLayoutOrder)
               "6501:R5\tNBOB\tAStreet 1\tATown\tG01\tS80\tF01/");
 }
 
+// The fields a user changed laid over a record as the job holds it: every
+// other field keeps its bytes and place (letters the layout does not know
+// too); a field the record lacks goes after the fields of the items before
+// it; a customer the window made is its noted fields in layout order.
+TEST(CustomerCore, NotedFieldsOverTheRecordAsTheJobHoldsIt)
+{
+    std::vector<orvik::ParaField> layout;
+    orvik::ParseFieldLayoutPlain("R1_6:N1_8:A1_8:A1_8:X1_3:G1_2:S1_2:F2_2:", layout);
+    const customer::Plan plan = customer::MakePlan(layout, "RNAGSF");
+    const int name = 1, adr1 = 2, adr2 = 3, group = 5, flags = 7;
+    const std::string odd = "R5\tN\xB0\xA1X  \tAStreet\tX9\tG01\tS80\tF01/02/\tZtail";
+    struct Case {
+        const char* what;
+        std::string data;
+        customer::NotedFields noted;
+        std::string composed;
+    };
+    const std::vector<Case> cases = {
+        {"nothing noted", odd, {}, odd},
+        {"the second address line, which the record lacks, after the first",
+         odd,
+         {{adr2, "TOWN"}},
+         "R5\tN\xB0\xA1X  \tAStreet\tATOWN\tX9\tG01\tS80\tF01/02/\tZtail"},
+        {"the first address line and the flags in their places",
+         odd,
+         {{adr1, "ROAD"}, {flags, "03/04/"}},
+         "R5\tN\xB0\xA1X  \tAROAD\tX9\tG01\tS80\tF03/04/\tZtail"},
+        {"the name, bytes as noted", odd, {{name, "NEW\x84"}},
+         "R5\tNNEW\x84\tAStreet\tX9\tG01\tS80\tF01/02/\tZtail"},
+        {"a record without the group", "R5\tNBOB\tS00", {{group, "02"}}, "R5\tNBOB\tG02\tS00"},
+        {"a new customer", "", {{0, "7"}, {name, "NEW"}, {group, "00"}}, "R7\tNNEW\tG00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(customer::ComposeFields(plan, c.data, c.noted), c.composed) << c.what;
+    // Read back, each noted field is in its cells.
+    std::vector<std::string> cells, raw;
+    std::vector<bool> present;
+    customer::ReadLine(plan, cases[1].composed, cells, raw, present);
+    EXPECT_EQ(cells[std::size_t(plan.AddressColumns()[1])], "TOWN");
+    EXPECT_EQ(customer::Unpadded("CUST THREE    "), "CUST THREE");
+    EXPECT_EQ(customer::Unpadded("  "), "");
+}
+
 // Flag fields as a record holds them: unchanged ones keep their bytes, a
 // changed one keeps the record's own ending ("/" after each value, or only
 // between values), and a new record takes the ending of the job's records.

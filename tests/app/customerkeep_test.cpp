@@ -1,0 +1,432 @@
+// The Customer File window keeps its user's edits on their customers, found
+// by code: after its own saves, another window's Close > Yes, another
+// program's change taken with Yes and a character map change, the window
+// shows every customer as the job holds it with the unsaved fields over it,
+// the pane stays on the customer the user was on, and the next save writes
+// exactly the fields typed (every other record line byte for byte as before).
+#include "editorwindows.h"
+#include "gridinput.h"
+
+#include "../common/recordchange.h"
+
+#include "app/core/charconv.h"
+#include "common/ecrchartable.h"
+#include "common/codepage.h"
+#include "controls/ecrnameedit.h"
+#include "controls/strcolgrid.h"
+#include "controls/stringgridex.h"
+#include "editors/masters/customerform.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace apptest {
+namespace {
+
+using testing_support::LineChange;
+using testing_support::RecordChange;
+
+class CustomerKeep : public EditorWindows {
+protected:
+    CustomerKeep() { screen_ = QSize(1366, 768); }
+    void TearDown() override
+    {
+        EditorWindows::TearDown();
+        common::SetCodePage(QStringLiteral("windows-1252"));
+    }
+
+    struct Window {
+        editors::TEditCustomerFileForm *form = nullptr;
+        controls::TStringGridEx *grid = nullptr;
+        controls::TEcrNameEdit *name = nullptr;
+        controls::TEcrNameEdit *number = nullptr;
+        std::array<controls::TEcrNameEdit *, 5> address{};
+    };
+    Window openCustomers(orvik::TMainForm &f)
+    {
+        Window w;
+        w.form = qobject_cast<editors::TEditCustomerFileForm *>(openFromMenu(f, "AEdit_CustomerFile"));
+        if (!w.form)
+            return w;
+        w.grid = qobject_cast<controls::TStringGridEx *>(w.form->DataGrid());
+        w.name = w.form->findChild<controls::TEcrNameEdit *>(QStringLiteral("NameEdt"));
+        w.number = w.form->findChild<controls::TEcrNameEdit *>(QStringLiteral("NumberEdt"));
+        for (int k = 0; k < 5; ++k)
+            w.address[std::size_t(k)] =
+                w.form->findChild<controls::TEcrNameEdit *>(QStringLiteral("AdrEdt%1").arg(k + 1));
+        return w;
+    }
+    // The grid row of the customer whose number cell reads number; -1 without one.
+    static int rowOf(const Window &w, const QString &number)
+    {
+        for (int r = 1; r < w.grid->RowCount(); ++r)
+            for (int c = 1; c < w.grid->ColCount(); ++c)
+                if (w.grid->Cells(c, r) == number)
+                    return r;
+        return -1;
+    }
+    static int numberCol(const Window &w, int row)
+    {
+        for (int c = 1; c < w.grid->ColCount(); ++c)
+            if (w.grid->Cells(c, 0).trimmed() == QLatin1String("Number") && row > 0)
+                return c;
+        return 1;
+    }
+    static void clickCustomer(const Window &w, const QString &number)
+    {
+        const int row = rowOf(w, number);
+        ASSERT_GT(row, 0) << number.toStdString();
+        clickGridCell(w.grid, numberCol(w, row), row);
+        ASSERT_EQ(w.number->text(), number);
+    }
+    // The text of box retyped as the user does: a click, Ctrl+A, the text, Tab.
+    static void retype(controls::TEcrNameEdit *box, const QString &text)
+    {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    static void ctrlS()
+    {
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QTest::keyClick(at, Qt::Key_S, Qt::ControlModifier);
+        settle();
+    }
+    // The record lines as expected (RecordChange::Changed, whose conversion
+    // takes the keyboard from the main window: it has it back after).
+    ::testing::AssertionResult changed(const RecordChange &lines, const std::map<std::string, LineChange> &expected)
+    {
+        ::testing::AssertionResult out = lines.Changed(expected);
+        keyboardBack();
+        return out;
+    }
+    // The main window has the keyboard again, as the window manager gives it
+    // back once a dialog closed.
+    void keyboardBack()
+    {
+        if (!QApplication::activeWindow() && form_) {
+            form_->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        }
+    }
+    // The data of a record line with its field of letter (the n-th of it) replaced.
+    static std::string withField(const std::string &data, char letter, const std::string &value, int n = 0)
+    {
+        std::vector<std::string> fields = common::SplitTabText(data);
+        for (std::string &f : fields)
+            if (!f.empty() && f[0] == letter && n-- == 0) {
+                f = letter + value;
+                break;
+            }
+        std::string out;
+        for (const std::string &f : fields)
+            out += (out.empty() ? "" : "\t") + f;
+        return out;
+    }
+    static std::string padded(std::string text, std::size_t width)
+    {
+        text.resize(std::max(text.size(), width), ' ');
+        return text;
+    }
+};
+
+// Customer 3 renamed in the pane and saved with Ctrl+S, then renamed again
+// (Shift+Tab back into the name box) and saved: both saves go into customer
+// 3 and the box shows the name without the blanks the job keeps it in. A
+// letter the full box refuses gets the word. Then a new customer 77 is
+// added and saved, its name changed and saved: it stays current through it.
+TEST_F(CustomerKeep, AfterEverySaveThePaneStaysOnTheCustomerItEdits)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const RecordChange lines(path(QStringLiteral("S.EDF")));
+    const std::string three = lines.Before().at("6501:R00000003");
+    Window w = openCustomers(*f);
+    ASSERT_NE(w.form, nullptr);
+    ASSERT_NE(w.name, nullptr);
+
+    clickCustomer(w, QStringLiteral("00000003"));
+    ASSERT_EQ(QApplication::focusWidget(), w.grid);
+    QTest::keyClick(w.grid, Qt::Key_N, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w.name);
+    QTest::keyClick(w.name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.name, QStringLiteral("CUST THREE"));
+    QTest::keyClick(w.name, Qt::Key_Tab);
+    ctrlS();
+    // The job's names keep their width: so does the one typed.
+    EXPECT_TRUE(changed(lines, {{"6501:R00000003", LineChange::Is(withField(three, 'N', padded("CUST THREE", 24)))}}));
+    EXPECT_EQ(w.number->text(), QStringLiteral("00000003"));
+    EXPECT_EQ(w.name->text(), QStringLiteral("CUST THREE"));   // without the padding
+
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w.name);
+    QTest::keyClick(w.name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.name, QStringLiteral("THREE AGAIN"));
+    QTest::keyClick(w.name, Qt::Key_Tab);
+    ctrlS();
+    EXPECT_TRUE(changed(lines, {{"6501:R00000003", LineChange::Is(withField(three, 'N', padded("THREE AGAIN", 24)))}}));
+
+    // A save without Tab: the next letter goes after the name, not after its blanks.
+    QTest::mouseClick(w.name, Qt::LeftButton);
+    QTest::keyClick(w.name, Qt::Key_End);
+    QTest::keyClicks(w.name, QStringLiteral("S"));
+    ctrlS();
+    EXPECT_EQ(w.name->text(), QStringLiteral("THREE AGAINS"));
+    QTest::mouseClick(w.name, Qt::LeftButton);
+    QTest::keyClick(w.name, Qt::Key_End);
+    QTest::keyClicks(w.name, QStringLiteral("X"));
+    EXPECT_EQ(w.name->text(), QStringLiteral("THREE AGAINSX"));
+    ctrlS();
+    EXPECT_TRUE(changed(lines, {{"6501:R00000003", LineChange::Is(withField(three, 'N', padded("THREE AGAINSX", 24)))}}));
+    // A full box refuses the next letter, with the word why.
+    QTest::keyClick(w.name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.name, QString(24, QLatin1Char('Z')));
+    QTest::keyClicks(w.name, QStringLiteral("Q"));
+    EXPECT_EQ(w.name->text(), QString(24, QLatin1Char('Z')));
+    bool word = false;
+    for (QLabel *l : f->statusBar()->findChildren<QLabel *>())
+        word = word || l->text().contains(QStringLiteral("longer than the field"));
+    EXPECT_TRUE(word);
+
+    // Customer 77 added, saved; its name changed and saved.
+    QTimer::singleShot(0, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *add = qobject_cast<editors::TEditCustomerFileAddForm *>(top); add && add->isVisible()) {
+                QTest::keyClicks(add->findChild<controls::TEcrNameEdit *>(QStringLiteral("NumberEdt")),
+                                 QStringLiteral("77"));
+                QTest::keyClicks(add->findChild<controls::TEcrNameEdit *>(QStringLiteral("NameEdt")),
+                                 QStringLiteral("SEVENTYSEVEN"));
+                QTest::mouseClick(add->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+                return;
+            }
+    });
+    QTest::mouseClick(w.form->findChild<QToolButton *>(QStringLiteral("NewBtn")), Qt::LeftButton);
+    keyboardBack();
+    ASSERT_EQ(w.number->text(), QStringLiteral("00000077"));
+    // Name 3's unsaved Z's go too.
+    ctrlS();
+    EXPECT_EQ(w.number->text(), QStringLiteral("00000077"));
+    EXPECT_EQ(w.name->text(), QStringLiteral("SEVENTYSEVEN"));
+    retype(w.name, QStringLiteral("SEVENTY7"));
+    ctrlS();
+    EXPECT_EQ(w.number->text(), QStringLiteral("00000077"));
+    EXPECT_TRUE(changed(lines, {{"6501:R00000003", LineChange::Is(withField(three, 'N', std::string(24, 'Z')))},
+                               {"6501:R00000077", LineChange::Holds("NSEVENTY7   ")}}));
+    EXPECT_FALSE(w.form->HasChanges());
+}
+
+// Customer 2's second address line typed and not saved; then another window's
+// Close > Yes; then another program renames customer 3 and another window's
+// Close > Yes takes it with Yes to "changed on disk". After each the window shows
+// the job as it stands (customer 3 as the other program named it) with
+// customer 2's line as typed, customer 2 current; the window's save then
+// writes that one field.
+TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAroundIt)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const RecordChange lines(path(QStringLiteral("S.EDF")));
+    const std::string two = lines.Before().at("6501:R00000002");
+    Window w = openCustomers(*f);
+    ASSERT_NE(w.form, nullptr);
+    clickCustomer(w, QStringLiteral("00000002"));
+    retype(w.address[1], QStringLiteral("ADDR X"));
+    ASSERT_TRUE(w.form->HasChanges());
+
+    // The clerk window: clerk 2 renamed, its Close answered Yes (and Yes to
+    // taking the job file another program changed); the boxes' texts.
+    auto renameClerk = [&](const QString &name) {
+        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+        EXPECT_NE(clerk, nullptr);
+        if (!clerk)
+            return QStringList();
+        clickGridCell(qobject_cast<controls::TCustomStringGrid *>(clerk->DataGrid()), 1, 2);
+        auto *box = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return QStringList();
+        retype(box, name);
+        BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
+        EXPECT_TRUE(clerk->parentWidget()->close());
+        settle();
+        keyboardBack();
+        return yes.texts;
+    };
+    auto showsJobWithEdit = [&](const char *step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(w.number->text(), QStringLiteral("00000002"));
+        EXPECT_EQ(w.address[1]->text(), QStringLiteral("ADDR X"));
+        EXPECT_TRUE(w.form->HasChanges());
+        const int row = rowOf(w, QStringLiteral("00000002"));
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(w.grid->Row(), row);
+    };
+    EXPECT_EQ(renameClerk(QStringLiteral("CLOSED2")).size(), 1);
+    showsJobWithEdit("Close > Yes");
+
+    {
+        std::string bytes = readFile(QStringLiteral("S.EDF"));
+        const std::string from = "6501:R00000003\tNCUSTOMER 3   ";
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, from.size(), "6501:R00000003\tNOUTSIDE 3    ");
+        QTest::qWait(20);
+        writeFile(QStringLiteral("S.EDF"), bytes);
+    }
+    EXPECT_EQ(renameClerk(QStringLiteral("SAVED2")).size(), 2);   // "changed on disk" too
+    showsJobWithEdit("outside change, Yes");
+    const int three = rowOf(w, QStringLiteral("00000003"));
+    ASSERT_GT(three, 0);
+    bool outside = false;
+    for (int c = 1; c < w.grid->ColCount(); ++c)
+        outside = outside || w.grid->Cells(c, three).startsWith(QStringLiteral("OUTSIDE 3"));
+    EXPECT_TRUE(outside) << "customer 3 as the other program named it";
+
+    w.form->activateWindow();
+    QTest::mouseClick(w.address[1], Qt::LeftButton);
+    ctrlS();
+    EXPECT_FALSE(w.form->HasChanges());
+    EXPECT_TRUE(changed(lines, {{"6501:R00000002", LineChange::Is(withField(two, 'A', padded("ADDR X", 24), 1))},
+                               {"6501:R00000003", LineChange::Holds("NOUTSIDE 3    ")},
+                               {"7001:2", LineChange::Holds("NSAVED2")}}));
+}
+
+// Characters the key tables of the test library do not know, as keys.
+void typeText(QWidget *w, const QString &text)
+{
+    for (char32_t ch : text.toUcs4()) {
+        const QString key = QString::fromUcs4(&ch, 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// A customer named with characters of the register's map, its second
+// address line typed and not saved; the map's cell of one of the name's
+// characters changed in the map window (Options), then File > Save. The
+// name keeps its bytes and shows through the new map; the address line is
+// the one field written. Under code page 932 with the kanji map (entry 0
+// becomes another kanji) and under 1252 with the ECR map (the cell of e
+// acute becomes e circumflex).
+TEST_F(CustomerKeep, AMapChangeWhileACustomerIsEditedRewritesNoNameNobodyTyped)
+{
+    struct Case {
+        const char *sample;
+        bool kanji;
+        QString name;      // customer 1's name as the job's map shows it
+        QString from, to;  // the map cell's character before and after
+        QString shown;     // the name as the new map shows it
+        QString number;    // customer 1's number
+        std::size_t width; // of an address line
+    };
+    const QString a = QString::fromUtf8("\xe4\xba\x9c"), b = QString::fromUtf8("\xe5\x94\x96");
+    const QString river = QString::fromUtf8("\xe5\xb7\x9d");
+    const QString cafe = QString::fromUtf8("S\xc3\xb8ren Caf\xc3\xa9");
+    const std::vector<Case> cases = {
+        {"ORVK210.EDF", true, a + b + QStringLiteral("CUST1"), a, river, river + b + QStringLiteral("CUST1"),
+         QStringLiteral("00000001"), 24},
+        {"ORVK203.EDF", false, cafe, QString::fromUtf8("\xc3\xa9"), QString::fromUtf8("\xc3\xaa"),
+         QString::fromUtf8("S\xc3\xb8ren Caf\xc3\xaa"), QStringLiteral("00000001"), 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sample);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        const QString job = c.kanji ? QStringLiteral("K.EDF") : QStringLiteral("C.EDF");
+        if (c.kanji)
+            useShiftJisWithShippedKanji();
+        else
+            writeFile(QStringLiteral("orvik.ini"), "[Option]\r\nCodePage=windows-1252\r\n");
+        common::SetCodePage(c.kanji ? QStringLiteral("SHIFT_JIS") : QStringLiteral("windows-1252"));
+        // The name in the register's codes: kanji entries 0 and 1, or the
+        // single-byte codes of the model's own map.
+        std::string held;
+        if (c.kanji) {
+            held = "\xB0\xA1\xB0\xA2" "CUST1";
+        } else {
+            // The job's own map gives two of the register's free codes e acute and o slash.
+            auto table = common::BuiltInEcrCharTable(203);
+            table[0x84 - 32] = 0xE9;
+            table[0x8A - 32] = 0xF8;
+            writeFile(QStringLiteral("C.ecm"), std::string(table.begin(), table.end()));
+            for (unsigned char ch : common::EncodeText(c.name)) {
+                if (ch < 0x80) {
+                    held += char(ch);
+                    continue;
+                }
+                const auto at = std::find(table.begin(), table.end(), ch);
+                ASSERT_NE(at, table.end()) << int(ch);
+                held += char(32 + (at - table.begin()));
+            }
+        }
+        SampleEdits edits;
+        edits.job = [&](std::string &bytes) {
+            // The whole name field, its blanks too.
+            const std::string from = "6501:R" + c.number.toStdString() + "\tNCUSTOMER 1";
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos);
+            bytes.replace(at, bytes.find('\t', at + from.size()) - at, "6501:R" + c.number.toStdString() + "\tN" + held);
+        };
+        orvik::TMainForm *f = openSample(c.sample, job, edits);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const RecordChange lines(path(job));
+        const std::string key = "6501:R" + c.number.toStdString();
+        const std::string one = lines.Before().at(key);
+        Window w = openCustomers(*f);
+        ASSERT_NE(w.form, nullptr);
+        clickCustomer(w, c.number);
+        ASSERT_EQ(w.name->text(), c.name);
+        retype(w.address[1], QStringLiteral("ADDR X"));
+
+        withDialog(c.kanji ? "KanjiTableForm" : "AsciiTableForm",
+                   [&] { f->action(QLatin1String(c.kanji ? "AOption_Kanji" : "AOption_Ascii"))->trigger(); },
+                   [&](QDialog *d) {
+                       EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+                       auto *grid = d->findChild<controls::TStrColGrid *>();
+                       ASSERT_NE(grid, nullptr);
+                       int col = -1, row = -1;
+                       for (int r = 1; r < grid->RowCount() && row < 0; ++r)
+                           for (int k = 1; k < grid->ColCount() && row < 0; ++k)
+                               if (grid->Cells(k, r) == c.from)
+                                   col = k, row = r;
+                       ASSERT_GT(row, 0);
+                       const QRect rect = grid->CellRect(col, row);
+                       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                         grid->viewport()->mapFrom(grid, rect.center()));
+                       QTest::keyClick(grid, Qt::Key_Return);
+                       QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
+                       ASSERT_NE(editor, nullptr);
+                       QTest::keyClick(editor, Qt::Key_End);
+                       QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+                       QTest::keyClick(editor, Qt::Key_Delete);
+                       typeText(editor, c.to);
+                       QTest::keyClick(editor, Qt::Key_Return);
+                       EXPECT_EQ(grid->Cells(col, row), c.to);
+                       QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+                   });
+        // Shown anew through the new map, the edit still on its customer.
+        EXPECT_EQ(w.name->text(), c.shown);
+        EXPECT_EQ(w.address[1]->text(), QStringLiteral("ADDR X"));
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        settle();
+        EXPECT_TRUE(changed(lines, {{key, LineChange::Is(withField(one, 'A', padded("ADDR X", c.width), 1))}}));
+        EXPECT_EQ(w.name->text(), c.shown);
+    }
+}
+
+}  // namespace
+}  // namespace apptest
