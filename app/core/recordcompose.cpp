@@ -553,10 +553,21 @@ std::string NotedEdits::Over(const std::string &key, const std::optional<std::st
 }
 
 std::string NotedEdits::Compose(const RecordsByKey &job, std::string_view made,
-                                const std::function<bool(int code)> &wholeList) const
+                                const std::function<bool(int code)> &wholeList,
+                                std::optional<std::string_view> written) const
 {
-    std::vector<int> lists;
+    std::unordered_set<std::string> writes;
+    if (written)
+        eachLine(*written, [&](std::string_view line) {
+            if (isRecordLine(line))
+                writes.insert(PendingKey(codeOf(line), line));
+        });
+    std::vector<std::string> order;
     for (const std::string &key : order_)
+        if (!written || writes.count(key))
+            order.push_back(key);
+    std::vector<int> lists;
+    for (const std::string &key : order)
         if (const int code = codeOf(key); wholeList && wholeList(code) && std::find(lists.begin(), lists.end(), code) == lists.end())
             lists.push_back(code);
     auto listed = [&](int code) { return std::find(lists.begin(), lists.end(), code) != lists.end(); };
@@ -565,13 +576,14 @@ std::string NotedEdits::Compose(const RecordsByKey &job, std::string_view made,
         return j == job.end() ? std::optional<std::string_view>() : std::optional<std::string_view>(j->second);
     };
     std::string out;
-    std::unordered_set<std::string> written;
-    for (const std::string &key : order_) {
+    std::unordered_set<std::string> done;
+    for (const std::string &key : order) {
         if (listed(codeOf(key)))
             continue;
         const auto theirs = jobLine(key);
         std::string line = Over(key, theirs);
-        if (theirs && line == *theirs)
+        // A record noted whole goes as the window makes it, whatever the job holds.
+        if (theirs && line == *theirs && !noted_.at(key).whole)
             continue;
         out += line;
         out += "\r\n";
@@ -580,14 +592,14 @@ std::string NotedEdits::Compose(const RecordsByKey &job, std::string_view made,
         if (!isRecordLine(line) || !listed(codeOf(line)))
             return;
         const std::string key = PendingKey(codeOf(line), line);
-        if (!written.insert(key).second)
+        if (!done.insert(key).second)
             return;
         const auto theirs = jobLine(key);
         out += noted_.count(key) ? Over(key, theirs) : theirs ? std::string(*theirs) : std::string(line);
         out += "\r\n";
     });
-    for (const std::string &key : order_)
-        if (listed(codeOf(key)) && written.insert(key).second) {
+    for (const std::string &key : order)
+        if (listed(codeOf(key)) && done.insert(key).second) {
             out += Over(key, jobLine(key));
             out += "\r\n";
         }

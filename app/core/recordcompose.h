@@ -121,12 +121,16 @@ public:
     // nullopt: the job has none, and the window's line goes as noted).
     std::string Over(const std::string &key, const std::optional<std::string_view> &job) const;
     // The lines a save appends (each ended CR LF): every noted record over
-    // the job's line; none where that is the job's line already. A code
+    // the job's line; none where that is the job's line already (a record
+    // noted whole goes all the same). A code
     // wholeList names goes whole where one of its records was noted: every
     // record of it in made, those not noted as the job holds them (as made
     // where the job lacks them).
+    // With written, only the noted records of those lines go (the records a
+    // window's writer makes of what its flags say was edited).
     std::string Compose(const RecordsByKey &job, std::string_view made = {},
-                        const std::function<bool(int code)> &wholeList = {}) const;
+                        const std::function<bool(int code)> &wholeList = {},
+                        std::optional<std::string_view> written = std::nullopt) const;
 
 private:
     struct Field {

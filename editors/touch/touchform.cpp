@@ -354,8 +354,10 @@ void TEditTouchTovelForm::SetFont()
 
 bool TEditTouchTovelForm::Rebuild()
 {
-    // What the user changed so far, made as the window showed it.
-    st_->NoteEdits();
+    // What the user changed so far, made as the window showed it (a look-up
+    // screen's slots carry what the switch converts).
+    if (st_->Modified || st_->ScreenType == LookUp2)
+        st_->NoteEdits();
     ReleaseImage();
     int result = SetupJobError;
     QString message;
@@ -413,12 +415,13 @@ void TEditTouchTovelForm::ShowJobAsItStands()
     TouchEditorState &st = *st_;
     // The user's edits, noted as the window shows them now: the job read
     // again gets them laid over its records.
+    const bool held = st.Modified;
     try {
-        st.NoteEdits();
+        if (held)
+            st.NoteEdits();
     } catch (const std::exception &) {
         return;
     }
-    const bool held = st.Modified;
     // A screen whose records the window cannot lay back keeps what it shows
     // until its save, which writes the noted fields over the job then.
     if (held && !st.CanLayNotedEdits())

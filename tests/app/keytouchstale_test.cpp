@@ -7,6 +7,7 @@
 // where the user or the waiting edit or the other program changed them, and
 // the window shows key B as the job holds it.
 #include "listnet.h"
+#include "mapcells.h"
 #include "touchwindows.h"
 
 #include "editors/keyboard/core/keypositions.h"
@@ -220,6 +221,59 @@ protected:
         return keyOrTouch(f);
     }
 
+    // The Edit entries whose window is a keyboard or touch window, with their template names.
+    std::vector<std::pair<int, QString>> keyTouchEntries(const char *sample)
+    {
+        std::vector<std::pair<int, QString>> kinds;
+        walkEntries([&]() -> orvik::TMainForm & { return freshJob(sample); },
+                    [&](orvik::TMainForm &f, int entry, job::TActionA *e) {
+                        if (keyOrTouch(f))
+                            kinds.emplace_back(entry, e->SrcName);
+                    });
+        return kinds;
+    }
+
+    // Two keys A and B of the entry's window, each edited (textA, textB) and
+    // saved in a fresh copy: the job as it was, the lines each edit changed
+    // and what the window showed of the key edited. why says what keeps the
+    // walk from driving the window (empty where it can).
+    struct References {
+        Cell a, b;
+        Lines job, editA, editB;
+        std::string shownA, shownB, why;
+    };
+    References references(const char *sample, int entry, const QString &textA, const QString &textB)
+    {
+        References r;
+        orvik::TMainForm *f = &freshJob(sample);
+        Driver d = driverOf(reopen(*f, entry));
+        if (d.keys.size() < 2) {
+            r.why = "no two keys to edit";
+            return r;
+        }
+        r.a = d.keys[0];
+        r.b = d.keys[1];
+        r.job = jobLines();
+        d.edit(r.a, textA);
+        r.shownA = d.shown(r.a);
+        save(*f);
+        r.editA = differ(r.job, jobLines());
+        f = &freshJob(sample);
+        d = driverOf(reopen(*f, entry));
+        d.edit(r.b, textB);
+        r.shownB = d.shown(r.b);
+        save(*f);
+        r.editB = differ(r.job, jobLines());
+        if (r.editA.empty() || r.editB.empty()) {
+            r.why = "the edit changes no line";
+            return r;
+        }
+        for (const auto &[k, v] : r.editA)
+            if (r.editB.count(k))
+                r.why = "both keys write one record";
+        return r;
+    }
+
     static std::string pendingText(const Lines &lines)
     {
         std::string out;
@@ -243,49 +297,23 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
         GTEST_SKIP() << "no sample job in the program folder";
     std::vector<std::string> faults, driven, undriven;
     {
-        // The entries whose window is a keyboard or touch window.
-        std::vector<std::pair<int, QString>> kinds;
-        walkEntries([&]() -> orvik::TMainForm & { return freshJob(sample); },
-                    [&](orvik::TMainForm &f, int entry, job::TActionA *e) {
-                        if (keyOrTouch(f))
-                            kinds.emplace_back(entry, e->SrcName);
-                    });
-        for (const auto &[entry, name] : kinds) {
+        for (const auto &[entry, name] : keyTouchEntries(sample)) {
             const std::string kind = std::string(sample) + " " + name.toStdString();
             SCOPED_TRACE(kind);
             auto fail = [&](const std::string &step, const std::string &what) { faults.push_back(kind + " " + step + ": " + what); };
 
             // The references: A edited and saved, then B, each in a fresh copy.
-            orvik::TMainForm *f = &freshJob(sample);
-            job::EditorBase *w = reopen(*f, entry);
-            Driver d = driverOf(w);
-            if (d.keys.size() < 2) {
-                undriven.push_back(kind + ": no two keys to edit");
+            const References ref = references(sample, entry, QStringLiteral("AAA1"), QStringLiteral("WAIT2"));
+            if (!ref.why.empty()) {
+                undriven.push_back(kind + ": " + ref.why);
                 continue;
             }
-            const Cell a = d.keys[0], b = d.keys[1];
-            const Lines job = jobLines();
-            d.edit(a, QStringLiteral("AAA1"));
-            save(*f);
-            const Lines editA = differ(job, jobLines());
-            f = &freshJob(sample);
-            w = reopen(*f, entry);
-            d = driverOf(w);
-            d.edit(b, QStringLiteral("WAIT2"));
-            const std::string shownB = d.shown(b);
-            save(*f);
-            const Lines editB = differ(job, jobLines());
-            if (editA.empty() || editB.empty()) {
-                undriven.push_back(kind + ": the edit changes no line");
-                continue;
-            }
-            bool overlap = false;
-            for (const auto &[k, v] : editA)
-                overlap = overlap || editB.count(k);
-            if (overlap) {
-                undriven.push_back(kind + ": both keys write one record");
-                continue;
-            }
+            const Cell a = ref.a, b = ref.b;
+            const Lines &job = ref.job, &editA = ref.editA, &editB = ref.editB;
+            const std::string &shownB = ref.shownB;
+            orvik::TMainForm *f = nullptr;
+            job::EditorBase *w = nullptr;
+            Driver d;
             driven.push_back(kind);
             Lines both = editA;
             both.insert(editB.begin(), editB.end());
@@ -446,47 +474,23 @@ TEST_P(KeyTouchEveryWindow, ShownAnewWhileHoldingAnEditKeepsItOnItsKey)
     if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample)))
         GTEST_SKIP() << "no sample job in the program folder";
     std::vector<std::string> faults, driven;
-    std::vector<std::pair<int, QString>> kinds;
-    walkEntries([&]() -> orvik::TMainForm & { return freshJob(sample); },
-                [&](orvik::TMainForm &f, int entry, job::TActionA *e) {
-                    if (keyOrTouch(f))
-                        kinds.emplace_back(entry, e->SrcName);
-                });
-    for (const auto &[entry, name] : kinds) {
+    for (const auto &[entry, name] : keyTouchEntries(sample)) {
         const std::string kind = std::string(sample) + " " + name.toStdString();
         SCOPED_TRACE(kind);
         auto fail = [&](const std::string &what) { faults.push_back(kind + ": " + what); };
         // References: A edited and saved, B edited and saved, each in a fresh copy.
-        orvik::TMainForm *f = &freshJob(sample);
-        job::EditorBase *w = reopen(*f, entry);
-        Driver d = driverOf(w);
-        if (d.keys.size() < 2)
+        const References ref = references(sample, entry, QStringLiteral("OUT1"), QStringLiteral("MINE2"));
+        if (!ref.why.empty())
             continue;
-        const Cell a = d.keys[0], b = d.keys[1];
-        const Lines job = jobLines();
-        d.edit(a, QStringLiteral("OUT1"));
-        const std::string shownA = d.shown(a);
-        save(*f);
-        const Lines editA = differ(job, jobLines());
-        f = &freshJob(sample);
-        w = reopen(*f, entry);
-        d = driverOf(w);
-        d.edit(b, QStringLiteral("MINE2"));
-        const std::string shownB = d.shown(b);
-        save(*f);
-        const Lines editB = differ(job, jobLines());
-        bool overlap = editA.empty() || editB.empty();
-        for (const auto &[k, v] : editA)
-            overlap = overlap || editB.count(k);
-        if (overlap)
-            continue;
+        const Cell a = ref.a, b = ref.b;
+        const Lines &editA = ref.editA, &editB = ref.editB;
+        const std::string &shownA = ref.shownA, &shownB = ref.shownB;
         driven.push_back(kind);
 
         // B edited, unsaved; A rewritten by another program; the clerk
         // window's Close > Yes, Yes to "changed on disk".
-        f = &freshJob(sample);
-        w = reopen(*f, entry);
-        d = driverOf(w);
+        orvik::TMainForm *f = &freshJob(sample);
+        Driver d = driverOf(reopen(*f, entry));
         d.edit(b, QStringLiteral("MINE2"));
         changeOutside(editA);
         job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
@@ -557,19 +561,7 @@ TEST_F(KeyTouchStale, AKanjiMapChangeLeavesTouchCaptionsNobodyEditedAsTheJobHold
         auto *grid = dlg->findChild<controls::TStrColGrid *>();
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(grid->CellBytes(1, 2), "\x88\x9F");   // entry 0
-        const QRect r = grid->CellRect(1, 2);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, r.center()));
-        QTest::keyClick(grid, Qt::Key_Return);
-        QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_End);
-        QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
-        QTest::keyClick(editor, Qt::Key_Delete);
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, other);
-        QApplication::sendEvent(editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, other);
-        QApplication::sendEvent(editor, &release);
-        QTest::keyClick(editor, Qt::Key_Return);
+        retypeMapCell(grid, 1, 2, other);
         QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
     });
     settle();

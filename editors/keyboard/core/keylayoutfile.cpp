@@ -426,8 +426,10 @@ bool KeyboardJob::WriteModData(const std::string& edfPath, const std::string& mo
     NoteEdits();
     const std::string& made = madeNoted_;
     const int keyRecord = RecordCode, companion = family_->companionRecord(kind_);
+    // Of the records the flags say were edited, the noted ones.
     const std::string lines = Noted.Compose(orvik::JobRecordsAsTheyStand(edfPath, modPath, made), made,
-                                            [&](int code) { return code != keyRecord && code != companion; });
+                                            [&](int code) { return code != keyRecord && code != companion; },
+                                            RecordLines());
     QString reason;
     // A save of the layout alone leaves no empty pending file beside the job.
     if (!lines.empty() && !common::AppendFileBytes(qpath(modPath), lines, common::kModeShared, &reason)) {

@@ -576,7 +576,9 @@ std::string TouchEditorState::savedLines(const std::string &lines, const std::st
         if (j == job.end() || (showsPluButton(l) && j->second != l))
             noted.NoteWhole(l);
     });
-    return noted.Compose(job, made + lines, [](int code) { return code == 214 || code == 308 || code == 5121; });
+    // Of the records the writer makes of what its flags say was edited, the
+    // noted ones.
+    return noted.Compose(job, made + lines, [](int code) { return code == 214 || code == 308 || code == 5121; }, lines);
 }
 
 void TouchEditorState::WriteModData()
