@@ -545,10 +545,11 @@ void TouchEditorState::LayNotedEdits()
                                                           : std::optional<std::string_view>(j->second)));
         }
     };
+    // The buttons the user's records set stay marked, as an edit marks them:
+    // the writer writes a PLU button so marked.
     ClearUsedMarks();
     lay(Noted, EdfFile);
     lay(NetworkNoted, networkEdf());
-    ClearUsedMarks();
     if (ScreenType == LookUp2)
         LoadLkupScreen(CurLkupScreen);
 }
