@@ -357,7 +357,7 @@ TEST_F(CharMapKeep, TheMapWindowsOfAReadOnlyJobWriteNothing)
         clickMapCell(grid, 1, 2);
         QTest::keyClick(grid, Qt::Key_Return);
         EXPECT_FALSE(grid->EditorMode());
-        typeText(grid, QString::fromUtf8("\xe6\xbc\xa2"));
+        enterText(grid, TextRoute::Typed, QString::fromUtf8("\xe6\xbc\xa2"));
     });
     EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), {QString()})), QStringList());
     EXPECT_EQ(orvik::jobTables().Chars.EcrCharTable, table);

@@ -1,8 +1,9 @@
 // The character map windows' cells driven as a user does: a cell clicked,
 // its editor opened with Enter, its text taken away with keys and another
-// typed (characters the key tables of the test library do not know go as
-// key events of their own text).
+// typed.
 #pragma once
+
+#include "textroutes.h"
 
 #include "controls/strcolgrid.h"
 
@@ -13,17 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace apptest {
-
-inline void typeText(QWidget *w, const QString &text)
-{
-    for (char32_t ch : text.toUcs4()) {
-        const QString key = QString::fromUcs4(&ch, 1);
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 inline void clickMapCell(controls::TStrColGrid *grid, int col, int row)
 {
@@ -41,7 +31,7 @@ inline void retypeMapCell(controls::TStrColGrid *grid, int col, int row, const Q
     QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
     QTest::keyClick(editor, Qt::Key_Delete);
-    typeText(editor, text);
+    enterText(editor, TextRoute::Typed, text);
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
