@@ -648,6 +648,45 @@ TEST_F(KeyTouchStale, TheLookUpScreenShowsTheJobAfterEverySaveAndMarksLargeFontA
     EXPECT_EQ(now.at("5107:3"), "OFFE0\tB0000\tC0210\tN" + nameOf("PLU 3C"));
 }
 
+// REG Mode of the 203 sample holding an unsaved colour on one key; another
+// program renames PLU 8's key and the clerk window's Close > Yes takes the
+// change (Yes to "changed on disk"): the key shows the other program's
+// caption, and its Large Font marks that caption alone.
+TEST_F(KeyTouchStale, RegModeHoldingAnEditShowsAnotherProgramsCaptionAndMarksIt)
+{
+    orvik::TMainForm &f = freshJob("ORVK203.EDF");
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchREG"));
+    ASSERT_NE(w, nullptr);
+    touch::TouchEditorState &st = w->State();
+    ASSERT_NE(st.LayoutTablePtr, nullptr);
+    const touch::LayoutCell plu8 = (*st.LayoutTablePtr)[21];   // record 22
+    Driver d = touchDriver(w);
+    ASSERT_FALSE(d.keys.empty());
+    ASSERT_TRUE(d.editOther(d.keys[0]));
+    changeOutside({{"5101:22", "O07E0\tB0000\tC0710\tN" + nameOf("OTHER8")}});
+    job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    if (controls::TEcrNameEdit *name = renameFirstClerk(clerk, QStringLiteral("CLK")))
+        QTest::keyClick(name, Qt::Key_Tab);
+    {
+        BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
+        qobject_cast<QMdiSubWindow *>(clerk->parentWidget())->close();
+        settle();
+    }
+    const touch::TBtnData *shown = st.KeyDataOfCell(plu8.col, plu8.row);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Caption, "OTHER8");
+    const Lines before = jobLines();
+    TouchInput::clickCell(w, plu8.col, plu8.row);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("LargeBtn")), Qt::LeftButton);
+    QApplication::processEvents();
+    save(f);
+    const Lines got = differ(before, jobLines());
+    EXPECT_EQ(jobLines().at("5101:22"), "O07E0\tB0000\tC0710\tN" + nameOf("OTHER8", true));
+    // The colour edit and the mark: two records, nothing else.
+    EXPECT_EQ(got.size(), 2u) << describe(got);
+}
+
 // The flat keyboard of the 101 sample with an unsaved key: Close > Yes, and
 // No to "changed on disk", keeps the window open, as No does after a save.
 TEST_F(KeyTouchStale, TheKeyboardStaysOpenWhenItsCloseKeepsTheEditsWaiting)
