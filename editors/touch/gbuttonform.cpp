@@ -914,7 +914,7 @@ void TEditGraphicButtonForm::warnDroppedLinks(const std::vector<std::string>& co
 
 void TEditGraphicButtonForm::ShowJobAsItStands()
 {
-    if (Busy || !isVisible())
+    if (Busy)
         return;
     // The PLUs as the job now holds them, with the user's unsaved links over them.
     touch::GButtonLinks::PluRows rows;
