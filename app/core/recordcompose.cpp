@@ -490,3 +490,179 @@ std::string ChangedRecordLines(std::string_view made, const RecordsByKey &base, 
 }
 
 } // namespace orvik
+
+namespace orvik {
+
+NotedEdits::Noted &NotedEdits::entry(const std::string &key)
+{
+    auto [it, made] = noted_.try_emplace(key);
+    if (made)
+        order_.push_back(key);
+    return it->second;
+}
+
+void NotedEdits::clear()
+{
+    noted_.clear();
+    order_.clear();
+}
+
+void NotedEdits::NoteWhole(std::string_view line)
+{
+    if (!isRecordLine(line))
+        return;
+    Noted &n = entry(PendingKey(codeOf(line), line));
+    n.line = std::string(line);
+    n.whole = true;
+}
+
+void NotedEdits::Note(std::string_view before, std::string_view after)
+{
+    const RecordsByKey was = RecordLinesByKey(before);
+    eachLine(after, [&](std::string_view line) {
+        if (!isRecordLine(line))
+            return;
+        const std::string key = PendingKey(codeOf(line), line);
+        const auto b = was.find(key);
+        if (b == was.end()) {
+            NoteWhole(line);
+            return;
+        }
+        if (b->second == line)
+            return;
+        Noted &n = entry(key);
+        const bool lettersBefore = !n.lettered.empty();
+        n.line = std::string(line);
+        const Parts pb = split(b->second), pa = split(line);
+        const bool byLetter = lettered(pa.fields) && lettered(pb.fields);
+        if (pa.head != pb.head || pa.fields.size() != pb.fields.size() || (lettersBefore && !byLetter)
+            || (!byLetter && !n.placed.empty() && lettered(pa.fields))) {
+            n.whole = true;
+            return;
+        }
+        const auto ia = byLetter ? identities(pa.fields) : std::vector<std::pair<char, int>>{};
+        const auto ib = byLetter ? identities(pb.fields) : std::vector<std::pair<char, int>>{};
+        for (size_t i = 0; i < pa.fields.size(); ++i) {
+            const std::string_view a = pa.fields[i], old = pb.fields[i];
+            if (a == old)
+                continue;
+            if (byLetter && ia[i] != ib[i]) {
+                n.whole = true;
+                return;
+            }
+            // Only the name's last place changed, to or from the mark.
+            const bool markOnly = mark_ != 0 && a.size() == old.size() && a.size() >= 2
+                                  && a.substr(0, a.size() - 1) == old.substr(0, old.size() - 1)
+                                  && (a.back() == mark_ || old.back() == mark_);
+            Field &f = byLetter ? n.lettered[ia[i]] : n.placed[i];
+            f.markOnly = markOnly && (f.value.empty() || f.markOnly);
+            f.value = std::string(a);
+        }
+    });
+}
+
+std::string NotedEdits::Over(const std::string &key, const std::optional<std::string_view> &job) const
+{
+    const auto it = noted_.find(key);
+    if (it == noted_.end())
+        return job ? std::string(*job) : std::string();
+    const Noted &n = it->second;
+    if (!job || n.whole)
+        return n.line;
+    const Parts m = split(n.line), t = split(*job);
+    const bool byLetter = lettered(m.fields);
+    const auto ids = byLetter ? identities(m.fields) : std::vector<std::pair<char, int>>{};
+    const auto jobIds = byLetter && lettered(t.fields) ? identities(t.fields) : std::vector<std::pair<char, int>>{};
+    std::vector<std::string> mine(m.fields.begin(), m.fields.end()), base(mine);
+    for (size_t i = 0; i < m.fields.size(); ++i) {
+        const Field *f = nullptr;
+        if (byLetter) {
+            if (const auto l = n.lettered.find(ids[i]); l != n.lettered.end())
+                f = &l->second;
+        } else if (const auto p = n.placed.find(i); p != n.placed.end()) {
+            f = &p->second;
+        }
+        if (!f)
+            continue;
+        std::string value = f->value;
+        if (f->markOnly) {
+            // The job's name, in the window's width, with the mark as the user left it.
+            std::optional<std::string_view> theirs;
+            if (byLetter) {
+                const size_t at = size_t(std::find(jobIds.begin(), jobIds.end(), ids[i]) - jobIds.begin());
+                if (at < t.fields.size())
+                    theirs = t.fields[at];
+            } else if (i < t.fields.size()) {
+                theirs = t.fields[i];
+            }
+            if (theirs) {
+                std::string name(*theirs);
+                name.resize(value.size(), pad_);
+                if (value.back() == mark_)
+                    name.back() = mark_;
+                else if (name.back() == mark_)
+                    name.back() = value.back();
+                value = std::move(name);
+            }
+        }
+        mine[i] = value;
+        base[i] = value + '\x01';
+    }
+    return ComposeRecord(join(m.head, base), join(m.head, mine), job);
+}
+
+std::string NotedEdits::Compose(const RecordsByKey &job, std::string_view made,
+                                const std::function<bool(int code)> &wholeList,
+                                std::optional<std::string_view> written) const
+{
+    std::unordered_set<std::string> writes;
+    if (written)
+        eachLine(*written, [&](std::string_view line) {
+            if (isRecordLine(line))
+                writes.insert(PendingKey(codeOf(line), line));
+        });
+    std::vector<std::string> order;
+    for (const std::string &key : order_)
+        if (!written || writes.count(key))
+            order.push_back(key);
+    std::vector<int> lists;
+    for (const std::string &key : order)
+        if (const int code = codeOf(key); wholeList && wholeList(code) && std::find(lists.begin(), lists.end(), code) == lists.end())
+            lists.push_back(code);
+    auto listed = [&](int code) { return std::find(lists.begin(), lists.end(), code) != lists.end(); };
+    auto jobLine = [&](const std::string &key) {
+        const auto j = job.find(key);
+        return j == job.end() ? std::optional<std::string_view>() : std::optional<std::string_view>(j->second);
+    };
+    std::string out;
+    std::unordered_set<std::string> done;
+    for (const std::string &key : order) {
+        if (listed(codeOf(key)))
+            continue;
+        const auto theirs = jobLine(key);
+        std::string line = Over(key, theirs);
+        // A record noted whole goes as the window makes it, whatever the job holds.
+        if (theirs && line == *theirs && !noted_.at(key).whole)
+            continue;
+        out += line;
+        out += "\r\n";
+    }
+    eachLine(made, [&](std::string_view line) {
+        if (!isRecordLine(line) || !listed(codeOf(line)))
+            return;
+        const std::string key = PendingKey(codeOf(line), line);
+        if (!done.insert(key).second)
+            return;
+        const auto theirs = jobLine(key);
+        out += noted_.count(key) ? Over(key, theirs) : theirs ? std::string(*theirs) : std::string(line);
+        out += "\r\n";
+    });
+    for (const std::string &key : order)
+        if (listed(codeOf(key)) && done.insert(key).second) {
+            out += Over(key, jobLine(key));
+            out += "\r\n";
+        }
+    return out;
+}
+
+} // namespace orvik

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,5 +112,62 @@ std::vector<std::string> ComposeEdits(const std::string &edfFile, const std::str
 // holds it (as made where the job lacks it). Lines end CR LF.
 std::string ChangedRecordLines(std::string_view made, const RecordsByKey &base, const RecordsByKey &job,
                                const std::function<bool(int code)> &wholeList = {});
+
+
+// The fields a window's user changed, by record, with the bytes the window
+// made of them. The window notes its lines just before anything else can
+// change what it shows (a save, the job shown anew, another character map)
+// against its lines as it last showed the job: both made from one reading
+// through one map, so a field is noted only where the user's changes made
+// it differ. Later, whatever the job or the maps do, the save lays exactly
+// those fields over the record as the job then holds it, and a window shown
+// anew lays them over the job's line again.
+class NotedEdits {
+public:
+    // markByte: a byte that alone marks a name's last place (0 none); a name
+    // field of which only that place changed is noted as that mark, laid over
+    // the job's name filled to the window's width with padByte.
+    explicit NotedEdits(char markByte = 0, char padByte = ' ') : mark_(markByte), pad_(padByte) {}
+
+    // Notes the fields where after's records differ from before's (lines
+    // ended CR LF or LF); a record before lacks is noted whole.
+    void Note(std::string_view before, std::string_view after);
+    // Notes a record's line whole (a record the job lacks that the window makes).
+    void NoteWhole(std::string_view line);
+    bool empty() const { return order_.empty(); }
+    void clear();
+    // The records noted (PendingKey), in the order first noted.
+    const std::vector<std::string> &Keys() const { return order_; }
+    // The record's line with its noted fields over job (the job's line now;
+    // nullopt: the job has none, and the window's line goes as noted).
+    std::string Over(const std::string &key, const std::optional<std::string_view> &job) const;
+    // The lines a save appends (each ended CR LF): every noted record over
+    // the job's line; none where that is the job's line already (a record
+    // noted whole goes all the same). A code
+    // wholeList names goes whole where one of its records was noted: every
+    // record of it in made, those not noted as the job holds them (as made
+    // where the job lacks them).
+    // With written, only the noted records of those lines go (the records a
+    // window's writer makes of what its flags say was edited).
+    std::string Compose(const RecordsByKey &job, std::string_view made = {},
+                        const std::function<bool(int code)> &wholeList = {},
+                        std::optional<std::string_view> written = std::nullopt) const;
+
+private:
+    struct Field {
+        std::string value;
+        bool markOnly = false;
+    };
+    struct Noted {
+        std::string line;                 // the window's line as last noted
+        bool whole = false;               // fields not told apart: the line goes whole
+        std::map<std::pair<char, int>, Field> lettered;   // by letter and which of that letter
+        std::map<size_t, Field> placed;   // fields without letters, by place
+    };
+    Noted &entry(const std::string &key);
+    char mark_, pad_;
+    std::unordered_map<std::string, Noted> noted_;
+    std::vector<std::string> order_;
+};
 
 } // namespace orvik

@@ -759,11 +759,17 @@ bool TEditKeyForm::FormCloseQuery()
             release();
             return false;
         }
-        Host().BuildSendFiles();
+        // The merge held back (the job changed on disk and the user kept
+        // the edits waiting): the window stays open, as after a save.
+        if (Host().BuildSendFiles() != 0) {
+            release();
+            return false;
+        }
         return true;
     }
     if (answer == QMessageBox::No) {
         job_->Modified = false;
+        job_->Noted.clear();
         return true;
     }
     release();
@@ -791,26 +797,28 @@ bool TEditKeyForm::HasUnsavedEdits() const { return job_ && job_->Modified; }
 
 void TEditKeyForm::ShowJobAsItStands()
 {
-    // Edits not yet saved stay as the user left them: the next save applies
-    // them to the job as it stands then.
-    if (!opened_ || closed_ || HasUnsavedEdits())
+    if (!opened_ || closed_)
         return;
+    // Edits not yet saved stay on their keys and records, over the job as
+    // it stands now; the next save writes them over the job as it stands then.
+    const bool held = HasUnsavedEdits();
     const TKeyCell *current = job_->Sheet.cell(CurCol(), CurRow());
     const int before = current ? current->KeyCode : -1;
     bool keys = false;
-    if (!job_->TakeJobAsItStands(bytesPath(EdfFile()), &keys) || !keys)
+    if (!job_->TakeJobAsItStands(bytesPath(EdfFile()), &keys))
+        return;
+    if (!keys && !held)
         return;
     // The layout file beside the job places the keys at the next open: it
-    // takes the keys the job changed.
+    // takes the keys the job changed (the user's own go in at the save).
     const std::string layout = job_->LayoutPathOf(bytesPath(EdfFile()));
-    if (!orvik::jobState().ReadOnly && QFileInfo(QFile::decodeName(QByteArray::fromStdString(layout))).isFile())
+    if (keys && !held && !orvik::jobState().ReadOnly && QFileInfo(QFile::decodeName(QByteArray::fromStdString(layout))).isFile())
         job_->SavKeyLytFile(layout, Boxes(), Host().ModelCode());
     // The same key stays selected and the same page shown; the sheet shows
-    // the job's keys.
+    // the job's keys with the user's over them.
     DispKeyImg();
     if (const TKeyCell *cell = job_->Sheet.cell(CurCol(), CurRow()); cell && cell->KeyCode != before)
         showKeyFunction(cell->KeyCode & 0xFFFF);
-    job_->Modified = job_->KeysModified = false;
 }
 
 void TEditKeyForm::closeEvent(QCloseEvent *event)

@@ -41,7 +41,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace editors {
 
@@ -69,6 +72,33 @@ touch::ColorRef toColorRef(const QColor& c) { return touch::ColorRef(c.red() | (
 std::vector<std::string> withoutFirst(const std::vector<std::string>& items)
 {
     return items.empty() ? items : std::vector<std::string>(items.begin() + 1, items.end());
+}
+
+// The job's 9010 lines as the job holds them now, in its order: each line
+// of the job file replaced by the edit that waits for it beside the job, a
+// PLU whose deletion waits left out, and the PLUs only the waiting edits
+// hold after them.
+std::vector<std::string> pluLinesAsTheyStand(const std::string& edf, const std::string& mod)
+{
+    const orvik::RecordsByKey standing = orvik::JobRecordsAsTheyStand(edf, mod, "9010:\r\n");
+    std::vector<std::string> out;
+    std::unordered_set<std::string> seen;
+    const orvik::EdfLines lines(edf);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (line.substr(0, 5) != "9010:")
+            continue;
+        const std::string key = orvik::PendingKey(9010, line);
+        if (const auto s = standing.find(key); s != standing.end() && seen.insert(key).second)
+            out.push_back(s->second);
+    }
+    std::vector<std::string> added;
+    for (const auto& [key, line] : standing)
+        if (!seen.count(key))
+            added.push_back(line);
+    std::sort(added.begin(), added.end());
+    out.insert(out.end(), added.begin(), added.end());
+    return out;
 }
 
 controls::TStringGridEx* makeLinkGrid(const char* name, bool sorts)
@@ -811,27 +841,31 @@ void TEditGraphicButtonForm::WriteModData()
 {
     if (!Modified())
         return;
+    bool linksDropped = false;
     if (links_.Dirty()) {
-        std::unique_ptr<orvik::EdfLines> edf;
         // A PLU line takes its image on the line as the job holds it now,
-        // with the edit that waits for it beside the job.
-        orvik::RecordsByKey pending;
+        // with the edits that wait beside the job (a PLU whose deletion
+        // waits has none).
+        std::optional<std::vector<std::string>> standing;
         size_t next = 0;
-        const std::string text = links_.ModText([&](std::string_view& line) {
-            if (!edf) {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                edf = std::make_unique<orvik::EdfLines>(orvik::corefiles::bytesPath(EdfFile()));
-                pending = orvik::PendingRecords(orvik::corefiles::bytesPath(ModFile()));
-                QApplication::restoreOverrideCursor();
-            }
-            if (next >= edf->size())
-                return false;
-            line = (*edf)[next++];
-            if (!pending.empty() && line.substr(0, 5) == "9010:")
-                if (const auto waiting = pending.find(orvik::PendingKey(9010, line)); waiting != pending.end())
-                    line = waiting->second;
-            return true;
-        });
+        std::vector<std::string> dropped;
+        const std::string text = links_.ModText(
+            [&](std::string_view& line) {
+                if (!standing) {
+                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                    standing = pluLinesAsTheyStand(orvik::corefiles::bytesPath(EdfFile()),
+                                                   orvik::corefiles::bytesPath(ModFile()));
+                    QApplication::restoreOverrideCursor();
+                }
+                if (next >= standing->size())
+                    return false;
+                line = (*standing)[next++];
+                return true;
+            },
+            &dropped);
+        if (!dropped.empty())
+            warnDroppedLinks(dropped);
+        linksDropped = !dropped.empty();
         QString why;
         if (!text.empty() && !common::AppendFileBytes(ModFile(), text, common::kModeShared, &why))
             throw std::runtime_error(why.toLocal8Bit().toStdString());
@@ -863,6 +897,63 @@ void TEditGraphicButtonForm::WriteModData()
             throw std::runtime_error(error);
     }
     ClearModified();
+    // The PLUs whose links went are no longer the job's: the list shows the job.
+    if (linksDropped)
+        ShowJobAsItStands();
+}
+
+void TEditGraphicButtonForm::warnDroppedLinks(const std::vector<std::string>& codes)
+{
+    QString list;
+    for (const std::string& c : codes)
+        list += QLatin1Char('\n') + QString::fromStdString(c);
+    DialogService::warning(this, windowTitle(),
+                           Text({10, 206, 40, "The job no longer holds these PLUs: the images linked to them are not saved."})
+                               + list);
+}
+
+void TEditGraphicButtonForm::ShowJobAsItStands()
+{
+    if (Busy)
+        return;
+    // The PLUs as the job now holds them, with the user's unsaved links over them.
+    touch::GButtonLinks::PluRows rows;
+    const orvik::PluFilterFields fields(orvik::jobTables().PluParaList);
+    try {
+        for (const std::string& line : pluLinesAsTheyStand(orvik::corefiles::bytesPath(EdfFile()),
+                                                           orvik::corefiles::bytesPath(ModFile()))) {
+            const std::string_view data = std::string_view(line).substr(5);
+            rows.Codes.emplace_back(touch::TaggedField(data, 'R'));
+            rows.Names.push_back(orvik::jobTables().Chars.EcrToPcText(touch::TaggedField(data, 'N')));
+            bool hasG = false;
+            const std::string_view g = touch::TaggedField(data, 'g', &hasG);
+            rows.Images.push_back(hasG ? std::string(g) : std::string("0000"));
+            rows.Groups.push_back(fields.Value(data, 'L').value_or(std::string()));
+            rows.Categories.push_back(fields.Value(data, 'G').value_or(std::string()));
+            rows.Kps.push_back(fields.Value(data, 'K').value_or(std::string()));
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    // The row and tab the user was on, by the PLU's code.
+    const int tab = pages_->currentIndex();
+    const int row = pluGrid_->Row();
+    const std::string code = row >= 1 && size_t(row - 1) < links_.PluCodes.size() ? links_.PluCodes[size_t(row - 1)] : std::string();
+    const bool modified = Modified();
+    const std::vector<std::string> gone = links_.TakePluRows(std::move(rows));
+    Busy = true;
+    SetGridData();
+    if (filterApplied_)
+        ApplyFilter();
+    const auto at = std::find(links_.PluCodes.begin(), links_.PluCodes.end(), code);
+    if (at != links_.PluCodes.end() && !filterApplied_)
+        pluGrid_->setRow(int(at - links_.PluCodes.begin()) + 1);
+    pages_->setCurrentIndex(tab);
+    Busy = false;
+    if (!modified)
+        ClearModified();
+    if (!gone.empty())
+        warnDroppedLinks(gone);
 }
 
 void TEditGraphicButtonForm::FormClose()

@@ -81,6 +81,9 @@ protected:
     void SetDataToGrid(const orvik::TPresetDat&, int) override {}
     void DataRead() override;
     void FormClose() override;
+    // The PLUs shown as the job now holds them (a PLU deleted since goes,
+    // its unsaved link named), the user's unsaved links kept on their PLUs.
+    void ShowJobAsItStands() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -92,6 +95,7 @@ private:
     int clientWidth() const;
     std::string slotFile(int n) const;
     void attrChanged();
+    void warnDroppedLinks(const std::vector<std::string>& codes);
 
     touch::GButtonLinks links_;
     touch::SlotPictures pictures_;

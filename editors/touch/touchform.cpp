@@ -354,6 +354,10 @@ void TEditTouchTovelForm::SetFont()
 
 bool TEditTouchTovelForm::Rebuild()
 {
+    // What the user changed so far, made as the window showed it (a look-up
+    // screen's slots carry what the switch converts).
+    if (st_->Modified || st_->ScreenType == LookUp2)
+        st_->NoteEdits();
     ReleaseImage();
     int result = SetupJobError;
     QString message;
@@ -373,6 +377,8 @@ bool TEditTouchTovelForm::Rebuild()
     }
     DispControl();
     FinishSetup();
+    // The next edit is noted against the layout shown now.
+    st_->KeepLinesAsRead();
     // The caption the layout gives, without the register name.
     setWindowTitle(CaptionText());
     if (image_) {
@@ -404,20 +410,34 @@ void TEditTouchTovelForm::WriteModData()
 
 void TEditTouchTovelForm::ShowJobAsItStands()
 {
-    // Edits not yet saved stay as the user left them: the next save applies
-    // them to the job as it stands then.
-    if (!opened_ || closed_ || !st_ || st_->Modified)
+    if (!opened_ || closed_ || !st_)
         return;
     TouchEditorState &st = *st_;
+    // The user's edits, noted as the window shows them now: the job read
+    // again gets them laid over its records.
+    const bool held = st.Modified;
+    try {
+        if (held)
+            st.NoteEdits();
+    } catch (const std::exception &) {
+        return;
+    }
+    // A screen whose records the window cannot lay back keeps what it shows
+    // until its save, which writes the noted fields over the job then.
+    if (held && !st.CanLayNotedEdits())
+        return;
     // The view as the user left it: the keys selected, the menu page, the
     // look-up item, the table-plan page and the kind of key listed.
     const TouchEditorState::CellRect sel = st.KeySel;
     const int col = st.SelCol, row = st.SelRow, menu = st.MenuPage, item = st.LookUpItem,
-              page = st.LocationPage, kind = st.KeyTypeIndex, tab = st.ScreenTab;
+              page = st.LocationPage, kind = st.KeyTypeIndex, tab = st.ScreenTab, screen = st.CurLkupScreen;
     const bool add = st.AddMode;
+    const bool buttons = st.ButtonsChanged, positions = st.PositionsChanged;
+    const auto menus = st.MenuChanged;
+    const bool clerks = st.ClerkKeysChanged, macros = st.MacroKeysChanged;
     int result = SetupJobError;
     try {
-        result = st.Rebuild();
+        result = st.Rebuild(true);
     } catch (const std::exception &) {
         result = SetupJobError;
     }
@@ -432,6 +452,11 @@ void TEditTouchTovelForm::ShowJobAsItStands()
     st.KeyTypeIndex = kind;
     st.ScreenTab = tab;
     st.AddMode = add;
+    // The look-up screen the user was on.
+    if (st.ScreenType == LookUp2 && screen != st.CurLkupScreen && screen >= 0 && screen < st.LkupScreensHeld()) {
+        st.CurLkupScreen = screen;
+        st.LoadLkupScreen(screen);
+    }
     // The table plan shows the sizes of the page the user had chosen.
     if (st.ScreenType == TablePlan && st.TablePlanImages)
         st.LoadTablePlanSizes(page, kind == 0);
@@ -445,16 +470,27 @@ void TEditTouchTovelForm::ShowJobAsItStands()
         }
     }
     st.ClearUsedMarks();
-    st.Modified = st.ButtonsChanged = st.PositionsChanged = false;
+    // The user's fields over the job's records as they now stand.
+    if (held)
+        st.LayNotedEdits();
+    else
+        st.DiscardEdits();
     st.KeepLinesAsRead();
     updating_ = true;
     SetComboBox(col, row);
     SetCaptionTexts();
     if (st.ScreenType == TablePlan)
         DispNumberToEditBox();
+    if (st.ScreenType == LookUp2 && lkPluCb2_->currentIndex() != st.CurLkupScreen)
+        lkPluCb2_->setCurrentIndex(st.CurLkupScreen);
     updating_ = false;
     ImgEdtUpdate(col, row);
-    st.Modified = st.ButtonsChanged = st.PositionsChanged = false;
+    st.Modified = held;
+    st.ButtonsChanged = held && buttons;
+    st.PositionsChanged = held && positions;
+    st.MenuChanged = held ? menus : decltype(menus){};
+    st.ClerkKeysChanged = held && clerks;
+    st.MacroKeysChanged = held && macros;
     DispKeyImg();
 }
 
@@ -493,11 +529,16 @@ bool TEditTouchTovelForm::FormCloseQuery()
             keep();
             return false;
         }
-        Host().BuildSendFiles();
+        // The merge held back (the job changed on disk and the user kept
+        // the edits waiting): the window stays open, as after a save.
+        if (Host().BuildSendFiles() != 0) {
+            keep();
+            return false;
+        }
         return true;
     }
     if (answer == QMessageBox::No) {
-        st_->Modified = false;
+        st_->DiscardEdits();
         return true;
     }
     keep();

@@ -102,7 +102,7 @@ void TEditTouchTovelForm::CvtBtnClick()
                 return;
             Host().BuildSendFiles();
         }
-        st.Modified = false;
+        st.DiscardEdits();
     }
     st.CsChosen = !st.CsChosen;
     cvtBtn_->setText(st.CsChosen ? Text({10, 180, 39, "Edit Order Taker"}) : Text({10, 180, 40, "Edit Cashier Station"}));

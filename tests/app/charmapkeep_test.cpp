@@ -5,6 +5,7 @@
 // the bytes it was read with, whatever the map now says of them.
 #include "editorwindows.h"
 #include "gridinput.h"
+#include "mapcells.h"
 #include "otherorvik.h"
 #include "../common/recordchange.h"
 
@@ -30,36 +31,6 @@ protected:
     {
         OtherOrvikWindows::TearDown();
         common::SetCodePage(QStringLiteral("windows-1252"));
-    }
-    // Characters the key tables of the test library do not know, as keys.
-    static void type(QWidget *w, const QString &text)
-    {
-        for (char32_t ch : text.toUcs4()) {
-            const QString key = QString::fromUcs4(&ch, 1);
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
-            QApplication::sendEvent(w, &release);
-        }
-    }
-    static void clickMapCell(controls::TStrColGrid *grid, int col, int row)
-    {
-        const QRect r = grid->CellRect(col, row);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, r.center()));
-    }
-    // The cell's editor opened with Enter, its text taken away with keys and
-    // text typed; the editor closed with Enter.
-    static void retypeCell(controls::TStrColGrid *grid, int col, int row, const QString &text)
-    {
-        clickMapCell(grid, col, row);
-        QTest::keyClick(grid, Qt::Key_Return);
-        QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_End);
-        QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
-        QTest::keyClick(editor, Qt::Key_Delete);
-        type(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
     }
     // The map window the Options action opens, driven by drive, then OK.
     void withMap(orvik::TMainForm &f, const char *action, const char *dialog,
@@ -151,7 +122,7 @@ TEST_F(CharMapKeep, ASingleByteMapChangeLeavesTheNamesOfOpenWindowsAsRead)
 
     withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
         ASSERT_EQ(grid->Cells(7, 2), QString::fromUtf8("\xc3\x91"));   // code 81
-        retypeCell(grid, 7, 2, QString::fromUtf8("\xc3\xa9"));
+        retypeMapCell(grid, 7, 2, QString::fromUtf8("\xc3\xa9"));
         EXPECT_EQ(grid->Cells(7, 2), QString::fromUtf8("\xc3\xa9"));
     });
     ASSERT_EQ(readFile(QStringLiteral("M203.ecm"))[0x81 - 32], '\xE9');
@@ -268,7 +239,7 @@ TEST_F(CharMapKeep, AKanjiMapChangeLeavesTheNamesOfOpenWindowsAsRead)
     const QString other = QString::fromUtf8("\xe6\xbc\xa2");   // a kanji of the code page the table holds nowhere
     withMap(*f, "AOption_Kanji", "KanjiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
         ASSERT_EQ(grid->CellBytes(1, 2), "\x88\x9F");   // entry 0
-        retypeCell(grid, 1, 2, other);
+        retypeMapCell(grid, 1, 2, other);
         EXPECT_EQ(grid->Cells(1, 2), other);
     });
     ASSERT_EQ(readFile(QStringLiteral("K210.kcm")).substr(0, 2), common::EncodeText(other));
@@ -383,7 +354,7 @@ TEST_F(CharMapKeep, AMapChangedOnDiskIsNotReplacedWithoutAQuestion)
         QFile::remove(path(QStringLiteral("C101.ecm")));
         BoxAnswers asked({answer});
         withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
-            retypeCell(grid, 9, 2, QString::fromUtf8("\xc3\xbf"));   // code 161: y with diaeresis
+            retypeMapCell(grid, 9, 2, QString::fromUtf8("\xc3\xbf"));   // code 161: y with diaeresis
             writeFile(QStringLiteral("C101.ecm"), outside);
         });
         ASSERT_EQ(asked.texts.size(), 1);
@@ -439,7 +410,7 @@ TEST_F(CharMapKeep, TheMapWindowsOfAReadOnlyJobWriteNothing)
         clickMapCell(grid, 1, 2);
         QTest::keyClick(grid, Qt::Key_Return);
         EXPECT_FALSE(grid->EditorMode());
-        type(grid, QString::fromUtf8("\xe6\xbc\xa2"));
+        enterText(grid, TextRoute::Typed, QString::fromUtf8("\xe6\xbc\xa2"));
     });
     EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), {QString()})), QStringList());
     EXPECT_EQ(orvik::jobTables().Chars.EcrCharTable, table);
@@ -470,14 +441,14 @@ TEST_F(CharMapKeep, EveryOpenWindowShowsTheJobAnewAfterAMapChange)
     ASSERT_TRUE(f->jobs()->EditorWindows().contains(w));
 
     withDialog("AsciiTableForm", [&] { f->action(QStringLiteral("AOption_Ascii"))->trigger(); }, [&](QDialog *d) {
-        retypeCell(d->findChild<controls::TStrColGrid *>(), 9, 2, QString::fromUtf8("\xc3\xbf"));
+        retypeMapCell(d->findChild<controls::TStrColGrid *>(), 9, 2, QString::fromUtf8("\xc3\xbf"));
         QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("CanBtn")), Qt::LeftButton);
     });
     EXPECT_EQ(w->shown, 0);
     withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *) {});
     EXPECT_EQ(w->shown, 0);
     withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
-        retypeCell(grid, 9, 2, QString::fromUtf8("\xc3\xbf"));   // code 161, marked: y with diaeresis
+        retypeMapCell(grid, 9, 2, QString::fromUtf8("\xc3\xbf"));   // code 161, marked: y with diaeresis
     });
     EXPECT_EQ(w->shown, 1);
     EXPECT_EQ(orvik::jobTables().Chars.EcrToPcText("\xA1"), "\xFF");

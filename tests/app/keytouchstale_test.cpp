@@ -7,11 +7,19 @@
 // where the user or the waiting edit or the other program changed them, and
 // the window shows key B as the job holds it.
 #include "listnet.h"
+#include "mapcells.h"
 #include "touchwindows.h"
 
 #include "editors/keyboard/core/keypositions.h"
 #include "editors/keyboard/keyform.h"
+#include "editors/touch/gbuttonform.h"
 #include "editors/touch/core/touchcanvas.h"
+#include "common/codepage.h"
+#include "controls/strcolgrid.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -213,6 +221,59 @@ protected:
         return keyOrTouch(f);
     }
 
+    // The Edit entries whose window is a keyboard or touch window, with their template names.
+    std::vector<std::pair<int, QString>> keyTouchEntries(const char *sample)
+    {
+        std::vector<std::pair<int, QString>> kinds;
+        walkEntries([&]() -> orvik::TMainForm & { return freshJob(sample); },
+                    [&](orvik::TMainForm &f, int entry, job::TActionA *e) {
+                        if (keyOrTouch(f))
+                            kinds.emplace_back(entry, e->SrcName);
+                    });
+        return kinds;
+    }
+
+    // Two keys A and B of the entry's window, each edited (textA, textB) and
+    // saved in a fresh copy: the job as it was, the lines each edit changed
+    // and what the window showed of the key edited. why says what keeps the
+    // walk from driving the window (empty where it can).
+    struct References {
+        Cell a, b;
+        Lines job, editA, editB;
+        std::string shownA, shownB, why;
+    };
+    References references(const char *sample, int entry, const QString &textA, const QString &textB)
+    {
+        References r;
+        orvik::TMainForm *f = &freshJob(sample);
+        Driver d = driverOf(reopen(*f, entry));
+        if (d.keys.size() < 2) {
+            r.why = "no two keys to edit";
+            return r;
+        }
+        r.a = d.keys[0];
+        r.b = d.keys[1];
+        r.job = jobLines();
+        d.edit(r.a, textA);
+        r.shownA = d.shown(r.a);
+        save(*f);
+        r.editA = differ(r.job, jobLines());
+        f = &freshJob(sample);
+        d = driverOf(reopen(*f, entry));
+        d.edit(r.b, textB);
+        r.shownB = d.shown(r.b);
+        save(*f);
+        r.editB = differ(r.job, jobLines());
+        if (r.editA.empty() || r.editB.empty()) {
+            r.why = "the edit changes no line";
+            return r;
+        }
+        for (const auto &[k, v] : r.editA)
+            if (r.editB.count(k))
+                r.why = "both keys write one record";
+        return r;
+    }
+
     static std::string pendingText(const Lines &lines)
     {
         std::string out;
@@ -236,49 +297,23 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
         GTEST_SKIP() << "no sample job in the program folder";
     std::vector<std::string> faults, driven, undriven;
     {
-        // The entries whose window is a keyboard or touch window.
-        std::vector<std::pair<int, QString>> kinds;
-        walkEntries([&]() -> orvik::TMainForm & { return freshJob(sample); },
-                    [&](orvik::TMainForm &f, int entry, job::TActionA *e) {
-                        if (keyOrTouch(f))
-                            kinds.emplace_back(entry, e->SrcName);
-                    });
-        for (const auto &[entry, name] : kinds) {
+        for (const auto &[entry, name] : keyTouchEntries(sample)) {
             const std::string kind = std::string(sample) + " " + name.toStdString();
             SCOPED_TRACE(kind);
             auto fail = [&](const std::string &step, const std::string &what) { faults.push_back(kind + " " + step + ": " + what); };
 
             // The references: A edited and saved, then B, each in a fresh copy.
-            orvik::TMainForm *f = &freshJob(sample);
-            job::EditorBase *w = reopen(*f, entry);
-            Driver d = driverOf(w);
-            if (d.keys.size() < 2) {
-                undriven.push_back(kind + ": no two keys to edit");
+            const References ref = references(sample, entry, QStringLiteral("AAA1"), QStringLiteral("WAIT2"));
+            if (!ref.why.empty()) {
+                undriven.push_back(kind + ": " + ref.why);
                 continue;
             }
-            const Cell a = d.keys[0], b = d.keys[1];
-            const Lines job = jobLines();
-            d.edit(a, QStringLiteral("AAA1"));
-            save(*f);
-            const Lines editA = differ(job, jobLines());
-            f = &freshJob(sample);
-            w = reopen(*f, entry);
-            d = driverOf(w);
-            d.edit(b, QStringLiteral("WAIT2"));
-            const std::string shownB = d.shown(b);
-            save(*f);
-            const Lines editB = differ(job, jobLines());
-            if (editA.empty() || editB.empty()) {
-                undriven.push_back(kind + ": the edit changes no line");
-                continue;
-            }
-            bool overlap = false;
-            for (const auto &[k, v] : editA)
-                overlap = overlap || editB.count(k);
-            if (overlap) {
-                undriven.push_back(kind + ": both keys write one record");
-                continue;
-            }
+            const Cell a = ref.a, b = ref.b;
+            const Lines &job = ref.job, &editA = ref.editA, &editB = ref.editB;
+            const std::string &shownB = ref.shownB;
+            orvik::TMainForm *f = nullptr;
+            job::EditorBase *w = nullptr;
+            Driver d;
             driven.push_back(kind);
             Lines both = editA;
             both.insert(editB.begin(), editB.end());
@@ -396,6 +431,349 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
     if (std::string_view(sample) == "ORVK203.EDF" || std::string_view(sample) == "ORVK210.EDF") {
         EXPECT_TRUE(reached("AEdit_TouchREG"));
     }
+}
+
+// The window of the template, found among the main window's windows.
+template <typename T> T *windowOf(orvik::TMainForm &f)
+{
+    for (QMdiSubWindow *s : f.mdiArea()->subWindowList())
+        if (auto *w = qobject_cast<T *>(s->widget()))
+            return w;
+    return nullptr;
+}
+
+// The first cell of the key grid showing look-up screen slot (0-based).
+Cell slotCell(touch::TouchEditorState &st, int slot)
+{
+    for (int r = 1; r <= st.Rows; ++r)
+        for (int c = 1; c <= st.Cols; ++c)
+            if (st.LkupSlotOfCell(c, r) == slot)
+                return {c, r};
+    return {0, 0};
+}
+
+// A button caption in the register's name form: the text filled to the
+// field with the grave accent, the large-font mark last where asked.
+std::string nameOf(const std::string &text, bool large = false)
+{
+    std::string n = text;
+    n.resize(16, '`');
+    if (large)
+        n.back() = '\xFF';
+    return n;
+}
+
+// Each keyboard and touch window of the samples holding an unsaved edit of
+// key B while another program rewrites key A's record and the clerk window
+// is closed with Yes (and Yes to "changed on disk"): the window shows key A
+// as the job now holds it with B's edit still on B; its save then changes B's
+// record alone.
+TEST_P(KeyTouchEveryWindow, ShownAnewWhileHoldingAnEditKeepsItOnItsKey)
+{
+    const char *sample = GetParam();
+    if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample)))
+        GTEST_SKIP() << "no sample job in the program folder";
+    std::vector<std::string> faults, driven;
+    for (const auto &[entry, name] : keyTouchEntries(sample)) {
+        const std::string kind = std::string(sample) + " " + name.toStdString();
+        SCOPED_TRACE(kind);
+        auto fail = [&](const std::string &what) { faults.push_back(kind + ": " + what); };
+        // References: A edited and saved, B edited and saved, each in a fresh copy.
+        const References ref = references(sample, entry, QStringLiteral("OUT1"), QStringLiteral("MINE2"));
+        if (!ref.why.empty())
+            continue;
+        const Cell a = ref.a, b = ref.b;
+        const Lines &editA = ref.editA, &editB = ref.editB;
+        const std::string &shownA = ref.shownA, &shownB = ref.shownB;
+        driven.push_back(kind);
+
+        // B edited, unsaved; A rewritten by another program; the clerk
+        // window's Close > Yes, Yes to "changed on disk".
+        orvik::TMainForm *f = &freshJob(sample);
+        Driver d = driverOf(reopen(*f, entry));
+        d.edit(b, QStringLiteral("MINE2"));
+        changeOutside(editA);
+        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+        if (!clerk) {
+            fail("no clerk window");
+            continue;
+        }
+        controls::TEcrNameEdit *clerkName = renameFirstClerk(clerk, QStringLiteral("CLK"));
+        if (clerkName)
+            QTest::keyClick(clerkName, Qt::Key_Tab);
+        {
+            BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
+            qobject_cast<QMdiSubWindow *>(clerk->parentWidget())->close();
+            settle();
+        }
+        if (d.shown(a) != shownA)
+            fail("key A shows " + d.shown(a) + ", the job holds " + shownA);
+        if (d.shown(b) != shownB)
+            fail("key B shows " + d.shown(b) + ", the user made " + shownB);
+        const Lines before = jobLines();
+        for (const auto &[k, v] : editA)
+            if (before.count(k) && before.at(k) != v)
+                fail("the other program's " + k + " is " + before.at(k));
+        save(*f);
+        if (const Lines got = differ(before, jobLines()); got != editB)
+            fail("the save changed" + describe(got) + "\n  expected" + describe(editB));
+    }
+    for (const std::string &k : driven)
+        std::printf("driven: %s\n", k.c_str());
+    EXPECT_TRUE(faults.empty()) << [&] {
+        std::string out;
+        for (const std::string &s : faults)
+            out += s + "\n";
+        return out;
+    }();
+}
+
+// The kanji sample under the Shift-JIS code page, PLU 1's and PLU 10's keys
+// (and PLU 10's button) captioned with the register's kanji codes of entries
+// 0 and 1 and "T1". In REG Mode another key's colour is changed and not
+// saved; the kanji map's entry 0 becomes another kanji; the save changes
+// that key's colour alone: the captions keep their bytes, and the window
+// shows them through the new map.
+TEST_F(KeyTouchStale, AKanjiMapChangeLeavesTouchCaptionsNobodyEditedAsTheJobHoldsThem)
+{
+    useShiftJisWithShippedKanji();
+    const std::string kanji = nameOf("\xB0\xA1\xB0\xA2" "T1");
+    orvik::TMainForm &f = freshJob("ORVK210.EDF", [&](std::string &bytes) {
+        for (const auto &[from, to] : {std::pair<std::string, std::string>{"5101:13/O07E0\tB0000\tC0010\tN" + nameOf("PLU 1"),
+                                                                           "5101:13/O07E0\tB0000\tC0010\tN" + kanji},
+                                       {"5101:22/OF800\tBFFFF\tC0910\tN" + nameOf("COFFEE"), "5101:22/OF800\tBFFFF\tC0910\tN" + kanji},
+                                       {"\tXCOFFEE``````````\r", "\tX" + kanji + "\r"}}) {
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            bytes.replace(at, from.size(), to);
+        }
+    });
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchREG"));
+    ASSERT_NE(w, nullptr);
+    Driver d = touchDriver(w);
+    ASSERT_FALSE(d.keys.empty());
+    ASSERT_TRUE(d.editOther(d.keys[0]));
+    const Lines before = jobLines();
+    ASSERT_EQ(before.at("5101:13"), "O07E0\tB0000\tC0010\tN" + kanji);
+
+    const QString other = QString::fromUtf8("\xe6\xbc\xa2");   // a kanji the table holds nowhere
+    withDialog("KanjiTableForm", [&] { f.action(QStringLiteral("AOption_Kanji"))->trigger(); }, [&](QDialog *dlg) {
+        auto *grid = dlg->findChild<controls::TStrColGrid *>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->CellBytes(1, 2), "\x88\x9F");   // entry 0
+        retypeMapCell(grid, 1, 2, other);
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    });
+    settle();
+    // The window shows the job's bytes through the new map.
+    const std::string shown = common::EncodeText(other + QString::fromUtf8("\xe5\x94\x96" "T1"));
+    bool seen = false;
+    for (int c = 1; c <= w->State().Cols; ++c)
+        for (int r = 1; r <= w->State().Rows; ++r)
+            if (const touch::TBtnData *k = w->State().KeyDataOfCell(c, r))
+                seen = seen || k->Caption == shown;
+    EXPECT_TRUE(seen) << "no key shows the caption through the new map";
+
+    save(f);
+    const Lines now = jobLines();
+    const Lines got = differ(before, now);
+    ASSERT_EQ(got.size(), 1u) << describe(got);
+    auto fields = fieldsOf(before.at(got.begin()->first)), after = fieldsOf(got.begin()->second);
+    EXPECT_NE(fields['O'], after['O']);
+    fields.erase('O');
+    after.erase('O');
+    EXPECT_EQ(fields, after) << got.begin()->first;
+    EXPECT_EQ(now.at("5101:13"), before.at("5101:13"));
+    EXPECT_EQ(now.at("5101:22"), before.at("5101:22"));
+    EXPECT_EQ(now.at("9011:R00000000000010"), before.at("9011:R00000000000010"));
+}
+
+// The Look Up Screen of the 203 sample with slot 2's caption waiting in the
+// pending file: slot 1 renamed and saved, slot 2 shows the waiting caption,
+// and its Large Font writes the mark over it. Then another program renames
+// slot 1 and the window slot 3, saved with Yes to "changed on disk": slot 1
+// shows the other program's caption, also after look-up screen 2 and back,
+// and its Large Font marks that caption.
+TEST_F(KeyTouchStale, TheLookUpScreenShowsTheJobAfterEverySaveAndMarksLargeFontAlone)
+{
+    const std::string waiting = "5107:2/OFFE0\tB0000\tC0110\tN" + nameOf("WAITING2") + "\r\n";
+    QStringList boxes;
+    orvik::TMainForm &f = freshJob("ORVK203.EDF", {}, {{QStringLiteral("mod"), waiting}}, &boxes);
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchLookup2"));
+    ASSERT_NE(w, nullptr);
+    touch::TouchEditorState &st = w->State();
+    const Cell one = slotCell(st, 0), two = slotCell(st, 1), three = slotCell(st, 2);
+    ASSERT_NE(one.first, 0);
+    ASSERT_NE(two.first, 0);
+    ASSERT_NE(three.first, 0);
+    auto captionAt = [&](Cell c) {
+        const touch::TBtnData *b = st.KeyDataOfCell(c.first, c.second);
+        return b ? b->Caption : std::string("none");
+    };
+    auto large = [&](Cell c) {
+        TouchInput::clickCell(w, c.first, c.second);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("LargeBtn")), Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    TouchInput::clickCell(w, one.first, one.second);
+    TouchInput::typeCaption(w, QStringLiteral("PLU 1C"));
+    save(f);
+    EXPECT_EQ(captionAt(two), "WAITING2");
+    large(two);
+    save(f);
+    Lines now = jobLines();
+    EXPECT_EQ(now.at("5107:2"), "OFFE0\tB0000\tC0110\tN" + nameOf("WAITING2", true));
+    EXPECT_EQ(now.at("5107:1"), "OFFE0\tB0000\tC0010\tN" + nameOf("PLU 1C"));
+
+    changeOutside({{"5107:1", "OFFE0\tB0000\tC0010\tN" + nameOf("OTHER1")}});
+    TouchInput::clickCell(w, three.first, three.second);
+    TouchInput::typeCaption(w, QStringLiteral("PLU 3C"));
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        settle();
+    }
+    EXPECT_EQ(captionAt(one), "OTHER1");
+    if (auto *screens = w->findChild<QComboBox *>(QStringLiteral("LkPluCb2")); screens && screens->count() > 1) {
+        screens->setCurrentIndex(1);
+        QApplication::processEvents();
+        screens->setCurrentIndex(0);
+        QApplication::processEvents();
+        EXPECT_EQ(captionAt(one), "OTHER1");
+    }
+    large(one);
+    save(f);
+    now = jobLines();
+    EXPECT_EQ(now.at("5107:1"), "OFFE0\tB0000\tC0010\tN" + nameOf("OTHER1", true));
+    EXPECT_EQ(now.at("5107:3"), "OFFE0\tB0000\tC0210\tN" + nameOf("PLU 3C"));
+}
+
+// REG Mode of the 203 sample holding an unsaved colour on one key; another
+// program renames PLU 8's key and the clerk window's Close > Yes takes the
+// change (Yes to "changed on disk"): the key shows the other program's
+// caption, and its Large Font marks that caption alone.
+TEST_F(KeyTouchStale, RegModeHoldingAnEditShowsAnotherProgramsCaptionAndMarksIt)
+{
+    orvik::TMainForm &f = freshJob("ORVK203.EDF");
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchREG"));
+    ASSERT_NE(w, nullptr);
+    touch::TouchEditorState &st = w->State();
+    ASSERT_NE(st.LayoutTablePtr, nullptr);
+    const touch::LayoutCell plu8 = (*st.LayoutTablePtr)[21];   // record 22
+    Driver d = touchDriver(w);
+    ASSERT_FALSE(d.keys.empty());
+    ASSERT_TRUE(d.editOther(d.keys[0]));
+    changeOutside({{"5101:22", "O07E0\tB0000\tC0710\tN" + nameOf("OTHER8")}});
+    job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    if (controls::TEcrNameEdit *name = renameFirstClerk(clerk, QStringLiteral("CLK")))
+        QTest::keyClick(name, Qt::Key_Tab);
+    {
+        BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
+        qobject_cast<QMdiSubWindow *>(clerk->parentWidget())->close();
+        settle();
+    }
+    const touch::TBtnData *shown = st.KeyDataOfCell(plu8.col, plu8.row);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Caption, "OTHER8");
+    const Lines before = jobLines();
+    TouchInput::clickCell(w, plu8.col, plu8.row);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("LargeBtn")), Qt::LeftButton);
+    QApplication::processEvents();
+    save(f);
+    const Lines got = differ(before, jobLines());
+    EXPECT_EQ(jobLines().at("5101:22"), "O07E0\tB0000\tC0710\tN" + nameOf("OTHER8", true));
+    // The colour edit and the mark: two records, nothing else.
+    EXPECT_EQ(got.size(), 2u) << describe(got);
+}
+
+// The flat keyboard of the 101 sample with an unsaved key: Close > Yes, and
+// No to "changed on disk", keeps the window open, as No does after a save.
+TEST_F(KeyTouchStale, TheKeyboardStaysOpenWhenItsCloseKeepsTheEditsWaiting)
+{
+    orvik::TMainForm &f = freshJob("ORV101.EDF");
+    auto *w = qobject_cast<keyboard::TEditKeyForm *>(openFromMenu(f, "AEdit_FlatKey"));
+    ASSERT_NE(w, nullptr);
+    Driver d = keyboardDriver(w);
+    ASSERT_FALSE(d.keys.empty());
+    d.edit(d.keys[0], {});
+    std::string clerk = jobLines().at("7001:1");
+    clerk = "NOUTSIDE" + clerk.substr(std::min(clerk.find('\t'), clerk.size()));
+    changeOutside({{"7001:1", clerk}});
+    {
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::No});
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        settle();
+        EXPECT_TRUE(answers.done());
+    }
+    EXPECT_EQ(windowOf<keyboard::TEditKeyForm>(f), w);
+}
+
+// The Graphic Button window of the 203 sample with PLU 3's deletion waiting
+// in the pending file: PLU 3 given image 5 and saved, the job keeps the
+// deletion and the box names PLU 3; the list then shows PLU 3 no more. PLU 2
+// given image 6, another program deletes PLU 2, Save: the link dropped is
+// named, PLU 2 stays deleted and leaves the list.
+TEST_F(KeyTouchStale, TheGraphicButtonWindowLaysItsLinksOverTheJobAsItStands)
+{
+    QStringList boxes;
+    orvik::TMainForm &f = freshJob("ORVK203.EDF", {}, {{QStringLiteral("mod"), "9010:V00000000000030\r\n"}}, &boxes);
+    auto *w = qobject_cast<editors::TEditGraphicButtonForm *>(openFromMenu(f, "AEdit_GraphicButton"));
+    ASSERT_NE(w, nullptr);
+    auto *plus = w->findChild<controls::TStringGridEx *>(QStringLiteral("PLULGrid"));
+    ASSERT_NE(plus, nullptr);
+    auto rowOf = [&](const QString &name) {
+        for (int r = 1; r < plus->RowCount(); ++r)
+            if (plus->Cells(0, r) == name)
+                return r;
+        return 0;
+    };
+    auto link = [&](const QString &name, int image) {
+        const int row = rowOf(name);
+        ASSERT_GT(row, 0) << name.toStdString();
+        EditorWindows::clickCell(plus, row - 1);
+        auto *images = w->findChild<controls::TStringGridEx *>(QStringLiteral("GBtnImgGrid"));
+        ASSERT_NE(images, nullptr);
+        const int columns = images->model()->columnCount();
+        const QModelIndex at = images->model()->index(image / columns, image % columns);
+        images->scrollTo(at);
+        QTest::mouseClick(images->viewport(), Qt::LeftButton, {}, images->visualRect(at).center());
+        QApplication::processEvents();
+        ASSERT_EQ(plus->Cells(1, row), QString::asprintf("%04d", image));
+    };
+    link(QStringLiteral("PLU 3"), 5);
+    {
+        BoxAnswers ok({QMessageBox::Ok});
+        save(f);
+        settle();
+        EXPECT_TRUE(ok.done());
+        EXPECT_TRUE(ok.texts.join(QLatin1Char('|')).contains(QStringLiteral("00000000000030"))) << ok.texts.join(QLatin1Char('|')).toStdString();
+    }
+    Lines now = jobLines();
+    EXPECT_EQ(now.count("9010:R00000000000030"), 0u);
+    EXPECT_EQ(rowOf(QStringLiteral("PLU 3")), 0);
+    EXPECT_GT(rowOf(QStringLiteral("PLU 2")), 0);
+
+    link(QStringLiteral("PLU 2"), 6);
+    {
+        std::string bytes = readFile(QStringLiteral("S.EDF"));
+        const size_t at = bytes.find("9010:R00000000000020\t");
+        ASSERT_NE(at, std::string::npos);
+        bytes.erase(at, bytes.find("\r\n", at) + 2 - at);
+        writeFile(QStringLiteral("S.EDF"), bytes);
+        changeOutside({});
+    }
+    {
+        BoxAnswers answers({QMessageBox::Ok});
+        save(f);
+        settle();
+        EXPECT_TRUE(answers.done());
+        EXPECT_TRUE(answers.texts.join(QLatin1Char('|')).contains(QStringLiteral("00000000000020")))
+            << answers.texts.join(QLatin1Char('|')).toStdString();
+    }
+    now = jobLines();
+    EXPECT_EQ(now.count("9010:R00000000000020"), 0u);
+    EXPECT_EQ(rowOf(QStringLiteral("PLU 2")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, KeyTouchEveryWindow,

@@ -225,3 +225,66 @@ TEST(ChangedRecordLines, OnlyTheFieldsTheUserChangedGoOverTheJobsRecord)
     for (const Case &c : cases)
         EXPECT_EQ(ChangedRecordLines(c.made, base, job, lists), c.written) << c.name;
 }
+
+// The fields a window's user changed, noted against the window's lines as it
+// last showed the job, laid over the job's record as it stands when saved.
+TEST(NotedEdits, LaysExactlyTheNotedFieldsOverTheJobAsItStands)
+{
+    struct Case {
+        const char *what;
+        const char *shown, *changed;   // the window's line before and after the user's change
+        std::optional<const char *> job;   // the job's line at the save
+        const char *written;               // "" when nothing is written
+    };
+    const Case cases[] = {
+        {"a colour over a caption another program changed",
+         "5101:3/O07E0\tB0000\tC0010\tNPLU 1```````````", "5101:3/OF800\tB0000\tC0010\tNPLU 1```````````",
+         "5101:3/O07E0\tB0000\tC0010\tNOTHER````````````", "5101:3/OF800\tB0000\tC0010\tNOTHER````````````"},
+        {"the large-font mark over a waiting caption",
+         "5107:2/OFFE0\tB0000\tC0110\tNPLU 2```````````", "5107:2/OFFE0\tB0000\tC0110\tNPLU 2``````````\xFF",
+         "5107:2/OFFE0\tB0000\tC0110\tNWAITING2````````", "5107:2/OFFE0\tB0000\tC0110\tNWAITING2```````\xFF"},
+        {"the mark taken away keeps the job's caption",
+         "5107:2/OFFE0\tB0000\tC0110\tNPLU 2``````````\xFF", "5107:2/OFFE0\tB0000\tC0110\tNPLU 2```````````",
+         "5107:2/OFFE0\tB0000\tC0110\tNWAITING2```````\xFF", "5107:2/OFFE0\tB0000\tC0110\tNWAITING2````````"},
+        {"a caption typed goes whole",
+         "5107:2/OFFE0\tB0000\tC0110\tNPLU 2```````````", "5107:2/OFFE0\tB0000\tC0110\tNMINE``````````\xFF",
+         "5107:2/OFFE0\tB0000\tC0110\tNWAITING2````````", "5107:2/OFFE0\tB0000\tC0110\tNMINE``````````\xFF"},
+        {"a record of one field", "0201:4/1A", "0201:4/2B", "0201:4/1A", "0201:4/2B"},
+        {"a record the job lacks goes as made", "", "5101:30/O07E0\tB0000\tC0010\tNNEW", std::nullopt,
+         "5101:30/O07E0\tB0000\tC0010\tNNEW"},
+        {"an edit the job already holds writes nothing",
+         "9011:R0010\tVF800\tWFFFF\tXA", "9011:R0010\tVF800\tW0000\tXA", "9011:R0010\tV07E0\tW0000\tXB", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NotedEdits noted('\xFF', '`');
+        noted.Note(c.shown, c.changed);
+        RecordsByKey job;
+        if (c.job)
+            job = RecordLinesByKey(*c.job);
+        EXPECT_EQ(noted.Compose(job), *c.written ? std::string(c.written) + "\r\n" : std::string());
+    }
+}
+
+// Two notes of one record add up; a list the user changed goes whole, its
+// other records as the job holds them; an unchanged window notes nothing.
+TEST(NotedEdits, NotesAddUpAndAChangedListGoesWhole)
+{
+    NotedEdits noted('\xFF', '`');
+    noted.Note("5101:1/O07E0\tB0000\tNA", "5101:1/OF800\tB0000\tNA");
+    noted.Note("5101:1/OF800\tB0000\tNA", "5101:1/OF800\tBFFFF\tNA");
+    noted.Note("5101:1/OF800\tBFFFF\tNA", "5101:1/OF800\tBFFFF\tNA");
+    EXPECT_EQ(noted.Keys().size(), 1u);
+    EXPECT_EQ(noted.Compose(RecordLinesByKey("5101:1/O07E0\tB0000\tNJOB")), "5101:1/OF800\tBFFFF\tNJOB\r\n");
+
+    NotedEdits menus;
+    const std::string made = "0214:1/10\r\n0214:2/20\r\n0214:3/30\r\n";
+    menus.Note(made, "0214:1/10\r\n0214:2/22\r\n0214:3/30\r\n");
+    EXPECT_EQ(menus.Compose(RecordLinesByKey("0214:1/11\r\n0214:2/20\r\n"), "0214:1/10\r\n0214:2/22\r\n0214:3/30\r\n",
+                            [](int code) { return code == 214; }),
+              "0214:1/11\r\n0214:2/22\r\n0214:3/30\r\n");
+
+    NotedEdits none;
+    none.Note(made, made);
+    EXPECT_TRUE(none.empty());
+}

@@ -258,21 +258,25 @@ public:
     // flags kept on the first failure (error gets the reason).
     bool WriteModData(const std::string& edfPath, const std::string& modPath, const std::string& ecmPath,
                       const LayoutBoxes& boxes, int modelCode, std::string* error = nullptr);
-    // Notes the record lines the window makes of the job as read: a save
-    // appends only the records whose lines differ from them (the user's
-    // edits), each applied to the record as the job holds it then. The
-    // opening calls it; a test that sets records up by hand calls it after.
+    // Keeps the record lines the window makes of what it shows now: the
+    // lines the next note of the user's edits compares with. The opening
+    // calls it; a test that sets records up by hand calls it after.
     void KeepLinesAsRead();
+    // Notes the fields of each record the user changed since the lines were
+    // last kept (by record, with the bytes the window makes of them); the
+    // save and the job shown anew lay exactly those over the job's records.
+    void NoteEdits();
     // Every record line the job makes counts as an edit at the next save
     // (a save of the keyboard in full).
-    void ForgetLinesAsRead() { madeAsRead_.clear(); }
+    void ForgetLinesAsRead() { madeNoted_.clear(); }
     // The job's records read anew (after a save that took edits waiting
     // beside the job, or another program's change): the lists take them, and
     // each key whose record changed since the last read shows the job's key
-    // (a key the layout file placed otherwise stays). Only where the window
-    // holds no unsaved edit. False when the job file cannot be read; true
-    // with keysChanged set when a key of the sheet changed.
+    // (a key the layout file placed otherwise stays); the user's unsaved
+    // fields are laid over them again. False when the job file cannot be
+    // read; true with keysChanged set when a key of the sheet changed.
     bool TakeJobAsItStands(const std::string& edfPath, bool* keysChanged = nullptr);
+    orvik::NotedEdits Noted;
 
 private:
     const Family* family_;
@@ -287,9 +291,11 @@ private:
     // Every record line the window makes of what it shows, as RecordLines
     // with the key record and every loaded list marked modified.
     std::string allRecordLines();
-    // The lines the window made of the job as it last read it: a line made
-    // the same way at a save is no edit of the user's.
-    orvik::RecordsByKey madeAsRead_;
+    // The lines the window made of what it showed when it last kept or noted them.
+    std::string madeNoted_;
+    // Record n of code as the job's reading takes it (key and companion
+    // records, the lists, menus and clerk keys).
+    void putRecord(int code, int n, std::string_view data);
 };
 
 }  // namespace keyboard

@@ -423,10 +423,13 @@ bool KeyboardJob::WriteModData(const std::string& edfPath, const std::string& mo
     // Only the records the user changed, each applied to the record as the
     // job holds it now (its waiting edits too); a list the user changed goes
     // whole, its other records as the job holds them.
-    const std::string made = allRecordLines();
+    NoteEdits();
+    const std::string& made = madeNoted_;
     const int keyRecord = RecordCode, companion = family_->companionRecord(kind_);
-    std::string lines = orvik::ChangedRecordLines(made, madeAsRead_, orvik::JobRecordsAsTheyStand(edfPath, modPath, made),
-                                                  [&](int code) { return code != keyRecord && code != companion; });
+    // Of the records the flags say were edited, the noted ones.
+    const std::string lines = Noted.Compose(orvik::JobRecordsAsTheyStand(edfPath, modPath, made), made,
+                                            [&](int code) { return code != keyRecord && code != companion; },
+                                            RecordLines());
     QString reason;
     // A save of the layout alone leaves no empty pending file beside the job.
     if (!lines.empty() && !common::AppendFileBytes(qpath(modPath), lines, common::kModeShared, &reason)) {
@@ -434,8 +437,8 @@ bool KeyboardJob::WriteModData(const std::string& edfPath, const std::string& mo
             *error = reason.toLocal8Bit().toStdString();
         return false;
     }
-    // What the window shows now is what its next save compares with.
-    madeAsRead_ = orvik::RecordLinesByKey(made);
+    // The job holds what the window shows: the next edit is noted anew.
+    Noted.clear();
     if (Records.CharTableModified && !Symbols.write(ecmPath, error))
         return false;
     ClearModifiedFlags();

@@ -4,6 +4,7 @@
 #include "editors/keyboard/core/keyboardjob.h"
 
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/plufilterfields.h"
@@ -181,6 +182,58 @@ SheetCell ApplyDisplaySetup(KeySheet& sheet, PositionTableId table)
 
 // ---- reading -------------------------------------------------------------------------
 
+void KeyboardJob::putRecord(int code, int n, std::string_view data)
+{
+    const int companion = family_->companionRecord(kind_);
+    if (code == RecordCode && RecordCode != 0) {
+        if (n < 1 || n > kPositionEntries)
+            return;
+        Records.KeyRecRaw.put(n, data);
+        switch (family_->keyCodec()) {
+        case KeyCodec::Hex2: Records.KeyRecList.put(n, data); break;
+        case KeyCodec::Hex2Companion: Records.KeyRecList.put(n, lastTwo(data)); break;
+        case KeyCodec::Hex4LowFirst: Records.KeyRecList.put(n, hexText(unsigned(family_->decodeKeyCode(data)), 4)); break;
+        }
+        return;
+    }
+    if (code == companion && companion != 0) {
+        if (n >= 1 && n <= kPositionEntries) {
+            Records.KeyExtRaw.put(n, data);
+            Records.KeyExtList.put(n, lastTwo(data));
+        }
+        return;
+    }
+    if (n < 1 || n > kMaxRecordNumber)
+        return;
+    const int pageSize = Ranges.MenuPageSize;
+    RecordList* list = nullptr;
+    if (familyId() != FamilyId::Kelv) {
+        switch (code) {
+        case 204: list = &Records.Rec204List; break;
+        case 205: list = &Records.Rec205List; break;
+        case 206: list = &Records.Rec206List; break;
+        case 207: list = &Records.Rec207List; break;
+        case 305: list = &Records.Rec305List; break;
+        case 212: list = &Records.Rec212List; break;
+        case 210: list = &Records.Rec210List; break;
+        case 211: list = &Records.Rec211List; break;
+        default: break;
+        }
+    } else if (code == 214) {
+        if (pageSize > 0 && (n - 1) / pageSize < kMenuLevels)
+            Records.MenuPageList[std::size_t((n - 1) / pageSize)].put((n - 1) % pageSize + 1, data);
+        return;
+    } else if (code == 5121) {
+        list = &Records.MacroList;
+    } else if (code == 308) {
+        if (n <= int(Records.Rec308Values.size()))
+            Records.Rec308Values[std::size_t(n - 1)] = decimalValue(data);
+        return;
+    }
+    if (list)
+        list->put(n, data);
+}
+
 bool KeyboardJob::ReadEdf(const std::string& edfPath)
 {
     const FamilyId f = familyId();
@@ -196,9 +249,7 @@ bool KeyboardJob::ReadEdf(const std::string& edfPath)
         return false;
     }
 
-    const int companion = family_->companionRecord(kind_);
     const bool classicLike = f != FamilyId::Kelv;
-    const int pageSize = Ranges.MenuPageSize;
     const orvik::PluFilterFields filterFields(orvik::jobTables().PluParaList);
     Progress progress(file->size());
     orvik::TPresetDat rec;
@@ -210,24 +261,6 @@ bool KeyboardJob::ReadEdf(const std::string& edfPath)
         const std::string& data = rec.Data;
         if (code == 0)
             continue;
-        if (code == RecordCode && RecordCode != 0) {
-            if (n < 1 || n > kPositionEntries)
-                continue;
-            Records.KeyRecRaw.put(n, data);
-            switch (family_->keyCodec()) {
-            case KeyCodec::Hex2: Records.KeyRecList.put(n, data); break;
-            case KeyCodec::Hex2Companion: Records.KeyRecList.put(n, lastTwo(data)); break;
-            case KeyCodec::Hex4LowFirst: Records.KeyRecList.put(n, hexText(unsigned(family_->decodeKeyCode(data)), 4)); break;
-            }
-            continue;
-        }
-        if (code == companion && companion != 0) {
-            if (n >= 1 && n <= kPositionEntries) {
-                Records.KeyExtRaw.put(n, data);
-                Records.KeyExtList.put(n, lastTwo(data));
-            }
-            continue;
-        }
         if (code == 9001 && classicLike) {
             if (auto a = filterFields.Value(data, 'L')) {
                 Records.PluGroupAList.push_back(std::move(*a));
@@ -244,34 +277,7 @@ bool KeyboardJob::ReadEdf(const std::string& edfPath)
                 Records.PluKpList.push_back(std::move(*k));
             continue;
         }
-        if (n < 1 || n > kMaxRecordNumber)
-            continue;
-        RecordList* list = nullptr;
-        if (classicLike) {
-            switch (code) {
-            case 204: list = &Records.Rec204List; break;
-            case 205: list = &Records.Rec205List; break;
-            case 206: list = &Records.Rec206List; break;
-            case 207: list = &Records.Rec207List; break;
-            case 305: list = &Records.Rec305List; break;
-            case 212: list = &Records.Rec212List; break;
-            case 210: list = &Records.Rec210List; break;
-            case 211: list = &Records.Rec211List; break;
-            default: break;
-            }
-        } else if (code == 214) {
-            if (pageSize > 0 && (n - 1) / pageSize < kMenuLevels)
-                Records.MenuPageList[std::size_t((n - 1) / pageSize)].put((n - 1) % pageSize + 1, data);
-            continue;
-        } else if (code == 5121) {
-            list = &Records.MacroList;
-        } else if (code == 308) {
-            if (n <= int(Records.Rec308Values.size()))
-                Records.Rec308Values[std::size_t(n - 1)] = decimalValue(data);
-            continue;
-        }
-        if (list)
-            list->put(n, data);
+        putRecord(code, n, data);
     }
 
     if (f == FamilyId::Kelv && Ranges.ArrangeCount > 0 && Ranges.ArrangeCount <= kMaxRecordNumber) {
@@ -329,8 +335,10 @@ bool KeyboardJob::TakeJobAsItStands(const std::string& edfPath, bool* keysChange
 {
     if (keysChanged)
         *keysChanged = false;
-    if (Modified)
-        return true;
+    // The user's edits, noted as the window shows them now, go over the job read again.
+    const bool held = Modified;
+    if (held)
+        NoteEdits();
     const KeyboardRecords before = Records;
     std::vector<std::optional<int>> codesBefore;
     for (std::size_t i = 0; i < Records.KeyRecList.lines.size(); ++i)
@@ -340,23 +348,53 @@ bool KeyboardJob::TakeJobAsItStands(const std::string& edfPath, bool* keysChange
         return false;
     }
     const SheetSetup setup = family_->setup(kind_, KeyboardType);
-    if (setup.positions && !Sheet.empty()) {
-        const KeyPositionTable& table = PositionTable(*setup.positions);
-        for (std::size_t i = 0; i < Records.KeyRecList.lines.size() && i < table.size(); ++i) {
-            const std::optional<int> code = recordKeyCode(i);
-            if (!code || !table[i].positioned() || (i < codesBefore.size() && codesBefore[i] == code))
-                continue;
-            TKeyCell* cell = Sheet.cell(table[i].col, table[i].row);
-            if (!cell || cell->KeyCode == *code)
-                continue;
-            cell->KeyCode = *code;
-            if (keysChanged)
-                *keysChanged = true;
+    const KeyPositionTable* table = setup.positions && !Sheet.empty() ? &PositionTable(*setup.positions) : nullptr;
+    // The cell of key record entry i shows the key the record gives.
+    auto place = [&](std::size_t i) {
+        const std::optional<int> code = recordKeyCode(i);
+        if (!table || !code || i >= table->size() || !(*table)[i].positioned())
+            return;
+        TKeyCell* cell = Sheet.cell((*table)[i].col, (*table)[i].row);
+        if (!cell || cell->KeyCode == *code)
+            return;
+        cell->KeyCode = *code;
+        if (keysChanged)
+            *keysChanged = true;
+    };
+    for (std::size_t i = 0; i < Records.KeyRecList.lines.size(); ++i)
+        if (!(i < codesBefore.size() && codesBefore[i] == recordKeyCode(i)))
+            place(i);
+    if (held) {
+        // Each list the user changed stays changed; each record the user
+        // changed shows the user's fields over the job's.
+        KeyboardRecords& r = Records;
+        const std::vector<std::pair<RecordList*, const RecordList*>> lists {
+            {&r.Rec204List, &before.Rec204List}, {&r.Rec205List, &before.Rec205List}, {&r.Rec206List, &before.Rec206List},
+            {&r.Rec207List, &before.Rec207List}, {&r.MacroList, &before.MacroList},   {&r.Rec305List, &before.Rec305List},
+            {&r.Rec212List, &before.Rec212List}, {&r.Rec210List, &before.Rec210List}, {&r.Rec211List, &before.Rec211List}};
+        for (const auto& [now, was] : lists)
+            now->Modified = was->Modified;
+        for (std::size_t l = 0; l < r.MenuPageList.size(); ++l)
+            r.MenuPageList[l].Modified = before.MenuPageList[l].Modified;
+        r.Rec308Modified = before.Rec308Modified;
+        r.CharTableModified = before.CharTableModified;
+        const orvik::RecordsByKey job =
+            orvik::JobRecordsAsTheyStand(edfPath, orvik::SideFilePath(edfPath, orvik::JobFileRole::Pending));
+        for (const std::string& key : Noted.Keys()) {
+            const auto j = job.find(key);
+            const std::string line =
+                Noted.Over(key, j == job.end() ? std::optional<std::string_view>() : std::optional<std::string_view>(j->second));
+            const orvik::TPresetDat rec = orvik::ParsePresetLine(line);
+            putRecord(rec.FileCode, rec.RecNo, rec.Data);
+            if ((rec.FileCode == RecordCode || rec.FileCode == family_->companionRecord(kind_)) && rec.RecNo >= 1)
+                place(std::size_t(rec.RecNo - 1));
         }
     }
     ForgetPluIndex();
+    const bool keys = KeysModified;
     KeepLinesAsRead();
-    Modified = KeysModified = false;
+    Modified = held;
+    KeysModified = held && keys;
     return true;
 }
 
@@ -464,7 +502,14 @@ std::string KeyboardJob::allRecordLines()
     return lines;
 }
 
-void KeyboardJob::KeepLinesAsRead() { madeAsRead_ = orvik::RecordLinesByKey(allRecordLines()); }
+void KeyboardJob::KeepLinesAsRead() { madeNoted_ = allRecordLines(); }
+
+void KeyboardJob::NoteEdits()
+{
+    std::string made = allRecordLines();
+    Noted.Note(madeNoted_, made);
+    madeNoted_ = std::move(made);
+}
 
 void KeyboardJob::ClearModifiedFlags()
 {

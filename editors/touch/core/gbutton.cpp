@@ -340,7 +340,8 @@ int GButtonLinks::PluIndexByName(const std::string &name) const
     return firstIndexByName(pluByName_, Plu.Names, name);
 }
 
-std::string GButtonLinks::ModText(const std::function<bool(std::string_view &line)> &nextLine) const
+std::string GButtonLinks::ModText(const std::function<bool(std::string_view &line)> &nextLine,
+                                 std::vector<std::string> *dropped) const
 {
     std::string out;
     auto line = [&](int code, int recNo, const std::string &data) {
@@ -403,14 +404,56 @@ std::string GButtonLinks::ModText(const std::function<bool(std::string_view &lin
                 rowOf[PluCodes[i]] = int(i);
         for (const std::string &c : PluChanged) {
             const auto &[at, text] = found[c];
-            if (at < 0)
-                continue;   // a code without a line writes nothing
+            if (at < 0) {
+                // A code without a line writes nothing.
+                if (dropped)
+                    dropped->push_back(c);
+                continue;
+            }
             auto row = rowOf.find(c);
             out += SetPluGField(text, image(Plu, row == rowOf.end() ? at : row->second));
             out += "\r\n";
         }
     }
     return out;
+}
+
+std::vector<std::string> GButtonLinks::TakePluRows(PluRows rows)
+{
+    std::unordered_map<std::string, size_t> rowOf;
+    for (size_t i = rows.Codes.size(); i-- > 0;)
+        rowOf[rows.Codes[i]] = i;
+    // The user's links by code, as the rows now hold them.
+    std::vector<std::pair<std::string, std::string>> mine;
+    std::unordered_map<std::string, size_t> oldRow;
+    for (size_t i = PluCodes.size(); i-- > 0;)
+        oldRow[PluCodes[i]] = i;
+    for (const std::string &code : PluChanged)
+        if (const auto o = oldRow.find(code); o != oldRow.end() && o->second < Plu.Images.size())
+            mine.emplace_back(code, Plu.Images[o->second]);
+    PluCodes = std::move(rows.Codes);
+    Plu.Names = std::move(rows.Names);
+    Plu.Images = std::move(rows.Images);
+    Plu.Images.resize(Plu.Names.size(), "0000");
+    PluGroupNos = std::move(rows.Groups);
+    PluCategoryNos = std::move(rows.Categories);
+    PluKpNos = std::move(rows.Kps);
+    pluByName_.clear();
+    Plu.ClearChanges();
+    PluChanged.clear();
+    pluChangedSet_.clear();
+    std::vector<std::string> gone;
+    for (const auto &[code, image] : mine) {
+        const auto r = rowOf.find(code);
+        if (r == rowOf.end()) {
+            gone.push_back(code);
+            continue;
+        }
+        Plu.Set(int(r->second), image);
+        if (pluChangedSet_.insert(code).second)
+            PluChanged.push_back(code);
+    }
+    return gone;
 }
 
 void GButtonLinks::ClearChanges()

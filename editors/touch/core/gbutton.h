@@ -152,7 +152,18 @@ public:
     // The lines a save appends, in the order 5160, 5161, 5162, 5163, 9010;
     // each ends with CR LF. The 9010 lines are those of the job (nextLine
     // gives them one by one, false at the end; only asked when PLUs changed).
-    std::string ModText(const std::function<bool(std::string_view &line)> &nextLine) const;
+    // dropped gets the changed PLU codes no line of nextLine holds (a PLU
+    // deleted since the window read it): their links are not written.
+    std::string ModText(const std::function<bool(std::string_view &line)> &nextLine,
+                        std::vector<std::string> *dropped = nullptr) const;
+    // The PLU rows as the job now holds them: their codes, names, images and
+    // filter values, with the user's unsaved links laid over them by code.
+    // Returns the codes of links whose PLU the job no longer holds (those
+    // links are gone).
+    struct PluRows {
+        std::vector<std::string> Codes, Names, Images, Groups, Categories, Kps;
+    };
+    std::vector<std::string> TakePluRows(PluRows rows);
     // After a successful save: the changed-lists emptied, the flags cleared.
     void ClearChanges();
 

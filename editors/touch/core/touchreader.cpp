@@ -5,6 +5,8 @@
 #include "touchstate.h"
 
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
+#include "app/core/merge.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/plufilterfields.h"
@@ -66,7 +68,10 @@ int TouchEditorState::ReadEdf()
         m.clear();
     MenuLoaded.fill(false);
     MacroKeyList.clear();
-    if (!LayoutSwitching) {
+    // The look-up screens' slots are read from the job at the open and when
+    // the job is shown anew; a layout switch keeps those it holds.
+    const bool readScreens = !LayoutSwitching || RereadScreens;
+    if (readScreens) {
         ScreenKeyLines.clear();
         ScreenChangeMarks.clear();
         ScreenPosLines.clear();
@@ -131,7 +136,7 @@ int TouchEditorState::ReadEdf()
                     LookUpPluList.AddFromLine(data, KeyRecord);
                 } else if (ScreenType == LookUp2) {
                     ++screenLineCount;
-                    if (!LayoutSwitching) {
+                    if (readScreens) {
                         std::string stored = data;
                         if (twoLayout) {
                             const size_t f = stored.find("\tF");
@@ -141,7 +146,7 @@ int TouchEditorState::ReadEdf()
                                 const int screen = rec.RecNo >= 1 ? (rec.RecNo - 1) / r + 1 : 0;
                                 putAt(ScreenKindList, screen, kind, "00");
                                 ScreenKindsLoaded = true;
-                                if (!firstKindSeen) {
+                                if (!firstKindSeen && !LayoutSwitching) {
                                     firstKindSeen = true;
                                     CsChosen = kind == "01";
                                     MaxKeys = CsChosen ? 99 : 132;
@@ -169,7 +174,7 @@ int TouchEditorState::ReadEdf()
             }
             if (code == PosRecord) {
                 if (ScreenType == LookUp2) {
-                    if (!LayoutSwitching) {
+                    if (readScreens) {
                         putAt(ScreenPosLines, rec.RecNo, data);
                         ScreenPosLoaded = true;
                         if (rec.RecNo >= 1 && rec.RecNo <= r)
@@ -235,7 +240,7 @@ int TouchEditorState::ReadEdf()
                     PLUBtnDataSet(rec.Data);
             }
 
-        if (ScreenType == LookUp2 && !LayoutSwitching && int(ScreenKeyLines.size()) < LookUpPluList.Count() * r)
+        if (ScreenType == LookUp2 && readScreens && int(ScreenKeyLines.size()) < LookUpPluList.Count() * r)
             completeLookUpScreens(screenLineCount == 0);
         if (ScreenType == LookUp2)
             for (size_t k = 0; k < KeyLines.size(); ++k)
@@ -425,6 +430,128 @@ void TouchEditorState::ReadLkPluLinkList(int screenIndex)
             b.ImageNo = image;
         LkupPluKeyList.BtnDataAdd(b);
     }
+}
+
+
+// ------------------------------------------------ the user's noted edits ----
+
+namespace {
+
+int codeOfKey(const std::string &key) { return key.size() >= 4 ? DecValue(std::string_view(key).substr(0, 4), 0) : 0; }
+
+std::string modPathOf(const std::string &edf)
+{
+    return orvik::SideFilePath(edf, orvik::JobFileRole::Pending);
+}
+
+} // namespace
+
+bool TouchEditorState::CanLayNotedEdits() const
+{
+    const bool keyScreen = ScreenType == Reg || ScreenType == Reg2 || ScreenType == XZ1Z2 || ScreenType == SignOn;
+    const bool regLike = ScreenType == Reg || ScreenType == Reg2;
+    auto takes = [&](int code) {
+        if (ScreenType == LookUp2)
+            return code == KeyRecord || code == PosRecord;
+        if (ScreenType == Condiment || ScreenType == LookUp)
+            return code == KeyRecord || code == 9011;
+        if (!keyScreen)
+            return false;
+        return code == KeyRecord || code == PosRecord
+            || (regLike && (code == 9011 || code == 5122 || code == 214 || code == 308 || code == 5121));
+    };
+    for (const orvik::NotedEdits *n : {&Noted, &NetworkNoted})
+        for (const std::string &key : n->Keys())
+            if (!takes(codeOfKey(key)))
+                return false;
+    return true;
+}
+
+void TouchEditorState::TakeRecordLine(std::string_view line)
+{
+    const orvik::TPresetDat rec = orvik::ParsePresetLine(line);
+    const std::string &data = rec.Data;
+    const int n = rec.RecNo;
+    if (ScreenType == LookUp2) {
+        if (n < 1 || n > kMaxRecordNumber)
+            return;
+        if (rec.FileCode == KeyRecord) {
+            std::string stored = data;
+            if (TwoLayoutModel) {
+                const size_t f = stored.find("\tF");
+                if (f != std::string::npos) {
+                    putAt(ScreenKindList, (n - 1) / ScreenKeysPerScreen() + 1, stored.substr(f + 2), "00");
+                    stored.resize(f);
+                }
+            }
+            putAt(ScreenKeyLines, n, stored);
+            putAt(ScreenChangeMarks, n, "1", "0");
+        } else if (rec.FileCode == PosRecord) {
+            putAt(ScreenPosLines, n, data);
+        }
+        return;
+    }
+    if (ScreenType == Condiment || ScreenType == LookUp) {
+        if (rec.FileCode == 9011) {
+            PLUBtnDataSet(data);
+        } else if (rec.FileCode == KeyRecord) {
+            TLookUpPLUList read;
+            read.AddFromLine(data, KeyRecord);
+            if (TLookUpPLUData *item = LookUpPluList.ItemAt(n - 1); item && read.GetItem(0)) {
+                const int32_t number = item->Number;
+                *item = *read.GetItem(0);
+                item->Number = number;
+            }
+        }
+        return;
+    }
+    const LayoutTable *table = LayoutTablePtr;
+    auto cell = [&]() -> TTouchCell * {
+        if (!table || !HasGrid() || n < 1 || n > kLayoutEntries)
+            return nullptr;
+        const LayoutCell lc = (*table)[size_t(n - 1)];
+        return lc.col >= 1 && lc.row >= 1 && lc.col <= Cols && lc.row <= Rows ? &Cell(lc.col, lc.row) : nullptr;
+    };
+    if (rec.FileCode == KeyRecord) {
+        const int code = BtnDataToBtnNum(data);
+        if (TTouchCell *c = cell())
+            c->KeyNo = code <= 255 ? 0 : code;
+    } else if (rec.FileCode == PosRecord) {
+        if (TTouchCell *c = cell())
+            c->SizeCode = uint8_t(SizeDataToBtnType(data, CellWidth, CellHeight));
+    } else if (rec.FileCode == 9011) {
+        PLUBtnDataSet(data);
+    } else if (rec.FileCode == 5122) {
+        LookupPLUBtnDataSet(n, data);
+    } else if (rec.FileCode == 214 && MenuPageSize > 0 && n >= 1 && (n - 1) / MenuPageSize < 5) {
+        putAt(MenuList[size_t((n - 1) / MenuPageSize)], (n - 1) % MenuPageSize + 1, data);
+        MenuLoaded[size_t((n - 1) / MenuPageSize)] = true;
+    } else if (rec.FileCode == 308 && n >= 1 && size_t(n) <= ClerkKeyTable.size()) {
+        ClerkKeyTable[size_t(n - 1)] = DecValue(data, 0);
+    } else if (rec.FileCode == 5121 && n >= 1 && size_t(n) <= MacroKeyList.size()) {
+        MacroKeyList[size_t(n - 1)] = data;
+    }
+}
+
+void TouchEditorState::LayNotedEdits()
+{
+    auto lay = [this](const orvik::NotedEdits &noted, const std::string &edf) {
+        if (noted.empty() || edf.empty())
+            return;
+        const orvik::RecordsByKey job = orvik::JobRecordsAsTheyStand(edf, modPathOf(edf));
+        for (const std::string &key : noted.Keys()) {
+            const auto j = job.find(key);
+            TakeRecordLine(noted.Over(key, j == job.end() ? std::optional<std::string_view>()
+                                                          : std::optional<std::string_view>(j->second)));
+        }
+    };
+    // The buttons the user's records set stay marked, as an edit marks them:
+    // the writer writes a PLU button so marked.
+    ClearUsedMarks();
+    lay(Noted, EdfFile);
+    lay(NetworkNoted, networkEdf());
+    if (ScreenType == LookUp2)
+        LoadLkupScreen(CurLkupScreen);
 }
 
 } // namespace touch

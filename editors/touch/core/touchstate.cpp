@@ -125,18 +125,19 @@ void TouchEditorState::SetupLayout()
         Modified = ButtonsChanged = PositionsChanged = false;
 }
 
-int TouchEditorState::Rebuild()
+int TouchEditorState::Rebuild(bool rereadScreens)
 {
     const TouchVariant &v = VariantOf(ScreenType);
     KeyRecord = v.keyRecord;
     PosRecord = v.posRecord;
     LayoutSwitching = true;
+    RereadScreens = rereadScreens;
     for (TBtnDataList *l : {&FuncBtnList, &HardPluKeyList, &PluBtnList, &LookUpKeyBtnList, &CookingKeyBtnList,
                             &TableBtnList, &ColourBtnList, &LkupScrBtnList, &LkupPluKeyList})
         l->BtnDataClear();
     LookUpPluList.Clear();
     const int r = Setup(EdfFile);
-    LayoutSwitching = false;
+    LayoutSwitching = RereadScreens = false;
     return r;
 }
 

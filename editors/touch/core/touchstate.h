@@ -11,10 +11,12 @@
 #include "touchlayout.h"
 
 #include "app/core/paratable.h"
+#include "app/core/charconv.h"
 #include "app/core/recordcompose.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -149,7 +151,10 @@ public:
     void SetupLayout();
     // The same again in place after a layout switch or a look-up screen change:
     // CsChosen, the look-up screen 2 lists and the three change flags are kept.
-    int Rebuild();
+    int Rebuild(bool rereadScreens = false);
+    // With Rebuild(true): the look-up screens are read from the job again
+    // (the job shown anew), the layout chosen kept.
+    bool RereadScreens = false;
 
     void ReadInitData();
     void MakeListData();
@@ -267,11 +272,34 @@ public:
     // layout file first. Throws std::runtime_error with the file error; the
     // flags and lists then stay as they were.
     void WriteModData();
-    // Notes the record lines the writer makes of the screen as the window
-    // shows the job: a line the writer makes the same way at a save is no
-    // edit of the user's and is not written; an edited record is written as
-    // the job holds it then with the fields the user changed.
+    // Keeps the record lines the writer makes of the screen as the window
+    // shows the job now (through the maps of now): the lines the next note
+    // of the user's edits compares with.
     void KeepLinesAsRead();
+    // Notes the fields the user changed since the window last kept its lines,
+    // by record, made through the maps the window showed them with (the
+    // maps of the last keep, whatever they are now). The window notes before
+    // anything can change what it shows: a save, the job shown anew, a layout
+    // switch. A save writes exactly the noted fields over the job as it
+    // stands then.
+    void NoteEdits();
+    // The user's edits go unsaved (No to the save question).
+    void DiscardEdits()
+    {
+        Modified = false;
+        Noted.clear();
+        NetworkNoted.clear();
+    }
+    bool HoldsNotedEdits() const { return !Noted.empty() || !NetworkNoted.empty(); }
+    // Whether the screen can lay each noted record over the job it read
+    // again (LayNotedEdits); a screen that cannot keeps what it shows.
+    bool CanLayNotedEdits() const;
+    // After the job was read again: the user's noted fields laid over each
+    // record as the job now holds it, and shown.
+    void LayNotedEdits();
+    // One record line ("CCCC:n/data" or "9011:R..."), shown as the job's.
+    void TakeRecordLine(std::string_view line);
+    orvik::NotedEdits Noted{kLargeMark, kNamePad}, NetworkNoted{kLargeMark, kNamePad};
     // The job file's key lines and PLU caption lines as the window read them
     // (the screens whose key lines give their keys' buttons).
     void KeepJobAsShown();
@@ -334,13 +362,19 @@ private:
     // The screen's records as the writer makes them with every change flag
     // set (nothing committed); network gets the lines of the network job.
     std::string allRecords(std::string *network = nullptr);
-    std::string changedLines(const std::string &lines, const orvik::RecordsByKey &asRead, const std::string &edf) const;
     // The network job's file of a site register's window, "" otherwise.
     std::string networkEdf() const;
     bool showsPluButton(std::string_view line) const;
     // The lines the writer made of the job as the window last showed it (of
     // the records the job held), by record; the network job's likewise.
-    orvik::RecordsByKey madeAsRead_, networkMadeAsRead_;
+    std::string madeNoted_, networkMadeNoted_;
+    // The maps the kept lines were made through.
+    std::shared_ptr<const orvik::CharMaps> notedMaps_;
+    // The lines a save appends: lines of the writer whose record the job
+    // lacks, and a hard PLU key's line off its PLU's button, go as made; the
+    // noted fields of each record over the job's line.
+    std::string savedLines(const std::string &lines, const std::string &made, orvik::NotedEdits &noted,
+                           const std::string &edf) const;
     std::unordered_map<std::string, std::string> jobLinesShown() const;
     std::unordered_map<std::string, std::string> jobShown_;
     void makeTableDat();

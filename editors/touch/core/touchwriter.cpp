@@ -489,23 +489,37 @@ std::string TouchEditorState::allRecords(std::string *network)
     return lines;
 }
 
-// The lines of records the job holds, by record: a record the job lacks
-// (a look-up screen made in memory) is written whenever its list is.
-static orvik::RecordsByKey heldLines(const std::string &lines, const orvik::RecordsByKey &job)
-{
-    orvik::RecordsByKey out = orvik::RecordLinesByKey(lines);
-    std::erase_if(out, [&job](const auto &kv) { return !job.count(kv.first); });
-    return out;
-}
-
 void TouchEditorState::KeepLinesAsRead()
 {
-    std::string network;
-    const std::string lines = allRecords(&network);
-    madeAsRead_ = heldLines(lines, orvik::JobRecordsAsTheyStand(EdfFile, modPathOf(EdfFile), lines));
-    networkMadeAsRead_.clear();
-    if (const std::string edf = networkEdf(); !network.empty() && !edf.empty())
-        networkMadeAsRead_ = heldLines(network, orvik::JobRecordsAsTheyStand(edf, modPathOf(edf), network));
+    madeNoted_ = allRecords(&networkMadeNoted_);
+    notedMaps_ = std::make_shared<const orvik::CharMaps>(jobTables().Chars);
+}
+
+void TouchEditorState::NoteEdits()
+{
+    // The grid of the look-up screen shown goes into its slots first.
+    if (ScreenType == LookUp2)
+        SaveLkUpScreenList(CurLkupScreen);
+    // Made through the maps the kept lines were made through: a name nobody
+    // edited makes the same bytes, whatever map the job took since.
+    std::string network, made;
+    if (notedMaps_ && !jobTables().Chars.SameMaps(*notedMaps_)) {
+        orvik::CharMaps now = *notedMaps_;
+        std::swap(jobTables().Chars, now);
+        try {
+            made = allRecords(&network);
+        } catch (...) {
+            std::swap(jobTables().Chars, now);
+            throw;
+        }
+        std::swap(jobTables().Chars, now);
+    } else {
+        made = allRecords(&network);
+    }
+    Noted.Note(madeNoted_, made);
+    NetworkNoted.Note(networkMadeNoted_, network);
+    madeNoted_ = std::move(made);
+    networkMadeNoted_ = std::move(network);
 }
 
 std::string TouchEditorState::networkEdf() const
@@ -546,26 +560,25 @@ bool TouchEditorState::showsPluButton(std::string_view line) const
     return PluBtnList.IndexOfName(PadPluCode(code)) >= 0;
 }
 
-// Of the writer's lines, the records the user changed, each applied to the
-// record as the job holds it now; a list (menus, clerk keys, macros) the
-// user changed goes whole, its other records as the job holds them. A hard
-// PLU key's line follows its PLU's button: where the job's line says
-// otherwise it is written as made.
-std::string TouchEditorState::changedLines(const std::string &lines, const orvik::RecordsByKey &asRead,
-                                           const std::string &edf) const
+std::string TouchEditorState::savedLines(const std::string &lines, const std::string &made, orvik::NotedEdits &noted,
+                                         const std::string &edf) const
 {
-    if (lines.empty())
-        return lines;
-    const orvik::RecordsByKey job = orvik::JobRecordsAsTheyStand(edf, modPathOf(edf), lines);
-    orvik::RecordsByKey base = asRead;
+    if (lines.empty() && noted.empty())
+        return {};
+    const orvik::RecordsByKey job = orvik::JobRecordsAsTheyStand(edf, modPathOf(edf), made + lines);
     eachLine(lines, [&](std::string_view l) {
-        if (!showsPluButton(l))
+        if (l.size() < 5)
             return;
-        const std::string key = orvik::PendingKey(KeyRecord, l);
-        if (const auto j = job.find(key); j == job.end() || j->second != l)
-            base.erase(key);
+        const int code = DecValue(l.substr(0, 4), 0);
+        const auto j = job.find(orvik::PendingKey(code, l));
+        // A record the job lacks (a look-up screen made in memory) goes as
+        // made; so does a hard PLU key's line the job holds off its PLU's button.
+        if (j == job.end() || (showsPluButton(l) && j->second != l))
+            noted.NoteWhole(l);
     });
-    return orvik::ChangedRecordLines(lines, base, job, [](int code) { return code == 214 || code == 308 || code == 5121; });
+    // Of the records the writer makes of what its flags say was edited, the
+    // noted ones.
+    return noted.Compose(job, made + lines, [](int code) { return code == 214 || code == 308 || code == 5121; }, lines);
 }
 
 void TouchEditorState::WriteModData()
@@ -616,10 +629,12 @@ void TouchEditorState::WriteModData()
         }
         lines = screenRecords(networkLines, commit);
     }
-    lines = changedLines(lines, madeAsRead_, EdfFile);
+    // The fields the user changed, each over the job's record as it stands now.
+    NoteEdits();
+    lines = savedLines(lines, madeNoted_, Noted, EdfFile);
     const std::string network = networkEdf();
     if (!network.empty())
-        networkLines = changedLines(networkLines, networkMadeAsRead_, network);
+        networkLines = savedLines(networkLines, networkMadeNoted_, NetworkNoted, network);
     try {
         append(modPathOf(EdfFile), lines);
     } catch (...) {
@@ -635,7 +650,9 @@ void TouchEditorState::WriteModData()
         append(modPathOf(network), networkLines);
     for (auto &step : commit)
         step();
-    // What the window shows now is what its next save compares with.
+    // The job now holds what the window shows: the next edit is noted anew.
+    Noted.clear();
+    NetworkNoted.clear();
     KeepLinesAsRead();
 }
 
