@@ -579,6 +579,9 @@ void TMainForm::showJobThroughNewMaps(const CharMaps &before)
     // them; a name its user did not edit keeps the bytes it was read with.
     if (!state().JobOpen || jobTables().Chars.SameMaps(before))
         return;
+    // The job's lists (the choice boxes, the names a window shows of other
+    // records) hold names made through the old maps.
+    RemakeJobDataLists();
     for (job::EditorBase *e : jobs_->EditorWindows())
         e->ShowJobAsItStands();
 }

@@ -118,24 +118,63 @@ void CharMaps::SetKanjiParams(std::string_view param1240)
     kanjiIndexValid_ = false;
 }
 
-void CharMaps::LoadKanjiTable(const std::string &fileName, const std::string &programDir)
+std::string CharMaps::KanjiMapFault(std::string_view bytes, int count)
 {
-    std::string source = fileName;
-    if (!corefiles::exists(source)) {
-        source = corefiles::bytesPath(
-            common::ResolvePathNoCase(corefiles::qpath(programDir), QStringLiteral("kanji.dat")));
+    // Every entry of the table, two bytes each: a shorter file would leave the
+    // entries past its end blank, and every name using them would turn blank.
+    const size_t need = size_t(std::max(count, 0)) * 2;
+    if (bytes.size() < need)
+        return "it holds " + std::to_string(bytes.size()) + " bytes where the table of " + std::to_string(count)
+               + " entries holds " + std::to_string(need);
+    for (size_t i = 0; i < need; ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        if (b < 32) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "entry %zu holds the byte %02X, which is no character", i / 2, unsigned(b));
+            return buf;
+        }
     }
-    if (kanji_.size() != size_t(KanjiCount) * 2)
-        kanji_.assign(size_t(KanjiCount) * 2, ' ');
-    ReadKanjiFile(source);
+    return {};
 }
 
-void CharMaps::ReadKanjiFile(const std::string &fileName)
+void CharMaps::LoadKanjiTable(const std::string &fileName, const std::string &programDir)
 {
+    KanjiFileFault.clear();
+    if (kanji_.size() != size_t(KanjiCount) * 2)
+        kanji_.assign(size_t(KanjiCount) * 2, ' ');
+    // A damaged table laid over the names would show them blank, and the
+    // next save of any of them would write the blanks: the program's own
+    // table stands in for it.
+    if (corefiles::exists(fileName) && ReadKanjiFile(fileName))
+        return;
+    const std::string fault = KanjiFileFault;
+    LayKanjiFile(corefiles::bytesPath(common::ResolvePathNoCase(corefiles::qpath(programDir), QStringLiteral("kanji.dat"))));
+    KanjiFileFault = fault;
+}
+
+bool CharMaps::ReadKanjiFile(const std::string &fileName)
+{
+    KanjiFileFault.clear();
     std::string bytes;
     if (fileName.empty() || !corefiles::readAll(fileName, bytes))
-        return;
-    const size_t pairs = std::min(bytes.size() / 2, size_t(KanjiCount));
+        return false;
+    KanjiFileFault = KanjiMapFault(bytes, KanjiCount);
+    if (!KanjiFileFault.empty())
+        return false;
+    layKanjiPairs(bytes);
+    return true;
+}
+
+void CharMaps::LayKanjiFile(const std::string &fileName)
+{
+    std::string bytes;
+    if (!fileName.empty() && corefiles::readAll(fileName, bytes))
+        layKanjiPairs(bytes);
+}
+
+void CharMaps::layKanjiPairs(std::string_view bytes)
+{
+    const size_t pairs = std::min(bytes.size() / 2, size_t(std::max(KanjiCount, 0)));
     if (kanji_.size() < pairs * 2)
         kanji_.resize(size_t(KanjiCount) * 2, ' ');
     std::copy_n(bytes.data(), pairs * 2, kanji_.begin());

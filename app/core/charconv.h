@@ -45,10 +45,21 @@ public:
     // Reads "a,b,c,d,e" of parameter 1240 into the kanji ranges and count.
     void SetKanjiParams(std::string_view param1240);
     // Table of KanjiCount blanks, then fileName (or programDir/"kanji.dat"
-    // when fileName is missing) over it.
+    // when fileName is missing) over it. A file that cannot be the table (cut
+    // short of its KanjiCount entries, a byte below 32 in an entry) is not
+    // laid over it: "kanji.dat" is, and KanjiFileFault says what is wrong
+    // with the file (empty when it was taken).
     void LoadKanjiTable(const std::string &fileName, const std::string &programDir);
-    // Pairs of fileName over the table (at most KanjiCount).
-    void ReadKanjiFile(const std::string &fileName);
+    // The job's table file over the table (its first KanjiCount pairs); a
+    // file that cannot be the table leaves it as it is and says why in
+    // KanjiFileFault. False when nothing was laid over the table.
+    bool ReadKanjiFile(const std::string &fileName);
+    // The pairs of the program's own table file over the table (at most
+    // KanjiCount; a shorter file replaces only its entries).
+    void LayKanjiFile(const std::string &fileName);
+    std::string KanjiFileFault;
+    // What is wrong with bytes as a kanji table of count entries; empty when they can be one.
+    static std::string KanjiMapFault(std::string_view bytes, int count);
     void FreeKanjiTable();
     // Keeps the table as the job's own kcmPath when the job has none and
     // programDir holds "kanji.dat": replaced whole through a temporary file, so
@@ -71,6 +82,7 @@ public:
     bool FilterEcrText(std::string &text, int &caretPos) const;
 
 private:
+    void layKanjiPairs(std::string_view bytes);
     int KanjiIndexOf(uint8_t c1, uint8_t c2) const;   // -1 when not in the table
     bool IsPrintable(uint8_t c) const;
 

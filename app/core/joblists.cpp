@@ -412,13 +412,18 @@ std::function<void()> &listReplacedHook()
 
 void SetJobListReplacedHook(std::function<void()> hook) { listReplacedHook() = std::move(hook); }
 
+void TellJobListsReplaced()
+{
+    if (listReplacedHook())
+        listReplacedHook()();
+}
+
 void ReplaceJobList(NamedList &list, std::vector<std::string> items)
 {
     ++listChanges;
     list.items = std::move(items);
     list.made = true;
-    if (listReplacedHook())
-        listReplacedHook()();
+    TellJobListsReplaced();
 }
 
 namespace {

@@ -81,6 +81,8 @@ std::uint64_t JobListChanges();
 // Called after every replace: the windows that show the lists take them anew
 // (one hook, set by the windows' side; empty: none).
 void SetJobListReplacedHook(std::function<void()> hook);
+// Calls the hook: lists were made anew other than through ReplaceJobList.
+void TellJobListsReplaced();
 
 // A name table's save (405, 407, 414, 415, 420): the record's lists replaced with the
 // names of its rows (record number, PC text, in row order), each entry formed as

@@ -287,4 +287,10 @@ void MakeJobDataLists()
     DataList_Make(t.Lists, t.Para, state.EdfPath, PadPathOf(state.ParaPath), t.Chars, opt);
 }
 
+void RemakeJobDataLists()
+{
+    MakeJobDataLists();
+    TellJobListsReplaced();
+}
+
 } // namespace orvik

@@ -65,5 +65,8 @@ void LoadJobCharMaps();
 int MakeJobPluParaList();       // 0 or 38
 int MakeJobPunctuationList();   // 0, 101, 34
 void MakeJobDataLists();        // with jobState().Progress
+// The lists made anew from the job as it stands (their names through the maps
+// the job now has) and every window that shows them told.
+void RemakeJobDataLists();
 
 } // namespace orvik

@@ -105,10 +105,14 @@ TAsciiTableForm::TAsciiTableForm(QWidget *parent) : QDialog(parent)
     };
     grid_->OnSetEditText = [this](int col, int row, const QString &) { cellEdited(col, row); };
     // A job open read-only is only shown: nothing in the window changes it.
-    const JobState &state = jobState();
+    JobState &state = jobState();
     readOnly_ = state.JobOpen && state.ReadOnly;
+    // The map as the file now holds it (another program may have written it
+    // since the job was opened).
+    ReloadJobTable(state);
     found_ = mapFileAsFound(TargetFile(state));
     FormCreate();
+    shown_ = cellTable();
     if (readOnly_)
         dwChar_->setReadOnly(true);
 }
@@ -227,14 +231,21 @@ bool TAsciiTableForm::OkBtnClick()
         return false;
     }
     const std::string target = TargetFile(jobState());
-    switch (askChangedMapFile(this, target, found_)) {
-    case ChangedMapAnswer::Write: break;
-    case ChangedMapAnswer::Leave: return true;
-    case ChangedMapAnswer::Back: return false;
-    }
+    table_ = cellTable();
+    // What the file holds past the table (the keyboard window keeps its key
+    // symbols there) stays as it is.
+    std::string bytes = table_;
+    if (const std::optional<std::string> now = mapFileAsFound(target); now && now->size() > table_.size())
+        bytes += now->substr(table_.size());
+    return saveMapFile(this, target, bytes, table_ != shown_, found_) != MapSave::Back;
+}
+
+std::string TAsciiTableForm::cellTable() const
+{
+    std::string table = table_;
     for (int c = 1; c <= 14; ++c) {
         for (int r = 1; r <= 16; ++r) {
-            char &b = table_[size_t(TableIndex(c, r))];
+            char &b = table[size_t(TableIndex(c, r))];
             const std::string &text = grid_->CellBytes(c, r);
             if (!text.empty())
                 b = text[0];
@@ -244,16 +255,8 @@ bool TAsciiTableForm::OkBtnClick()
                 b = 1;   // navy, or an ordinary cell the user emptied
         }
     }
-    table_[224] = '\0';
-    // What the file holds past the table (the keyboard window keeps its key
-    // symbols there) stays as it is.
-    std::string bytes = table_;
-    if (const std::optional<std::string> now = mapFileAsFound(target); now && now->size() > table_.size())
-        bytes += now->substr(table_.size());
-    if (!writeTableFile(this, target, bytes))
-        return false;
-    found_ = bytes;
-    return true;
+    table[224] = '\0';
+    return table;
 }
 
 } // namespace orvik

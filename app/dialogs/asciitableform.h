@@ -53,6 +53,8 @@ private:
     // code page, no other cell's and not the double-width character.
     std::optional<int> cellRefusal(int col, int row, const QString &text) const;
     void cellEdited(int col, int row);
+    // The table as the cells give it.
+    std::string cellTable() const;
 
     controls::TStrColGrid *grid_;
     QLabel *dwLbl_;
@@ -65,6 +67,7 @@ private:
     std::string table_;
     bool readOnly_ = false;
     std::optional<std::string> found_;   // the file as the window found it
+    std::string shown_;                  // the table the cells showed at the window's open
 };
 
 } // namespace orvik

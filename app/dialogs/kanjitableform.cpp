@@ -43,6 +43,7 @@ void TKanjiTableForm::ReloadJobTable(JobState &state)
 {
     if (!state.JobOpen || state.KcmPath.empty())
         return;
+    // A damaged file leaves the table as it is (named at the job's open).
     jobTables().Chars.ReadKanjiFile(state.KcmPath);
     state.KanjiTable = jobTables().Chars.KanjiTable();
 }
@@ -106,9 +107,13 @@ TKanjiTableForm::TKanjiTableForm(QWidget *parent) : QDialog(parent)
     };
     connect(grid_, &controls::TCustomStringGrid::currentCellChanged, this,
             [this](int col, int row) { followCell(col, row); });
-    const JobState &state = jobState();
+    JobState &state = jobState();
     readOnly_ = state.JobOpen && state.ReadOnly;
+    // The table as the file now holds it (another program may have written
+    // it since the job was opened).
+    ReloadJobTable(state);
     found_ = mapFileAsFound(state.KcmPath);
+    shown_ = jobTables().Chars.KanjiTable();
     FormCreate();
     relBtn_->setEnabled(!readOnly_);
     followCell(grid_->Col(), grid_->Row());
@@ -195,15 +200,13 @@ bool TKanjiTableForm::OkBtnClick()
     }
     if (target.empty())
         return true;
-    switch (askChangedMapFile(this, target, found_)) {
-    case ChangedMapAnswer::Write: break;
-    case ChangedMapAnswer::Leave: CanBtnClick(); return true;
-    case ChangedMapAnswer::Back: return false;
+    const std::string &table = jobTables().Chars.KanjiTable();
+    switch (saveMapFile(this, target, table, table != shown_, found_)) {
+    case MapSave::Written: return true;
+    case MapSave::Kept: CanBtnClick(); return true;
+    case MapSave::Back: return false;
     }
-    if (!writeTableFile(this, target, jobTables().Chars.KanjiTable()))
-        return false;
-    found_ = jobTables().Chars.KanjiTable();
-    return true;
+    return false;
 }
 
 void TKanjiTableForm::CanBtnClick()
@@ -219,7 +222,7 @@ void TKanjiTableForm::RelBtnClick()
         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
     if (answer != QMessageBox::Ok)
         return;
-    jobTables().Chars.ReadKanjiFile(jobState().ProgramDir + "kanji.dat");
+    jobTables().Chars.LayKanjiFile(jobState().ProgramDir + "kanji.dat");
     ShowPage(0);
     grid_->FocusCell(1, 2);
 }

@@ -57,6 +57,7 @@ private:
     bool filling_ = false;
     bool readOnly_ = false;
     std::optional<std::string> found_;   // the .kcm as the window found it
+    std::string shown_;                  // the table as the window showed it at its open
 };
 
 } // namespace orvik

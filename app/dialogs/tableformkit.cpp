@@ -122,4 +122,20 @@ ChangedMapAnswer askChangedMapFile(QWidget *form, const std::string &path, const
     return answer == QMessageBox::No ? ChangedMapAnswer::Leave : ChangedMapAnswer::Back;
 }
 
+MapSave saveMapFile(QWidget *form, const std::string &path, const std::string &bytes, bool edited,
+                    std::optional<std::string> &found)
+{
+    if (!edited || mapFileAsFound(path) == bytes)
+        return MapSave::Kept;
+    switch (askChangedMapFile(form, path, found)) {
+    case ChangedMapAnswer::Write: break;
+    case ChangedMapAnswer::Leave: return MapSave::Kept;
+    case ChangedMapAnswer::Back: return MapSave::Back;
+    }
+    if (!writeTableFile(form, path, bytes))
+        return MapSave::Back;
+    found = bytes;
+    return MapSave::Written;
+}
+
 } // namespace orvik

@@ -35,5 +35,14 @@ std::optional<std::string> mapFileAsFound(const std::string &path);
 // No: the file stays as it is and the window closes; Cancel: back to the window.
 enum class ChangedMapAnswer { Write, Leave, Back };
 ChangedMapAnswer askChangedMapFile(QWidget *form, const std::string &path, const std::optional<std::string> &found);
+// OK of a map window that shows bytes, its file found as found when it
+// opened: an unedited window writes nothing (the file stays as it now is, also
+// when another program changed it), nor does one whose file holds the bytes
+// already. Otherwise a file changed on disk since the window opened is asked
+// about, then written. Written (found then holds the bytes) or Kept: the
+// window closes; Back: it stays open.
+enum class MapSave { Written, Kept, Back };
+MapSave saveMapFile(QWidget *form, const std::string &path, const std::string &bytes, bool edited,
+                    std::optional<std::string> &found);
 
 } // namespace orvik

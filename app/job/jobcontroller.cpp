@@ -371,9 +371,16 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
             DialogService::warning(
                 d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
                 tableText(0, 0, 0, "The character map \"%1\" is damaged: %2.\nThe names are shown and saved through "
-                                   "the model's own character table; the file stays as it is until the ECR "
-                                   "Character Map window's OK writes a whole map over it.")
+                                   "the model's own character table; the file stays as it is until a map edited in "
+                                   "the ECR Character Map window is saved over it.")
                     .arg(QDir::toNativeSeparators(qpath(st.EcmPath)), QString::fromStdString(tables.Chars.EcrFileFault)));
+        if (r == 0 && tables.Chars.KanjiMode == 1 && !tables.Chars.KanjiFileFault.empty())
+            DialogService::warning(
+                d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                tableText(0, 0, 0, "The kanji character map \"%1\" is damaged: %2.\nThe names are shown and saved "
+                                   "through the program's own kanji table; the file stays as it is until a map edited in "
+                                   "the Kanji Character Map window is saved over it.")
+                    .arg(QDir::toNativeSeparators(qpath(st.KcmPath)), QString::fromStdString(tables.Chars.KanjiFileFault)));
     } else {
         tables.Lists.Free();
         st.PluGFieldUsed = false;

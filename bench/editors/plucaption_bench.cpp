@@ -193,6 +193,9 @@ BENCHMARK(BM_PluKelvCaptionSort100k)->Unit(benchmark::kMillisecond);
 //   0: every row changed, nothing waiting to be sent;
 //   1: one PLU changed, nothing waiting;
 //   2: one PLU changed with three whole imports of the job waiting in the send file.
+// Each change is a name typed anew (a value the job does not hold yet: a row
+// marked but as the job holds it writes nothing), so that 1 and 2 merge a
+// one-line pending file.
 void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long page)
 {
     benchjob::SetIniCodePage(plain, page);
@@ -215,6 +218,9 @@ void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long pag
                     waiting.append(l).append("\r\n");
     }
     double sort = 0, wall = 0;
+    const int nameCol = w->Table()->Context().ColumnOf('N');
+    int saves = 0;
+    qint64 modBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(mod);
@@ -223,18 +229,28 @@ void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long pag
             // On the disk already, as a send file waiting since earlier saves is.
             common::ReplaceFileAtomic(sed, waiting);
         }
+        const std::string typed = "SAVED " + std::to_string(++saves);
+        auto change = [&](int r) {
+            w->Table()->SetCell(nameCol, r, typed);
+            w->Table()->SetEditStatus(r);
+        };
         if (kind == 0)
             for (int r = 1; r <= w->Table()->PluCount(); ++r)
-                w->Table()->SetEditStatus(r);
+                change(r);
         else
-            w->Table()->SetEditStatus(w->Table()->PluCount() / 2);
+            change(w->Table()->PluCount() / 2);
         sort += sortSeconds(plain.edf);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         job.jobs->File_Save();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        // What the merge took in: the send file past what waited.
+        modBytes = QFile(sed).size() - qint64(waiting.size());
+        state.ResumeTiming();
     }
     state.counters["rows"] = w->Table()->PluCount();
+    state.counters["savedKB"] = double(modBytes) / 1e3;
     state.counters["sedMB"] = double(QFile(sed).size()) / 1e6;
     state.counters["sort_s"] = sort / double(state.iterations());
     state.counters["x_sort"] = sort > 0 ? wall / sort : 0;

@@ -464,20 +464,19 @@ void TEditPluCopyForm::OkBtnClick()
             else if (start > end)
                 std::swap(start, end);
             const QString from = QString::fromStdString(start), to = QString::fromStdString(end);
-            int count = 0;
-            if (auto* entries = qobject_cast<QStringListModel*>(stCb_->model())) {
-                for (const QString& entry : entries->stringList()) {
-                    const QStringView code = QStringView(entry).left(entry.indexOf(QLatin1Char(' ')));
-                    if (code.compare(from) >= 0 && code.compare(to) <= 0)
-                        ++count;
-                }
-            }
+            // Counted over every PLU: a filtered list shows only some of them,
+            // and the delete clears the filter and takes the whole range.
+            const plu::PluTable::RangeCount count = jobs_.CountPluRange(start, end);
             q += QStringLiteral("\n\n") +
-                 (start == end ? QStringLiteral("PLU code %1: %2 PLU").arg(from).arg(count)
+                 (start == end ? QStringLiteral("PLU code %1: %2 PLU").arg(from).arg(count.All)
                                : QStringLiteral("PLU codes %1 to %2: %3 PLU%4")
                                      .arg(from, to)
-                                     .arg(count)
-                                     .arg(count == 1 ? QString() : QStringLiteral("s")));
+                                     .arg(count.All)
+                                     .arg(count.All == 1 ? QString() : QStringLiteral("s")));
+            if (const int unlisted = count.All - count.Listed; unlisted > 0)
+                q += QStringLiteral("\nThe list filter is cleared: %1 of them %2 not in the filtered list.")
+                         .arg(unlisted)
+                         .arg(unlisted == 1 ? QStringLiteral("is") : QStringLiteral("are"));
         }
         if (DialogService::question(this, windowTitle(), q) != QMessageBox::Yes)
             return;

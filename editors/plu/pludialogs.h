@@ -33,6 +33,9 @@ public:
     // The columns marked "2" in jobState().PluCopyPattern.
     virtual void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) = 0;
     virtual void DeletePluJob(const std::string& start, const std::string& end) = 0;
+    // What DeletePluJob(start, end) takes: every PLU of the code range, and how
+    // many of them the list the user sees shows.
+    virtual plu::PluTable::RangeCount CountPluRange(const std::string& start, const std::string& end) const = 0;
 
 protected:
     // Says why an addition was refused; true when it went through.

@@ -533,6 +533,11 @@ std::string PluWindowBase::selectedCode() const
     return std::string(table_->Code(CurRow()));
 }
 
+plu::PluTable::RangeCount PluWindowBase::CountPluRange(const std::string& start, const std::string& end) const
+{
+    return table_ ? table_->CountRange(start, end) : plu::PluTable::RangeCount{};
+}
+
 void PluWindowBase::DeletePluJob(const std::string& start, const std::string& end)
 {
     if (!table_)
@@ -883,20 +888,36 @@ void PluWindowBase::ShowJobAsItStands()
     if (done == plu::PluTable::Refreshed::Nothing)
         return;
     if (done == plu::PluTable::Refreshed::Reread) {
-        // PLUs came or went: the window reads the job whole unless its user
-        // holds edits (those are saved over the job as it stands then).
+        // PLUs came or went elsewhere: the window reads the job whole unless
+        // its user holds edits (those are saved over the job as it stands then).
         if (table_->HasChanges())
             return;
-        const UnfilteredScope unfiltered(*this);
+        controls::TStringGridEx* g = Grid();
+        // The current PLU stays where it stood in the view, in the order the
+        // heading's mark names, under the filter the user chose.
         const std::string code = selectedCode();
         const int col = std::max(CurCol(), 1);
-        const int left = Grid()->horizontalScrollBar()->value();
-        const int top = Grid()->verticalScrollBar()->value();
-        SetData(EdfFile());
-        if (const int row = code.empty() ? -1 : table_->RowOfCode(code); row >= 1)
-            Grid()->FocusCell(col, row);
-        Grid()->horizontalScrollBar()->setValue(left);
-        Grid()->verticalScrollBar()->setValue(top);
+        const int fromTop = CurRow() - g->TopRow();
+        const int left = g->horizontalScrollBar()->value();
+        {
+            const UnfilteredScope unfiltered(*this);
+            SetData(EdfFile());
+            // Other PLUs may stand at the row numbers now.
+            forgetEditedCell();
+            if (g->SortedHeadingShown()) {
+                g->SortByColumn(g->SortedHeadingCol(), g->GlyphAscending());
+                table_->Reindex();
+            }
+            if (const int row = code.empty() ? -1 : table_->RowOfCode(code); row >= 1)
+                g->FocusCell(col, row);
+        }
+        if (const int row = code.empty() ? -1 : table_->RowOfCode(code); row >= 1) {
+            if (row != CurRow() || col != CurCol())
+                g->FocusCell(col, row);
+            g->setTopRow(std::max(g->FixedRows(), row - std::max(fromTop, 0)));
+        }
+        g->horizontalScrollBar()->setValue(left);
+        enterCurrentCell();
     } else {
         Grid()->Changed();
     }

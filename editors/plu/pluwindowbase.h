@@ -89,6 +89,7 @@ public:
     void AddPluJob(const std::string& start, const std::string& end, bool withData) override;
     void CopyPluJob(const std::string& start, const std::string& end, const std::string& blockStart) override;
     void DeletePluJob(const std::string& start, const std::string& end) override;
+    plu::PluTable::RangeCount CountPluRange(const std::string& start, const std::string& end) const override;
     // The exchange with workbooks (pluwindowexchange.cpp).
     void ExportBtnClick();
     void ImportBtnClick();

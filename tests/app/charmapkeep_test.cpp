@@ -7,23 +7,30 @@
 #include "gridinput.h"
 #include "mapcells.h"
 #include "otherorvik.h"
+#include "pluwindowinput.h"
 #include "../common/recordchange.h"
 
 #include "app/core/jobtables.h"
 #include "app/job/editorbase.h"
 #include "common/codepage.h"
 #include "controls/ecrnameedit.h"
+#include "controls/multicolcombobox.h"
 #include "controls/strcolgrid.h"
 
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace apptest {
 namespace {
+
+using testing_support::RecordChange;
 
 class CharMapKeep : public OtherOrvikWindows {
 protected:
@@ -367,7 +374,8 @@ TEST_F(CharMapKeep, AMapChangedOnDiskIsNotReplacedWithoutAQuestion)
             ASSERT_EQ(now.size(), 225u + symbols.size());
             EXPECT_EQ(now.substr(225), symbols);
             EXPECT_EQ(now[161 - 32], '\xFF');
-            EXPECT_EQ(now[160 - 32], '\xE9');   // as the job read it after No
+            // As the window found the map when it opened: no file, the built-in table.
+            EXPECT_EQ(uint8_t(now[160 - 32]), orvik::BuiltInEcrCharTable(101)[160 - 32]);
         }
     }
 }
@@ -452,6 +460,214 @@ TEST_F(CharMapKeep, EveryOpenWindowShowsTheJobAnewAfterAMapChange)
     });
     EXPECT_EQ(w->shown, 1);
     EXPECT_EQ(orvik::jobTables().Chars.EcrToPcText("\xA1"), "\xFF");
+}
+
+// The kanji sample under Shift-JIS whose .kcm is empty, cut short or holds
+// a control byte: named at the open and the program's kanji table used. PLU
+// 10's name (entry 0 and X) shows as its kanji; End, A, Return in its cell
+// and another PLU's kitchen printer name edited, then saved: PLU 10's name
+// keeps its kanji and gains the A, PLU 20's name keeps its bytes, the
+// caption and key lines change only where they hold the new name.
+TEST_F(CharMapKeep, ADamagedKanjiMapIsNamedAtTheOpenAndTheProgramsTableUsed)
+{
+    std::string sample = sampleBytes("ORVK210.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    for (auto [from, to] : {std::pair<std::string, std::string>{"R00000000000010\tNPLU 1\t", "R00000000000010\tN\xB0\xA1" "X\t"},
+                            {"R00000000000020\tNPLU 2\t", "R00000000000020\tN\xB0\xA2" "Y\t"}}) {
+        const size_t at = sample.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        sample.replace(at, from.size(), to);
+    }
+    useShiftJisWithShippedKanji();
+    std::string dat;
+    ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), dat));
+    ASSERT_EQ(dat.size(), 376u);
+    std::string controlByte = dat;
+    controlByte.replace(6, 2, std::string("\x00\x00", 2));
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *word;
+    };
+    const Case cases[] = {{"empty", std::string(), "0 bytes"},
+                          {"cut short", dat.substr(0, 100), "100 bytes"},
+                          {"a control byte in entry 3", controlByte, "entry 3"}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        const QString job = QStringLiteral("K%1.EDF").arg(++n);
+        const QString kcm = QStringLiteral("K%1.kcm").arg(n);
+        writeFile(kcm, c.bytes);
+        writeFile(job, sample);
+        orvik::TMainForm &f = startForm();
+        f.activateWindow();
+        BoxAnswers ok({QMessageBox::Ok});
+        ASSERT_EQ(f.jobs()->OpenJob(path(job)), 0);
+        ASSERT_EQ(ok.texts.size(), 1);
+        EXPECT_TRUE(ok.texts[0].contains(kcm)) << ok.texts[0].toStdString();
+        EXPECT_TRUE(ok.texts[0].contains(QLatin1String(c.word))) << ok.texts[0].toStdString();
+        EXPECT_EQ(orvik::jobTables().Chars.KanjiTable(), dat);
+
+        job::EditorBase *plu = openFromMenu(f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        auto *grid = qobject_cast<controls::TCustomStringGrid *>(plu->DataGrid());
+        ASSERT_NE(grid, nullptr);
+        const int row = rowHolding(grid, 1, QStringLiteral("00000000000010"));
+        const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+        ASSERT_GT(row, 0);
+        ASSERT_GT(name, 0);
+        EXPECT_EQ(grid->Cells(name, row), QString::fromUtf8("\xe4\xba\x9c" "X"));
+        const RecordChange before(path(job));
+        clickGridCell(grid, name, row);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, QStringLiteral("A"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        retypePluCell(plu, QStringLiteral("PLU Name for KP"), QStringLiteral("00000000000020"), QStringLiteral("KP2"));
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+
+        EXPECT_EQ(nameField(line(job, "9010:R00000000000010\t")), "\xB0\xA1" "XA");
+        const std::string plu20 = line(job, "9010:R00000000000020\t");
+        EXPECT_EQ(nameField(plu20), "\xB0\xA2" "Y");
+        EXPECT_NE(plu20.find("\tnKP2"), std::string::npos) << plu20;
+        // Every other line as it was; the caption and key lines that changed hold the new name.
+        const auto was = before.Before(), now = before.Now();
+        for (const auto &[key, data] : now) {
+            if (key == "9010:R00000000000010" || key == "9010:R00000000000020")
+                continue;
+            const auto it = was.find(key);
+            if (it != was.end() && it->second == data)
+                continue;
+            EXPECT_TRUE((key.rfind("9011:", 0) == 0 || key.rfind("5107:", 0) == 0)
+                        && data.find("\xB0\xA1" "XA") != std::string::npos)
+                << key << ": " << data;
+        }
+        EXPECT_EQ(now.size(), was.size());
+        EXPECT_EQ(readFile(kcm), c.bytes);   // the damaged file stays for the user to look at
+    }
+}
+
+// Look Up PLU open on the kanji sample, its contents and PLU choice list
+// showing PLU 10's kanji name: the kanji map's entry of that kanji changed.
+// Both show the name through the new map, and so they do after the window
+// is closed and opened again.
+TEST_F(CharMapKeep, LookUpPluShowsItsNamesThroughTheNewMap)
+{
+    useShiftJisWithShippedKanji();
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        const std::string from = "R00000000000010\tNPLU 1\t";
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, from.size(), "R00000000000010\tN\xB0\xA1" "X\t");
+    };
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("L210.EDF"), edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const QString was = QString::fromUtf8("\xe4\xba\x9c" "X");   // entry 0 as the shipped table has it
+    const QString other = QString::fromUtf8("\xe6\xbc\xa2");
+    const QString now = other + QStringLiteral("X");
+    auto names = [](job::EditorBase *w) {
+        QStringList shown;
+        auto *list = kid<QListWidget>(w, "ContentEdt");
+        shown << (list->count() > 0 ? list->item(0)->text() : QString());
+        auto *box = kid<controls::TMultiColComboBox>(w, "PluNameCb");
+        for (int r = 0; r < box->count(); ++r)
+            if (box->model()->index(r, 0).data().toString() == QLatin1String("00000000000010"))
+                shown << box->model()->index(r, 1).data().toString();
+        return shown;
+    };
+    job::EditorBase *lookup = openFromMenu(*f, "AEdit_Lookup");
+    ASSERT_NE(lookup, nullptr);
+    QStringList shown = names(lookup);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(was)) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], was);
+
+    withMap(*f, "AOption_Kanji", "KanjiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
+        retypeCell(grid, 1, 2, other);
+    });
+    QApplication::processEvents();
+    for (const char *when : {"open", "opened again"}) {
+        SCOPED_TRACE(when);
+        shown = names(lookup);
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown[0].startsWith(now)) << shown[0].toStdString();
+        EXPECT_EQ(shown[1], now);
+        closeEditorWindows(*f);
+        QApplication::processEvents();
+        lookup = openFromMenu(*f, "AEdit_Lookup");
+        ASSERT_NE(lookup, nullptr);
+    }
+}
+
+// Another program rewrites a map file while the job is open: the map window
+// opened then shows the file as it is, its OK without an edit leaves the file
+// as it is (not even written again) and the job takes it. A window edited
+// while the file changed under it asks before its OK replaces the file; No
+// leaves the other program's file.
+TEST_F(CharMapKeep, AMapWindowShowsTheFileAsItNowIsAndWritesOnlyAnEdit)
+{
+    useShiftJisWithShippedKanji();
+    std::string dat;
+    ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/kanji.dat"), dat));
+    writeFile(QStringLiteral("W210.kcm"), dat);
+    {
+        const auto t = orvik::BuiltInEcrCharTable(210);
+        writeFile(QStringLiteral("W210.ecm"), std::string(t.begin(), t.end()));
+    }
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("W210.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto inode = [this](const QString &name) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path(name)).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    struct Map {
+        const char *what, *action, *dialog, *file;
+        int col, row;                // the cell of the entry the other program changes
+        std::string outside;         // the file it writes
+        std::string code, pc;        // the register's code of that entry and the PC bytes it now stands for
+    };
+    std::string kanji = dat;
+    kanji.replace(10, 2, "\x8A\xBF");   // entry 5
+    std::string ecr = readFile(QStringLiteral("W210.ecm"));
+    ecr[161 - 32] = '\xB1';             // code 161
+    const Map maps[] = {{"kanji map", "AOption_Kanji", "KanjiTableForm", "W210.kcm", 1, 7, kanji, "\xB0\xA6", "\x8A\xBF"},
+                        {"ECR map", "AOption_Ascii", "AsciiTableForm", "W210.ecm", 9, 2, ecr, "\xA1", "\xB1"}};
+    for (const Map &m : maps) {
+        SCOPED_TRACE(m.what);
+        const QString file = QLatin1String(m.file);
+        writeFile(file, m.outside);
+        const auto written = inode(file);
+        NoBoxes none;
+        withMap(*f, m.action, m.dialog, [&](QDialog *, controls::TStrColGrid *grid) {
+            EXPECT_EQ(grid->CellBytes(m.col, m.row), m.pc);
+        });
+        EXPECT_EQ(none.texts, QStringList());
+        EXPECT_EQ(readFile(file), m.outside);
+        EXPECT_EQ(inode(file), written);
+        EXPECT_EQ(orvik::jobTables().Chars.EcrToPcText(m.code), m.pc);
+    }
+
+    // Edited while another program writes the kanji map: asked, No keeps theirs.
+    const std::string theirs = dat;
+    BoxAnswers asked({QMessageBox::No});
+    withMap(*f, "AOption_Kanji", "KanjiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
+        retypeCell(grid, 1, 3, QString::fromUtf8("\xe4\xba\x9c"));   // entry 1
+        writeFile(QStringLiteral("W210.kcm"), theirs);
+    });
+    ASSERT_EQ(asked.texts.size(), 1);
+    EXPECT_TRUE(asked.texts[0].contains(QLatin1String("changed on disk"))) << asked.texts[0].toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("W210.kcm")), theirs);
+    EXPECT_EQ(orvik::jobTables().Chars.KanjiTable(), theirs);
 }
 
 }  // namespace

@@ -778,5 +778,167 @@ TEST_F(PluListWindows, AFilterThatListsNoPluKeepsThePaneInPlace)
     filterOff();
 }
 
+// A generated job of 2,000 PLUs whose PLU window is opened as a user opens it.
+class PluRangeWindows : public PluListWindows {
+protected:
+    controls::TStringGridEx *openGenerated(const QString &name)
+    {
+        spec_.paraPath = ORVIK_BIN_DIR "/para/ORVK203.PAM";
+        spec_.model = 203;
+        spec_.pluCount = 2000;
+        EXPECT_GT(jobgen::GenerateEdf(spath(QStringLiteral("gen.edf")), spec_), 0);
+        const std::string generated = readFile(QStringLiteral("gen.edf"));
+        return openPlu("ORVK203.EDF", name, {[&](std::string &bytes) { bytes = generated; }, {}});
+    }
+    std::vector<std::string> allCodes() const
+    {
+        std::vector<std::string> codes;
+        for (long n = 1; n <= spec_.pluCount; ++n)
+            codes.push_back(jobgen::PluCode(spec_, n));
+        return codes;
+    }
+    jobgen::EdfSpec spec_;
+};
+
+// Delete > Range of PLUs from the list as the user sees it: whole, filtered
+// by a group, sorted by name. The question names every PLU of the code range
+// (and, filtered, how many of them the list does not show), and Yes then
+// File > Save removes exactly those record lines and sends their deletions.
+TEST_F(PluRangeWindows, TheRangeDeleteQuestionNamesWhatTheSaveRemoves)
+{
+    enum class List { Whole, Filtered, SortedByName };
+    struct Case {
+        const char *what;
+        List list;
+        int first, second;   // the entries chosen: rows of the list as shown
+    };
+    const Case cases[] = {{"whole list", List::Whole, 4, 24},
+                          {"filtered by a group", List::Filtered, 0, 1},
+                          {"sorted by name", List::SortedByName, 0, 1}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        controls::TStringGridEx *grid = openGenerated(QStringLiteral("R%1.EDF").arg(++n));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        if (c.list == List::Filtered)
+            filterBy("PluGRoundBtn", "PluGroupCb", 2);
+        if (c.list == List::SortedByName) {
+            activate();
+            clickHeading(grid, columnHeaded(grid, QStringLiteral("PLU Name")));
+        }
+        const std::vector<std::string> shown = listed(grid);
+        ASSERT_GT(shown.size(), std::size_t(c.second));
+        const std::string a = std::min(shown[std::size_t(c.first)], shown[std::size_t(c.second)]);
+        const std::string b = std::max(shown[std::size_t(c.first)], shown[std::size_t(c.second)]);
+        std::set<std::string> range;
+        for (const std::string &code : allCodes())
+            if (code >= a && code <= b)
+                range.insert(code);
+        const auto listedInRange =
+            std::count_if(shown.begin(), shown.end(), [&](const std::string &code) { return range.count(code) > 0; });
+        ASSERT_GT(range.size(), 2u);
+
+        const RecordChange job(path(job_));
+        const std::string sentBefore = sendBytes();
+        QStringList asked;
+        fromButton<editors::TEditPluCopyForm>(plu_, "DelBtn", [&](editors::TEditPluCopyForm *d) {
+            clickButton(kid<QRadioButton>(d, "RngRadio"));
+            chooseEntry(kid<QComboBox>(d, "PluStCb"), c.first);
+            chooseEntry(kid<QComboBox>(d, "PluEdCb"), c.second);
+            BoxAnswers yes({QMessageBox::Yes});
+            QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+            asked = yes.texts;
+        });
+        ASSERT_EQ(asked.size(), 1);
+        const QString counted = QStringLiteral("PLU codes %1 to %2: %3 PLUs")
+                                    .arg(QString::fromStdString(a), QString::fromStdString(b))
+                                    .arg(range.size());
+        const long unlisted = long(range.size()) - long(listedInRange);
+        if (c.list == List::Filtered) {
+            ASSERT_GT(unlisted, 0);
+            EXPECT_TRUE(asked[0].endsWith(
+                counted + QStringLiteral("\nThe list filter is cleared: %1 of them are not in the filtered list.").arg(unlisted)))
+                << asked[0].toStdString();
+        } else {
+            EXPECT_TRUE(asked[0].endsWith(counted)) << asked[0].toStdString();
+        }
+        save();
+        std::map<std::string, LineChange> gone;
+        for (const std::string &code : range)
+            gone.emplace("9010:R" + code, LineChange::Is(""));
+        EXPECT_TRUE(job.Changed(gone));
+        EXPECT_EQ(codesSent(sentBefore, 9010, 14), range);
+        EXPECT_EQ(listed(grid).size(), std::size_t(spec_.pluCount) - range.size());
+    }
+}
+
+// A list sorted by name, scrolled down, a PLU deleted (Single PLU, Yes) and
+// the job saved: the rows keep the name order and its mark, the current PLU
+// stays current where it stood in the view, and Down goes to its neighbour
+// in the name order. A second save (nothing edited) changes nothing of it.
+TEST_F(PluRangeWindows, DeleteThenSaveKeepsTheSortTheCurrentPluAndItsView)
+{
+    controls::TStringGridEx *grid = openGenerated(QStringLiteral("S.EDF"));
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+    ASSERT_GT(name, 0);
+    activate();
+    clickHeading(grid, name);
+    ASSERT_TRUE(grid->SortedHeadingShown());
+    ASSERT_TRUE(grid->GlyphAscending());
+    const std::vector<std::string> sorted = listed(grid);
+    ASSERT_FALSE(std::is_sorted(sorted.begin(), sorted.end()));
+    clickGridCell(grid, name, 1);
+    for (int i = 0; i < 20; ++i)
+        pressKey(Qt::Key_PageDown);
+    ASSERT_GT(grid->TopRow(), 100);
+    // A PLU of the rows above the current one goes.
+    const int victim = grid->TopRow() - 5;
+    const std::string deleted = sorted[std::size_t(victim - 1)];
+    fromButton<editors::TEditPluCopyForm>(plu_, "DelBtn", [&](editors::TEditPluCopyForm *d) {
+        clickButton(kid<QRadioButton>(d, "SngRadio"));
+        auto *start = kid<QComboBox>(d, "PluStCb");
+        chooseEntry(start, victim - 1);
+        ASSERT_EQ(start->currentText().left(14).toStdString(), deleted);
+        BoxAnswers yes({QMessageBox::Yes});
+        QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+    });
+    std::vector<std::string> expected = sorted;
+    expected.erase(std::find(expected.begin(), expected.end(), deleted));
+    ASSERT_EQ(listed(grid), expected);
+    const std::string current = grid->Cells(1, grid->Row()).toStdString();
+    const int fromTop = grid->Row() - grid->TopRow();
+    auto kept = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(listed(grid), expected);
+        EXPECT_TRUE(grid->SortedHeadingShown());
+        EXPECT_EQ(grid->SortedHeadingCol(), name);
+        EXPECT_TRUE(grid->GlyphAscending());
+        EXPECT_EQ(grid->Cells(1, grid->Row()).toStdString(), current);
+        EXPECT_EQ(grid->Row() - grid->TopRow(), fromTop);
+        EXPECT_EQ(kid<QLabel>(plu_, "TilNoLb")->text().toStdString(), current);
+    };
+    const RecordChange job(path(job_));
+    save();
+    EXPECT_TRUE(job.Changed({{"9010:R" + deleted, LineChange::Is("")}}));
+    kept("after the save");
+    const std::string saved = readFile(job_);
+    save();
+    EXPECT_TRUE(readFile(job_) == saved);
+    kept("after a second save");
+    activate();
+    clickGridCell(grid, name, grid->Row());
+    pressKey(Qt::Key_Down);
+    const auto at = std::find(expected.begin(), expected.end(), current);
+    ASSERT_NE(at + 1, expected.end());
+    EXPECT_EQ(grid->Cells(1, grid->Row()).toStdString(), *(at + 1));
+}
+
 }  // namespace
 }  // namespace apptest

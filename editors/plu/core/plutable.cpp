@@ -389,17 +389,50 @@ PluTable::AddResult PluTable::Add(std::string start, std::string end, bool withD
     return out;
 }
 
-int PluTable::Delete(std::string start, std::string end)
+namespace {
+
+// A range of the delete as it takes it: both codes at the code's width, an
+// end of zeros the start alone, the lower first; false for a start of zeros.
+bool deleteRange(std::string &start, std::string &end, int width)
 {
-    ClearFilter();
-    common::RightAlignDigits(start, codeWidth_);
-    common::RightAlignDigits(end, codeWidth_);
+    common::RightAlignDigits(start, width);
+    common::RightAlignDigits(end, width);
     if (common::IsAllZeroText(start))
-        return 0;
+        return false;
     if (common::IsAllZeroText(end))
         end = start;
     else if (start > end)
         std::swap(start, end);
+    return true;
+}
+
+int countCodes(const controls::GridStore &rows, int codeCol, const std::string &start, const std::string &end)
+{
+    int n = 0;
+    for (int r = 1; r < rows.RowCount(); ++r) {
+        const std::string_view c = rows.Cell(codeCol, r);
+        n += c >= start && c <= end ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+PluTable::RangeCount PluTable::CountRange(std::string start, std::string end) const
+{
+    RangeCount out;
+    if (codeCol_ <= 0 || !deleteRange(start, end, codeWidth_))
+        return out;
+    out.All = countCodes(AllRows(), codeCol_, start, end);
+    out.Listed = filtered_ ? countCodes(*store_, codeCol_, start, end) : out.All;
+    return out;
+}
+
+int PluTable::Delete(std::string start, std::string end)
+{
+    ClearFilter();
+    if (!deleteRange(start, end, codeWidth_))
+        return 0;
     // One pass: the kept rows first, in their order, the deleted after them.
     std::vector<int> kept, gone;
     for (int r = 1; r < store_->RowCount(); ++r) {
@@ -671,6 +704,8 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     for (std::string_view l : read_->lines())
         if (l.substr(0, prefix.size()) == prefix)
             was.emplace(keyOf(l), l);
+    // The lines that changed, and those of PLUs the job did not hold when the
+    // rows were read (the window's own additions, once saved).
     std::vector<std::string_view> changed;
     std::size_t count = 0;
     for (std::string_view l : now->lines()) {
@@ -678,47 +713,66 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
             continue;
         ++count;
         const auto it = was.find(keyOf(l));
-        if (it == was.end())
-            return Refreshed::Reread;   // a PLU the window has no row of
+        if (it == was.end()) {
+            changed.push_back(l);
+            continue;
+        }
         if (it->second != l)
             changed.push_back(l);
+        was.erase(it);
     }
-    if (count != was.size() || std::size_t(AllRows().RowCount() - 1) + deleted_.size() != count)
+    // Every row stands for a line of the job or for a deletion still to be
+    // saved; anything else came or went elsewhere.
+    if (std::size_t(AllRows().RowCount() - 1) + deleted_.size() != count)
         return Refreshed::Reread;
-    // Each changed line into its row (a marked row keeps the user's cells).
     PluRowReader reader(ctx_);
     controls::GridStore scratch;
     scratch.SetColCount(ctx_.ColumnCount);
     scratch.SetRowCount(2);
     NameBytes lossy;
-    for (std::string_view l : changed) {
+    auto readLine = [&](std::string_view l) {
         for (int c = 0; c < ctx_.ColumnCount; ++c)
             scratch.SetCell(c, 1, std::string_view());
         reader.Read(l.substr(prefix.size()), scratch, 1, lossy);
-        const std::string code(scratch.Cell(codeCol_, 1));
-        const int row = RowOfCode(code);
-        if (row < 0) {
+        return std::string(scratch.Cell(codeCol_, 1));
+    };
+    auto rowOf = [&](const std::string &code) { return filtered_ ? fullIndex_.find(code) : RowOfCode(code); };
+    // The lines gone from the job: PLUs the window deleted and saved have no
+    // row; a PLU still listed was deleted by another program.
+    for (const auto &gone : was)
+        if (rowOf(readLine(gone.second)) >= 0)
+            return Refreshed::Reread;
+    // Each changed line into its row (a marked row keeps the user's cells).
+    controls::GridStore &rowsOf = filtered_ ? full_ : *store_;
+    bool shown = false;
+    for (std::string_view l : changed) {
+        const std::string code = readLine(l);
+        const int at = rowOf(code);
+        if (at < 0) {
             if (std::find(deleted_.begin(), deleted_.end(), code) != deleted_.end())
                 continue;   // deleted in the window: the save deletes it
-            if (!filtered_)
-                return Refreshed::Reread;
+            return Refreshed::Reread;   // a PLU the window has no row of
         }
         if (lossy.empty())
             readNames_.erase(code);
         else
             readNames_[code] = lossy;
-        controls::GridStore &rowsOf = filtered_ ? full_ : *store_;
-        const int at = filtered_ ? fullIndex_.find(code) : row;
-        if (at < 0 || status::IsMarked(rowsOf.Cell(0, at)))
+        if (status::IsMarked(rowsOf.Cell(0, at)))
             continue;
+        bool differs = false;
+        for (int c = 0; c < ctx_.ColumnCount && !differs; ++c)
+            differs = rowsOf.Cell(c, at) != scratch.Cell(c, 1);
+        if (!differs)
+            continue;   // the row shows the line already (the window wrote it)
+        shown = true;
         for (int c = 0; c < ctx_.ColumnCount; ++c)
             rowsOf.SetCell(c, at, scratch.Cell(c, 1));
-        if (filtered_ && row >= 0)
+        if (const int row = filtered_ ? RowOfCode(code) : -1; row >= 0)
             for (int c = 0; c < ctx_.ColumnCount; ++c)
                 store_->SetCell(c, row, scratch.Cell(c, 1));
     }
     read_ = std::move(now);
-    return changed.empty() ? Refreshed::Nothing : Refreshed::Rows;
+    return shown ? Refreshed::Rows : Refreshed::Nothing;
 }
 
 void PluTable::CommitSave(const SaveLines &save)

@@ -108,6 +108,13 @@ public:
     AddResult Add(std::string start, std::string end, bool withData, int sourceRow);
     // Deletes the PLUs of start..end in one pass; the number deleted.
     int Delete(std::string start, std::string end);
+    // What Delete(start, end) would take: every PLU of the code range, and
+    // how many of them the list shows (as many while it is not filtered).
+    struct RangeCount {
+        int All = 0;
+        int Listed = 0;
+    };
+    RangeCount CountRange(std::string start, std::string end) const;
     // Appends a PLU with initial values for each code (full width, none in
     // the table, none all zeros) in one pass, past the capacity check of the
     // caller; the row of the first.
