@@ -328,14 +328,37 @@ void AppendFinishedLine(std::string &out, std::string_view line)
     out.append("\r\n");
 }
 
+std::vector<std::string> ReceivedJobLines(std::string_view data, size_t *changed)
+{
+    std::vector<std::string> lines;
+    size_t count = 0;
+    for (std::string_view view : common::SplitLineViews(data, common::LineEnd::StopAtEof)) {
+        if (!view.empty() && view.front() == kEdfEndMark)
+            break;
+        std::string line(view);
+        bool blanked = false;
+        for (char &c : line)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+                c = ' ';
+                blanked = true;
+            }
+        count += blanked ? 1 : 0;
+        lines.push_back(std::move(line));
+    }
+    if (changed)
+        *changed = count;
+    return lines;
+}
+
 void FinishEdfFile(int model, const std::string &fileName)
 {
-    EdfLines edf(fileName);
-    if (!edf.exists())
+    std::string bytes;
+    if (!corefiles::readAll(fileName, bytes))
         return;
+    const std::vector<std::string> lines = ReceivedJobLines(bytes);
     std::string out;
-    out.reserve(edf.size() * 64 + 8);
-    for (auto line : edf)
+    out.reserve(bytes.size() + lines.size() + 8);
+    for (const std::string &line : lines)
         AppendFinishedLine(out, line);
     out += EdfTrailer(model);
     corefiles::replaceAll(fileName, out);

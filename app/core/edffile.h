@@ -90,8 +90,15 @@ std::string FinishEdfLine(std::string_view line);
 // Appends FinishEdfLine(line) and CR LF to out.
 void AppendFinishedLine(std::string &out, std::string_view line);
 
-// Normalises a received or converted EDF: drops the S fields (FinishEdfLine)
-// and writes the trailer for model. Nothing when the file is missing.
+// The lines of received or converted data, up to the end mark: a line that starts
+// with it (an end mark inside a line is no end, a job received whole is kept
+// whole). A byte inside a line that cannot stand in a job line (below 32, TAB
+// apart) becomes a blank; *changed, when given, gets the number of lines changed so.
+std::vector<std::string> ReceivedJobLines(std::string_view data, size_t *changed = nullptr);
+
+// Normalises a received or converted EDF (its lines as ReceivedJobLines takes
+// them): drops the S fields (FinishEdfLine) and writes the trailer for model.
+// Nothing when the file is missing.
 // Raises EdfIoError when the rewrite fails (the file is then unchanged).
 void FinishEdfFile(int model, const std::string &fileName);
 

@@ -25,10 +25,12 @@
 #include "common/ui/errorbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -125,10 +127,22 @@ std::string finishedJob(int model, const std::vector<std::string>& lines)
     return out + orvik::EdfTrailer(model);
 }
 
-// The lines of what the library wrote (up to an end mark).
+// The lines of what the library wrote, up to its end mark, whole: a byte of a
+// name that cannot stand in a job line became a blank, and the user is told of
+// how many records (the library's count and the lines changed here).
 std::vector<std::string> receivedLines(const std::string& data)
 {
-    return common::SplitLines(data, common::LineEnd::StopAtCtrlZ);
+    size_t changed = 0;
+    std::vector<std::string> lines = orvik::ReceivedJobLines(data, &changed);
+    qlonglong blanked = qlonglong(changed);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        blanked += app->property(common::ui::kBlankedNamesProperty).toLongLong();
+        app->setProperty(common::ui::kBlankedNamesProperty, QVariant());
+    }
+    if (blanked > 0)
+        DialogService::message(QApplication::activeWindow(), QMessageBox::Information, common::ui::ErrorBoxCaption(),
+                               common::ui::BlankedNamesText(blanked), QMessageBox::Ok);
+    return lines;
 }
 
 // The file a receive's data go into first: a work file of the program's,

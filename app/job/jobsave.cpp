@@ -163,27 +163,41 @@ int JobController::BuildSendFiles()
 
 namespace {
 
-// The start of a line left out, as a box can show it: control characters (a
-// damaged pending file may hold nothing else) written as \xNN, at most 60 bytes.
+// The start of a line left out, as a box can show it: every byte that is not text
+// of the code page (control characters, which a damaged pending file may hold
+// nothing else of, bytes the page has no character for, a lead byte without its
+// trail) written as \xNN, the same for all, at most 60 bytes.
 QString escapedExcerpt(const std::string& line)
 {
     constexpr size_t kExcerpt = 60;
-    QString out;
-    std::string plain;
-    const auto flush = [&] {
-        out += common::DecodeText(plain);
-        plain.clear();
+    constexpr size_t kLongestCharacter = 4;  // bytes of one character in any code page
+    const std::string_view bytes = std::string_view(line).substr(0, kExcerpt);
+    const auto isText = [](const QString& c) {
+        if (c.isEmpty() || c.size() > 2)
+            return false;
+        const char16_t u = c.at(0).unicode();
+        return u >= 0x20 && u != 0x7f && !(u >= 0x80 && u < 0xa0) && u != 0xfffd
+               && (c.size() == 1 || c.at(0).isHighSurrogate());
     };
-    for (size_t i = 0; i < std::min(line.size(), kExcerpt); ++i) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (c < 0x20 || c == 0x7f || c == '\\') {
-            flush();
-            out += c == '\\' ? QStringLiteral("\\\\") : QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
-        } else {
-            plain += char(c);
+    QString out;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t taken = 0;
+        if (bytes[i] != '\\') {
+            for (size_t n = 1; n <= kLongestCharacter && i + n <= bytes.size() && taken == 0; ++n) {
+                const QString c = common::DecodeText(bytes.substr(i, n));
+                if (isText(c)) {
+                    out += c;
+                    taken = n;
+                }
+            }
         }
+        if (taken == 0) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            out += c == '\\' ? QStringLiteral("\\\\") : QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+            taken = 1;
+        }
+        i += taken;
     }
-    flush();
     if (line.size() > kExcerpt)
         out += QStringLiteral("...");
     return out;

@@ -278,12 +278,15 @@ void ClassicReader::writeTagged(const ParaDat& dat, const std::string& block, Ru
         std::string key;
         const uint8_t* rec = reinterpret_cast<const uint8_t*>(block.data()) + size_t(n - 1) * recBytes;
         int amountResult = ResultOk;
-        buildTaggedRecord(rules, entries, rec, recBytes, fit, line, &key, &amountResult);
+        bool blanked = false;
+        buildTaggedRecord(rules, entries, rec, recBytes, fit, line, &key, &amountResult, &blanked);
         if (amountResult != ResultOk)
             cv_.fail(amountResult);
         // The look-up keys end at the first record with a blank key.
         if (rules == Rules::Key && trimBlanks(key).empty())
             break;
+        if (blanked)
+            ++cv_.blankedNames;
         edf_ += line;
         edf_ += "\r\n";
     }
@@ -414,10 +417,13 @@ void ClassicReader::convertPluBlock()
         line.assign("9001:");
         key.clear();
         int amountResult = ResultOk;
-        buildTaggedRecord(Rules::Plu, entries, bytes + off, recBytes, true, line, &key, &amountResult);
+        bool blanked = false;
+        buildTaggedRecord(Rules::Plu, entries, bytes + off, recBytes, true, line, &key, &amountResult, &blanked);
         if (amountResult != ResultOk)
             cv_.fail(amountResult);
         if (key.find_first_not_of('0') != std::string::npos) {
+            if (blanked)
+                ++cv_.blankedNames;
             edf_ += line;
             edf_ += "\r\n";
         }

@@ -317,14 +317,16 @@ void Converter::convertToSendData()
             resultCode = ResultInputMissing;
             return;
         }
-        // A job cut inside its last line, with no trailer, is not sent in part.
-        if (lastLineCut(edf.bytes(), true)) {
-            resultCode = ResultBadField;
-            return;
-        }
+        // The mark is no part of the job: a file of the mark alone is a job without
+        // records, as on the classic models.
         std::string_view bytes = edf.bytes();
         if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark)
             bytes.remove_prefix(kUtf8Mark.size());
+        // A job cut inside its last line, with no trailer, is not sent in part.
+        if (lastLineCut(bytes, true)) {
+            resultCode = ResultBadField;
+            return;
+        }
         convertEdfToLarge(*this, bytes);
         return;
     }

@@ -159,6 +159,9 @@ public:
     // Large-register data to EDF: data lines passed over, of a file number no
     // record of the model has or of a record without a rule.
     int64_t passedOver = 0;
+    // Register data to EDF: records whose text held bytes that cannot stand in a
+    // job line (below 32), which became blanks.
+    int64_t blankedNames = 0;
 
     // Runs the job once (a second call does nothing); leaves resultCode.
     void stJob();

@@ -110,6 +110,12 @@ int32_t runConverter(const ConvertRequest& request)
         if (app)
             app->setProperty(common::ui::kPassedOverProperty, qlonglong(cv.passedOver));
     }
+    if (cv.blankedNames > 0) {
+        qCWarning(lcConvert).noquote()
+            << QStringLiteral("%1 record name(s) held control codes, which became blanks").arg(cv.blankedNames);
+        if (app)
+            app->setProperty(common::ui::kBlankedNamesProperty, qlonglong(cv.blankedNames));
+    }
     return box.resultCode();
 }
 

@@ -103,6 +103,14 @@ bool fitNumberToWidth(std::string_view& value, int width)
     return true;
 }
 
+bool fitKeyCode(std::string_view& value, int width)
+{
+    for (char c : value)
+        if (c < '0' || c > '9')
+            return false;
+    return fitNumberToWidth(value, width);
+}
+
 bool lastLineCut(std::string_view bytes, bool stopAtEof)
 {
     // A text that ends a line is whole without looking further.

@@ -49,6 +49,11 @@ std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof);
 // extra characters are leading zeros, which are then dropped. False when the
 // value does not fit.
 bool fitNumberToWidth(std::string_view& value, int width);
+// A key code (a PLU's or a customer's code, or the code a deletion names) as a
+// field `width` wide takes it: only decimal digits, fitted as fitNumberToWidth
+// fits them. False for any other character (a sign, a blank, a letter, a digit
+// of another script): the register would read another code, or none.
+bool fitKeyCode(std::string_view& value, int width);
 
 // True when the last line of the bytes has no line end: the file was cut in
 // the middle of a line. With stopAtEof a 0x1A byte (the trailer of a job file)

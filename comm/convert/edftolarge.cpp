@@ -125,6 +125,16 @@ private:
         value = std::string_view(body.data(), body.size() + slash);
         return true;
     }
+    // A key code (R, or the code of a deletion) for a field `width` wide: false
+    // (and 37) when it is not digits or does not fit.
+    bool keyFitted(std::string_view& value, char letter, int width)
+    {
+        if (!fitKeyCode(value, width)) {
+            failField(letter);
+            return false;
+        }
+        return true;
+    }
     void leadNumber(std::string& line, const ParaDat& dat, int recNo) const
     {
         lead(line, dat);
@@ -142,7 +152,7 @@ private:
     {
         for (const LayoutEntry& entry : entries)
             if (entry.letter == 'R')
-                return fitted(code, 'V', entry.width);
+                return keyFitted(code, 'V', entry.width);
         return true;
     }
     // The descriptor's layout, parsed once per conversion.
@@ -306,7 +316,7 @@ void LargeWriter::plu(const ParaDat& dat, const PresetLine& rec, Converted& out)
         if (letter == 'R' || letter == 'Q') {
             fields_.forEach(letter, [&](Field& field) {
                 std::string_view value = field.body;
-                if (!ok() || !fitted(value, letter, entry.width))
+                if (!ok() || !(letter == 'R' ? keyFitted(value, letter, entry.width) : fitted(value, letter, entry.width)))
                     return;
                 if (letter == 'R') {
                     code = value;
@@ -345,7 +355,7 @@ void LargeWriter::pluLink(const ParaDat& dat, const PresetLine& rec, Converted& 
             for (Field& field : fields_.items) {
                 if (!field.empty && field.letter == 'R') {
                     std::string_view value = field.body;
-                    if (!fitted(value, 'R', entry.width))
+                    if (!keyFitted(value, 'R', entry.width))
                         return;
                     key = value;
                     field.use();
@@ -388,7 +398,7 @@ void LargeWriter::lookUp(const ParaDat& dat, const PresetLine& rec, Converted& o
                 // The key replaces everything before it; the field stays.
                 if (!field.empty && field.letter == 'R') {
                     std::string_view value = field.body;
-                    if (!fitted(value, 'R', entry.width))
+                    if (!keyFitted(value, 'R', entry.width))
                         return;
                     values_.assign(value);
                 }

@@ -30,13 +30,18 @@ void appendHexSlashes(std::string& out, const uint8_t* b, size_t n)
     }
 }
 
-// Bytes as characters; zero (or, with belowBlank, every byte below 32) as a blank.
-void appendChars(std::string& out, const uint8_t* b, size_t n, bool belowBlank)
+// Bytes as characters; every byte below 32 as a blank: such a byte cannot stand in
+// a job line (LF and CR would end it, 0x1A would end the job, TAB would split the
+// field). True when a byte other than zero (the field's usual fill) was made a blank.
+bool appendChars(std::string& out, const uint8_t* b, size_t n)
 {
+    bool changed = false;
     for (size_t k = 0; k < n; ++k) {
-        bool blank = belowBlank ? b[k] < 32 : b[k] == 0;
+        const bool blank = b[k] < 32;
+        changed = changed || (blank && b[k] != 0);
         out += blank ? ' ' : char(b[k]);
     }
+    return changed;
 }
 
 void appendTwoDigitBytes(std::string& out, const uint8_t* b, size_t n)
@@ -78,7 +83,7 @@ void appendAmount(std::string& out, const uint8_t* b, size_t n, int* result)
 // Builds the value of one entry by the rules of its letter; false when the
 // letter has no rule (its bytes are consumed without a value).
 bool buildValue(Rules rules, char letter, const LayoutEntry& entry, const uint8_t* b, size_t n,
-                std::string& out, int* result)
+                std::string& out, int* result, bool& blanked)
 {
     if (!isUpperOrBackslash(letter))
         return false;
@@ -86,7 +91,7 @@ bool buildValue(Rules rules, char letter, const LayoutEntry& entry, const uint8_
     case Rules::Media:
         switch (letter) {
         case 'F': appendHexSlashes(out, b, n); return true;
-        case 'M': case 'N': case 'U': appendChars(out, b, n, false); return true;
+        case 'M': case 'N': case 'U': blanked = appendChars(out, b, n); return true;
         case 'S': appendAmount(out, b, n, result); return true;
         default: appendHexBytes(out, b, n); return true;
         }
@@ -95,20 +100,20 @@ bool buildValue(Rules rules, char letter, const LayoutEntry& entry, const uint8_
         case 'B': appendCountedValues(out, b, n, entry.width); return true;
         case 'F': appendHexSlashes(out, b, n); return true;
         case 'K': case 'L': appendTwoDigitBytes(out, b, n); return true;
-        case 'M': case 'N': case 'U': appendChars(out, b, n, false); return true;
+        case 'M': case 'N': case 'U': blanked = appendChars(out, b, n); return true;
         case 'S': appendAmount(out, b, n, result); return true;
         default: appendHexBytes(out, b, n); return true;
         }
     case Rules::Key:
         switch (letter) {
-        case 'A': case 'N': case 'R': appendChars(out, b, n, true); return true;
+        case 'A': case 'N': case 'R': blanked = appendChars(out, b, n); return true;
         default: appendHexBytes(out, b, n); return true;
         }
     case Rules::Plu:
         switch (letter) {
         case 'F': appendHexSlashes(out, b, n); return true;
         case 'L': appendTwoDigitBytes(out, b, n); return true;
-        case 'N': case 'U': appendChars(out, b, n, false); return true;
+        case 'N': case 'U': blanked = appendChars(out, b, n); return true;
         case 'O': case 'T': case 'M': appendLittleEndian(out, b, n, entry.width); return true;
         case 'S': appendAmount(out, b, n, result); return true;
         default: appendHexBytes(out, b, n); return true;
@@ -155,7 +160,7 @@ std::string signedAmount(std::string digits, int* result)
 }
 
 void buildTaggedRecord(Rules rules, const std::vector<LayoutEntry>& entries, const uint8_t* rec,
-                       size_t size, bool fit, std::string& line, std::string* key, int* result)
+                       size_t size, bool fit, std::string& line, std::string* key, int* result, bool* blanked)
 {
     size_t pos = 0;
     char previous = '/';
@@ -173,7 +178,10 @@ void buildTaggedRecord(Rules rules, const std::vector<LayoutEntry>& entries, con
         if (n > size - pos)
             n = size - pos;
         std::string value;
-        buildValue(rules, rule, entry, rec + pos, n, value, result);
+        bool changed = false;
+        buildValue(rules, rule, entry, rec + pos, n, value, result, changed);
+        if (changed && blanked)
+            *blanked = true;
         pos += n;
         if (fit)
             value = fitText(value, entry.width);

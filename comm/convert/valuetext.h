@@ -21,8 +21,11 @@ std::string signedAmount(std::string digits, int* result);
 
 // Appends the tagged fields of one record (`size` bytes) to line: for each
 // layout entry its letter (not for lower-case filler entries), its value,
-// and a TAB before the next field. *key receives the R value.
+// and a TAB before the next field. *key receives the R value. A byte of a text
+// field that cannot stand in a job line (below 32) becomes a blank; *blanked, when
+// given, is set when one other than zero did.
 void buildTaggedRecord(Rules rules, const std::vector<LayoutEntry>& entries, const uint8_t* rec,
-                       size_t size, bool fit, std::string& line, std::string* key, int* result);
+                       size_t size, bool fit, std::string& line, std::string* key, int* result,
+                       bool* blanked = nullptr);
 
 } // namespace varrow::convert

@@ -48,7 +48,12 @@ void TComIF::RunShown()
         Status = kept;
         ComJob();
     }
+    const int result = Status;
     DisConnectModem();
+    // Abort clicked while the modem hangs up: the job's data all went, so the job
+    // keeps its result; the click stays for what the caller runs next.
+    if (result == 0 && Status == link::status::Abort)
+        Status = 0;
 }
 
 void TComIF::ComJob()

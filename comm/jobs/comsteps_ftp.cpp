@@ -8,6 +8,7 @@
 #include "comm/services.h"
 #include "comm/varrow.h"
 #include "common/filelayer.h"
+#include "common/ui/errorbox.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -171,7 +172,9 @@ void TComSteps::sendThroughPcServer()
     Finished = false;
     PcFtpFilePut(work, name, PcHost, PcUserName, PcPassword);
     QFile::remove(work);
-    if (Status != 0)
+    // An upload that never logged in left the server's file as it was: nothing to put
+    // back, and the result is the login's.
+    if (Status != 0 && PcPutReached)
         restorePcServerQueue(name, held ? &queue : nullptr);
 }
 
@@ -286,20 +289,36 @@ void TComSteps::CtBmpSend()
     }
     BmpMode = true;
     SetTransferBlink(true);
+    QStringList sent;
+    common::ui::NoteFilesSent({});
     if (!files.isEmpty()) {
         ShowGauge(int(files.size()));
         ClearStatus();
         PcFtpConnect(PcHost, PcUserName, PcPassword);
         if (Status == 0) {
             for (const QString &file : files) {
-                PcFtpFilePut_2(file, QFileInfo(file).fileName());
-                if (Status != 0)
+                const QString name = QFileInfo(file).fileName();
+                // The server's own copy of a bitmap of that name, to put back should the
+                // upload be cut: a cut bitmap would be shown as a broken picture.
+                const QString old = makeTempFile();
+                const bool hadOld = !old.isEmpty() && PcFtpFileGet_2(name, old);
+                PcFtpFilePut_2(file, name);
+                if (Status != 0) {
+                    PcFtpRestore(hadOld ? old : QString(), name, PcHost, PcUserName, PcPassword);
+                    if (!old.isEmpty())
+                        QFile::remove(old);
                     break;
+                }
+                if (!old.isEmpty())
+                    QFile::remove(old);
+                sent << name;
                 AdvanceGauge(1);
             }
             PcFtpDisConnect();
         }
     }
+    if (Status != 0)
+        common::ui::NoteFilesSent(sent);
     SetTransferBlink(false);
     BmpMode = false;
 }

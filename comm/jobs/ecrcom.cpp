@@ -57,10 +57,10 @@ void showJobWindow(jobs::TComIF &job, const std::function<void()> &afterJob = {}
     execOwned(window);
     if (failed)
         job.Status = VARROW_CONVERT_UNFINISHED;
-    // Abort clicked once the job itself had ended (while the port rested or the
-    // window closed): the job's data went whole, and the click stops what the
-    // caller runs next instead.
-    if (!failed && ended == VARROW_OK && job.Status == VARROW_ABORT) {
+    // Abort clicked once the job itself had ended (while the modem hung up, the port
+    // rested or the window closed): the job's data went whole, and the click stops
+    // what the caller runs next instead.
+    if (!failed && ended == VARROW_OK && (job.Status == VARROW_ABORT || job.AbortClicked())) {
         job.Status = VARROW_OK;
         common::ui::NoteAbortAfterJob();
     }

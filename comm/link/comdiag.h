@@ -113,6 +113,7 @@ public:
     bool BmpMode = false;
     bool RemoteFileMissing = false;  // the last PcFtpFileGet failed only for want of the file
     bool FtpTimedOut = false;        // the last transfer of FtpFilePut or FtpFileGet stalled
+    bool PcPutReached = false;       // the last PcFtpFilePut logged in (the server's file may have changed)
     int Status = 0;
     char Separator = ',';
 
@@ -184,6 +185,9 @@ public:
                       const QString &password);
     // Uploads over the connection PcFtpConnect opened (only while Status is 0).
     void PcFtpFilePut_2(const QString &local, const QString &remote);
+    // Downloads over that connection; true when remote was fetched into local. Status
+    // is left as it was (a server without the file is no failure).
+    bool PcFtpFileGet_2(const QString &remote, const QString &local);
     // Timer2 on or off: the upper status text flips once a second.
     void SetTransferBlink(bool on);
 

@@ -180,6 +180,8 @@ void TComDiag::PcFtpFilePut(const QString &local, const QString &remote, const Q
                             const QString &password)
 {
     PcFtpConnect(host, user, password);
+    // A login the server refused never reached its file.
+    PcPutReached = Status == 0;
     if (Status == 0)
         ftpTransfer([&] { return ftp2().upload(local, remote); });
     PcFtpDisConnect();
@@ -210,6 +212,11 @@ void TComDiag::PcFtpFilePut_2(const QString &local, const QString &remote)
         ftpFailed();
     if (Status == 0)
         Finished = true;
+}
+
+bool TComDiag::PcFtpFileGet_2(const QString &remote, const QString &local)
+{
+    return Status == 0 && ftp2().download(remote, local);
 }
 
 } // namespace varrow::link

@@ -119,6 +119,13 @@ std::string withExtension(const std::string &path, const char *ext)
 // Whether the file's last line has no line end: a report whose writing was cut short
 // (a full disk, a link that broke off) ends in a part of a line. A file that ends in
 // the end mark 0x1A was written to its end.
+// The byte-order mark some editors put before a UTF-8 text is no part of the report.
+void skipUtf8Mark(std::string &line)
+{
+    if (line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        line.erase(0, 3);
+}
+
 bool endsInCutLine(const QString &path)
 {
     QFile f(path);
@@ -267,6 +274,8 @@ int ReportLink::convertRegisterFile(const std::string &reportFile, bool cut, std
     common::ReadTextLines(qpath(reportFile), lines);
     if (SiteGroupFile.empty())
         return 203;
+    if (!lines.empty())
+        skipUtf8Mark(lines[0]);
     if (lines.empty() || lines[0].compare(0, 2, "FF") != 0)
         return 200;
     // A header line cut short may name another register or report.
@@ -341,6 +350,7 @@ int ReportLink::LinkReportFile(const std::string &reportFile)
         common::LineReader reader(qpath(reportFile));
         std::string first;
         const bool hasFirst = reader.readLine(first);
+        skipUtf8Mark(first);
         const bool rep = QFileInfo(qpath(reportFile)).suffix().compare(QLatin1String("rep"), Qt::CaseInsensitive) == 0;
         if (hasFirst && !first.empty() && first[0] != '#' && rep) {
             result = convertRegisterFile(reportFile, cut, readFrom, tempFile);
@@ -357,6 +367,9 @@ int ReportLink::LinkReportFile(const std::string &reportFile)
         int64_t handled = 0;
         // One line ahead: the last one, when cut short, is left out.
         bool has = reader.readLine(line);
+        skipUtf8Mark(line);
+        headerTaken_ = false;
+        lineTaken_ = false;
         while (result == 0 && has) {
             const bool more = reader.readLine(next);
             if (!more && cut && !wholeHeader(line)) {
@@ -375,6 +388,10 @@ int ReportLink::LinkReportFile(const std::string &reportFile)
         }
         if (services_.position)
             services_.position(lines);
+        // A report of which no line could be taken (not a report, or one in another
+        // encoding) is no report: an empty output would be read as an empty day.
+        if (result == 0 && !lineTaken_)
+            result = 200;
     }
     if (!tempFile.empty())
         QFile::remove(qpath(tempFile));
@@ -401,14 +418,22 @@ int ReportLink::DispatchReportLine(std::string line, int &ecrPos, int &model)
         if (line.size() < 2 || line[1] != '1')
             return 0;
         const int result = ParseReportHeader(line, ecrPos, model);
-        if (result == 0)
+        if (result == 0) {
             LoadEcrReportContext(ecrPos);
+            headerTaken_ = true;
+            lineTaken_ = true;
+        }
         return result;
     }
     if (line[0] == '%') {
         AppendReportLine(line);
+        lineTaken_ = true;
         return 0;
     }
+    // A data line names no register of its own: without a register header before
+    // it, it cannot be linked (a header of "#" alone, a file of another kind).
+    if (!headerTaken_)
+        return 200;
     if (!largeModel(model)) {
         if (ReportNumber == 79) {
             if (line.find("60FF/") == std::string::npos && line.find("61FF/") == std::string::npos)

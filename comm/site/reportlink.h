@@ -106,6 +106,8 @@ private:
     std::string writeTo_;      // its name, while there is one
     std::string outBuffer_;    // lines not yet written to it
     bool outFailed_ = false;
+    bool headerTaken_ = false;  // a register header was read: data lines have a register
+    bool lineTaken_ = false;    // a line of the report was linked or kept
     static constexpr size_t kOutputBuffer = 1 << 20;
 
     int openBesideOutput();

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,9 @@ int32_t UpdateJobFileFromSite(const QString &siteFile, const QString &jobFile)
     common::ReadTextLines(jobFile, lines);
     std::vector<QByteArray> out;
     out.reserve(lines.size());
+    // Each queued line answers one line of the job file: a register given two jobs of
+    // one letter and sub-code (two receives into two files) gets each its own status.
+    std::map<const SiteNode *, std::set<qsizetype>> answered;
     for (const std::string &text : lines) {
         const QByteArray raw = QByteArray::fromStdString(text);
         JobFileLine line;
@@ -210,13 +215,20 @@ int32_t UpdateJobFileFromSite(const QString &siteFile, const QString &jobFile)
         const QByteArray sub = QByteArray::number(line.job.Sub);
         QByteArray written = raw;
         if (ecr) {
-            for (const QByteArray &queued : ecr->ecr->Jobs) {
-                const ByteList f = splitCommaText(queued);
-                if (f.size() >= 2 && f[0] == letter && f[1] == sub) {
-                    written = QByteArray::number(line.siteID) + ',' + QByteArray::number(line.netID) + ','
-                        + QByteArray::number(line.ecrID) + ',' + queued;
-                    break;
+            std::set<qsizetype> &taken = answered[ecr];
+            qsizetype found = -1;
+            for (const bool sameFile : {true, false}) {
+                for (qsizetype k = 0; k < qsizetype(ecr->ecr->Jobs.size()) && found < 0; ++k) {
+                    const ByteList f = splitCommaText(ecr->ecr->Jobs[k]);
+                    if (!taken.count(k) && f.size() >= 4 && f[0] == letter && f[1] == sub
+                        && (!sameFile || f[3] == line.job.FileName))
+                        found = k;
                 }
+            }
+            if (found >= 0) {
+                taken.insert(found);
+                written = QByteArray::number(line.siteID) + ',' + QByteArray::number(line.netID) + ','
+                    + QByteArray::number(line.ecrID) + ',' + ecr->ecr->Jobs[found];
             }
         }
         out.push_back(written);

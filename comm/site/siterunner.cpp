@@ -80,13 +80,15 @@ bool moveFile(const QString &from, const QString &to)
     return true;
 }
 
-// A received report the link refused: a report the register has cleared (a Z report)
-// cannot be received again, so it stays, as received, under the job's file name (or
-// beside it, when the link left a file there), and the log names it.
-void keepUnlinkedReport(const QString &temp, const QString &file, int result)
+// Received bytes whose after-processing failed (result): what a register sent cannot
+// always be had again (a Z report is cleared), so they stay, as received. A report
+// the link refused keeps the job's file name (or goes beside it, when the link left a
+// file there); register data that did not convert go beside the job's file, as
+// "NAME (received)", since they are not what the name promises. The log names the file.
+void keepReceived(const QString &temp, const QString &file, int result, bool underJobsName)
 {
     QString kept;
-    if (!QFileInfo::exists(file) && QFile::rename(temp, file)) {
+    if (underJobsName && !QFileInfo::exists(file) && QFile::rename(temp, file)) {
         kept = file;
     } else {
         std::string bytes;
@@ -97,7 +99,7 @@ void keepUnlinkedReport(const QString &temp, const QString &file, int result)
         else
             kept = temp;
     }
-    qCWarning(lcSiteRun).noquote() << QStringLiteral("The received report could not be linked (%1); it is kept as received in %2")
+    qCWarning(lcSiteRun).noquote() << QStringLiteral("The received data could not be used (%1); they are kept as received in %2")
                                           .arg(QString::number(result), kept);
 }
 
@@ -517,6 +519,9 @@ void TComIfSite::reportJob(const TComJob &job, int32_t siteID, int32_t netID, in
             out.close();
         }
         common::AppendTextFile(temp, DataPath);
+        // The report keeps the mode its receive gave it (the folder's usual mode), not
+        // the work file's, which is its owner's alone.
+        QFile::setPermissions(temp, QFile::permissions(DataPath));
         if (!moveFile(temp, DataPath))
             QFile::remove(temp);
     }
@@ -531,7 +536,10 @@ void TComIfSite::reportJob(const TComJob &job, int32_t siteID, int32_t netID, in
 
 void TComIfSite::CheckJobDataAfter()
 {
-    NetTree.forEach([this](SiteNode &node) {
+    // A job whose after-processing failed is a failed job of the run: the run's
+    // result is not 0 when the walk's was.
+    int failed = 0;
+    NetTree.forEach([this, &failed](SiteNode &node) {
         if (node.kind != NodeKind::Register || !node.ecr || !node.parent || !node.parent->net)
             return;
         const SiteNode &net = *node.parent;
@@ -549,10 +557,12 @@ void TComIfSite::CheckJobDataAfter()
                     if (r == 0)
                         QFile::remove(temp);
                     else
-                        keepUnlinkedReport(temp, file, r);
+                        keepReceived(temp, file, r, true);
                 }
-                if (r != 0 && job.Status == 0)
+                if (r != 0 && job.Status == 0) {
                     job.Status = r;
+                    failed = r;
+                }
                 jobs.set(n, FormatComJobLine(job));
             } else if (job.Cmd == 'W' || (job.Cmd == 'Q' && !largeModel(net.net->Model))) {
                 job.Sub = 0;
@@ -564,15 +574,22 @@ void TComIfSite::CheckJobDataAfter()
                     moveFile(file, temp);
                     r = ecr_Convert_Hex_Preset(net.net->Model, nativeOf(temp).constData(), job.FileName.constData(),
                                                nativeOf(settings).constData(), HostWnd);
-                    QFile::remove(temp);
+                    if (r == 0)
+                        QFile::remove(temp);
+                    else
+                        keepReceived(temp, file, r, false);
                     QFile::remove(settings);
                 }
+                if (r != 0 && job.Status == 0)
+                    failed = r;
                 if (r != 0)
                     job.Status = r;
                 jobs.set(n, FormatComJobLine(job));
             }
         }
     });
+    if (Status == 0)
+        Status = failed;
 }
 
 } // namespace varrow::site

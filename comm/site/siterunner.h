@@ -57,6 +57,8 @@ public:
     TComJob StJob(TComJob job, int32_t siteID, int32_t netID, int32_t locationID, int32_t ecrID);
     static int JobItemCount(const SiteNode &network);
     void CheckJobDataBefore();
+    // The after-processing of what was received; a job it fails makes a Status of 0
+    // that failure.
     void CheckJobDataAfter();
     // Saves the run's queues into the site file as it is now.
     void saveTree();

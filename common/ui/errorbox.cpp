@@ -40,8 +40,20 @@ void ClearConversionDetails()
         app->setProperty(kFieldFaultProperty, QVariant());
         app->setProperty(kNoPluAreaEndProperty, QVariant());
         app->setProperty(kPassedOverProperty, QVariant());
+        app->setProperty(kBlankedNamesProperty, QVariant());
         app->setProperty(kReceiveWriteFaultProperty, QVariant());
     }
+}
+
+QString BlankedNamesText(qlonglong records)
+{
+    return DecodeText(GetFormText(10, 903, 61)).arg(records);
+}
+
+void NoteFilesSent(const QStringList& names)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->setProperty(kFilesSentProperty, names.isEmpty() ? QVariant() : QVariant(names));
 }
 
 void NoteReceiveWriteFault(const QString& fault, const QString& kept, const QString& keepFault)
@@ -141,6 +153,13 @@ void ShowErrorCode(int code, QWidget* parent, const QStringList& details)
         // is not as it was.
         app->setProperty(kPartialSendProperty, QVariant());
         shown += QLatin1Char('\n') + DecodeText(GetFormText(10, 903, 23));
+    }
+    if (QCoreApplication* app = QCoreApplication::instance(); app && code >= 1 && code <= kLastLinkCode) {
+        // An upload of several files that stopped: which of them are there now.
+        const QStringList sent = app->property(kFilesSentProperty).toStringList();
+        app->setProperty(kFilesSentProperty, QVariant());
+        if (!sent.isEmpty())
+            shown += QLatin1Char('\n') + DecodeText(GetFormText(10, 903, 60)).arg(sent.join(QStringLiteral(", ")));
     }
     for (const QString& line : details)
         shown += QLatin1Char('\n') + line;

@@ -25,6 +25,13 @@ inline constexpr char kNoPluAreaEndProperty[] = "varrowNoPluAreaEnd";
 // a job file, to the number of data lines it passed over (lines of no record the
 // model defines); unset when none was. Cleared when a conversion starts.
 inline constexpr char kPassedOverProperty[] = "varrowPassedOver";
+// The application property the library sets, after register data converted into
+// a job file, to the number of records whose names held bytes that cannot stand
+// in a job line (below 32) and became blanks; unset when none did. Cleared when a
+// conversion starts.
+inline constexpr char kBlankedNamesProperty[] = "varrowBlankedNames";
+// The sentence that count names records whose names were changed so.
+QString BlankedNamesText(qlonglong records);
 // The application property the library sets when data it received could not
 // be written to the file asked for (result 31, or 30 for preset data converted
 // into a job file): a list of three texts, the file and why it could not be
@@ -55,6 +62,13 @@ QString TakePortFault();
 inline constexpr char kPartialSendProperty[] = "varrowPartialSend";
 void NotePartialSend();
 void ClearPartialSend();
+
+// The application property the link sets, when an upload of several files to the
+// PC server stops, to the names of the files that went before (a list of texts);
+// unset when none did. An upload clears it when it starts; the error box of a link
+// result names them and clears it.
+inline constexpr char kFilesSentProperty[] = "varrowFilesSent";
+void NoteFilesSent(const QStringList& names);
 
 // The application property the link window sets (true) when Abort is clicked
 // after its job had ended (while the port rests or the window closes): the job

@@ -4,6 +4,8 @@
 // own.
 #include "registerline.h"
 
+#include "common/texttable.h"
+
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QToolBar>
@@ -155,6 +157,22 @@ protected:
                 shown << r.text;
         return shown;
     }
+    // The classic sample open, its settings on Com1, through the modem or on the
+    // direct line; nullptr without the sample.
+    orvik::TMainForm *openOnLine(bool modem)
+    {
+        orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            return nullptr;
+        const QString settings = path(QStringLiteral("S.pnt"));
+        common::IniWriteString("Ports", "Port", "Com1", settings);
+        common::IniWriteString("Ports", "FTP", "0", settings);
+        common::IniWriteString("Ports", "PCServer", "0", settings);
+        common::IniWriteString("Modem", "UseModem", modem ? "1" : "0", settings);
+        common::IniWriteString("Modem", "TelNo", "5551234", settings);
+        common::IniWriteString("Modem", "InitModem", "ATZ", settings);
+        return f;
+    }
     // Every command of the Communications menu that talks to the register,
     // stopped with Abort while the register leaves the job's first frame
     // unanswered (it answers every later one); at once after it the user clicks
@@ -163,16 +181,9 @@ protected:
     // next one sets the register's clock and says so.
     void walk(bool modem)
     {
-        orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"));
+        orvik::TMainForm *f = openOnLine(modem);
         if (!f)
             GTEST_SKIP() << "no sample job in the program folder";
-        const QString settings = path(QStringLiteral("S.pnt"));
-        common::IniWriteString("Ports", "Port", "Com1", settings);
-        common::IniWriteString("Ports", "FTP", "0", settings);
-        common::IniWriteString("Ports", "PCServer", "0", settings);
-        common::IniWriteString("Modem", "UseModem", modem ? "1" : "0", settings);
-        common::IniWriteString("Modem", "TelNo", "5551234", settings);
-        common::IniWriteString("Modem", "InitModem", "ATZ", settings);
         QToolButton *dateTime = toolButtonOf(*f, "AComm_SetTimeDate");
         ASSERT_NE(dateTime, nullptr);
         QLabel *panel = f->statusPanel(2);
@@ -322,6 +333,52 @@ TEST_F(LinkAbort, AnAbortEndsTheCommandWithinASecond)
                 << sim_->log().mid(logAtClick).join(QLatin1Char('\n')).toStdString();
         }
         std::printf("%s: %lld ms from the click to the end\n", c.name, static_cast<long long>(took));
+    }
+}
+
+// Through the modem, Abort clicked while the link window reads "Disconnecting" (the
+// modem hangs up once a transfer's data all went): a send of several transfers (Send
+// ECR Preset Data > All, > PLU) that stops there after its first says that the register
+// may hold part of the data; a command whose data all went (ECR Date & Time Set) says
+// its own result, with no error box.
+TEST_F(LinkAbort, AnAbortWhileTheModemHangsUpSaysWhatWent)
+{
+    orvik::TMainForm *f = openOnLine(true);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const QString partial = QString::fromStdString(common::GetFormText(10, 903, 23));
+    ASSERT_FALSE(partial.isEmpty());
+    struct Case {
+        const char *action;
+        QStringList boxes;   // the error boxes shown
+        const char *panel;   // the status panel's text afterwards (nullptr: any)
+    };
+    const Case cases[] = {
+        {"AComm_SendEDFAll", {QStringLiteral("Communication Abort\n") + partial}, nullptr},
+        {"AComm_SendEdfPLU", {QStringLiteral("Communication Abort\n") + partial}, nullptr},
+        {"AComm_SetTimeDate", {}, "Date and time set."},
+    };
+    const std::map<QString, Command> table = commands();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        startRegister("morv", {QStringLiteral("--modem"), QStringLiteral("ok")});
+        f->statusPanel(2)->clear();
+        AbortWhen abort([] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("TComDiag") && w->isVisible())
+                    if (auto *label = w->findChild<QLabel *>(QStringLiteral("LbSts2")))
+                        return label->text() == QLatin1String("Disconnecting");
+            return false;
+        });
+        const QStringList shown = run(f->action(QLatin1String(c.action)), table.at(QLatin1String(c.action)));
+        DialogService::setScripted(false);
+        EXPECT_TRUE(abort.clicked);
+        EXPECT_EQ(shown, c.boxes);
+        EXPECT_FALSE((c.panel ? sim_->storeFile(QStringLiteral("clock.txt")) : received()).isEmpty())
+            << "the register took the data before the hang-up";
+        if (c.panel) {
+            EXPECT_EQ(f->statusPanel(2)->text(), QLatin1String(c.panel));
+        }
     }
 }
 

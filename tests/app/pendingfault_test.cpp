@@ -12,16 +12,22 @@
 namespace apptest {
 namespace {
 
-using PendingFault = EditorWindows;
+class PendingFault : public EditorWindows {
+protected:
+    // The PLU window's grid, opened from the Edit menu.
+    controls::TStringGridEx *pluGrid(orvik::TMainForm &f)
+    {
+        job::EditorBase *plu = openFromMenu(f, "AEdit_PLU");
+        return plu ? qobject_cast<controls::TStringGridEx *>(plu->DataGrid()) : nullptr;
+    }
+};
 
 TEST_F(PendingFault, AShortWriteDuringAPluWindowSaveLeavesThePendingFileAsBefore)
 {
     orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("K.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
-    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
-    ASSERT_NE(plu, nullptr);
-    auto *grid = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
+    controls::TStringGridEx *grid = pluGrid(*f);
     ASSERT_NE(grid, nullptr);
     // An earlier save's pending line waits in the file (PLU 10 as the job has it).
     const std::string job = readFile(QStringLiteral("K.EDF"));
@@ -58,6 +64,29 @@ TEST_F(PendingFault, AShortWriteDuringAPluWindowSaveLeavesThePendingFileAsBefore
     EXPECT_EQ(none.texts, QStringList());
     EXPECT_NE(lineOf(readFile(QStringLiteral("K.EDF")), "9010:R00000000000020\t").find("ANNA"), std::string::npos);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("K.mod"))));
+}
+
+// A damaged pending file met at a save: the box names the line left out with every
+// byte that is not text of the code page in one escaped form: control codes and the
+// bytes windows-1252 has no character for alike; a letter of the page stays a letter.
+TEST_F(PendingFault, ADamagedPendingLineShowsEveryByteThatIsNoTextEscaped)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("K.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    controls::TStringGridEx *grid = pluGrid(*f);
+    ASSERT_NE(grid, nullptr);
+    clickGridCell(grid, columnHeaded(grid, QStringLiteral("PLU Name")), rowHolding(grid, 1, QStringLiteral("00000000000020")));
+    typeKeys(QStringLiteral("ANNA"));
+    pressKey(Qt::Key_Return);
+    const std::string damaged = "\x81\x8d\x8f\x90\x9d\xe9\\AB\x01\x7f";
+    writeFile(QStringLiteral("K.mod"), damaged);
+    BoxAnswers ok({QMessageBox::Ok});
+    pressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(ok.done());
+    const QString shown = QStringLiteral("\\x81\\x8d\\x8f\\x90\\x9d") + QChar(0xe9) + QStringLiteral("\\\\AB\\x01\\x7f");
+    EXPECT_TRUE(ok.texts.value(0).endsWith(QStringLiteral(" (11 bytes): ") + shown)) << ok.texts.value(0).toStdString();
+    EXPECT_NE(lineOf(readFile(QStringLiteral("K.EDF")), "9010:R00000000000020\t").find("ANNA"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The large-register jobs by FTP, through the exports, against a real FTP server
 // on 127.0.0.1: the register's server and the PC server, each on a free port.
 #include "comm/link/comdiag.h"
+#include "common/ui/errorbox.h"
 #include "tests/common/uiapp.h"
 #include "ftpserver.h"
 #include "jobsfixture.h"
@@ -439,6 +440,64 @@ TEST_F(FtpJobs, BitmapsGoToThePcServer)
         expectClean(before);
     }
     EXPECT_EQ(pc->events("LOGIN").size(), 2) << "one connection per call";
+}
+
+// The PC server drops the session in the middle of the second bitmap's upload (its
+// file cut to 100 bytes): the server is left with no cut bitmap (the older one of
+// that name put back, or none where there was none), and the files that went are
+// named for the error box.
+TEST_F(FtpJobs, ABitmapUploadCutMidwayLeavesNoCutBitmapAndNamesWhatWent)
+{
+    QDir().mkpath(path("BMP"));
+    QByteArray logo1 = "BM" + QByteArray(6196, '\x11'), logo2 = "BM" + QByteArray(6196, '\x22');
+    writeAll(path("BMP/logo1.bmp"), logo1);
+    writeAll(path("BMP/logo2.bmp"), logo2);
+    writeAll(path("list.seb"), QFile::encodeName(path("BMP/logo1.bmp")) + "\r\n" + QFile::encodeName(path("BMP/logo2.bmp")) + "\r\n");
+    const QByteArray older = "BM an older logo2";
+    for (const bool withOlder : {true, false}) {
+        SCOPED_TRACE(withOlder ? "an older logo2.bmp on the server" : "no logo2.bmp on the server");
+        START_PC_SERVER(pc, QStringList{QStringLiteral("--drop-stor"), QStringLiteral("2:100")});
+        if (withOlder)
+            writeAll(pc->root() + QStringLiteral("/logo2.bmp"), older);
+        writePcSettings({});
+        const Snapshot before = snapshot(work.path());
+        qApp->setProperty(common::ui::kFilesSentProperty, QStringList{QStringLiteral("from an earlier call")});
+        EXPECT_EQ(Put_BmpFile_To_PC_Server(arg("list.seb"), settings(), 0, 0, 0), VARROW_FTP_ERROR);
+        EXPECT_FALSE(pc->events("DROPPED").isEmpty()) << pc->log().constData();
+        EXPECT_EQ(pc->file(QStringLiteral("logo1.bmp")), logo1);
+        EXPECT_EQ(pc->files(), withOlder ? QStringList({QStringLiteral("logo1.bmp"), QStringLiteral("logo2.bmp")})
+                                         : QStringList({QStringLiteral("logo1.bmp")}))
+            << pc->log().constData();
+        if (withOlder) {
+            EXPECT_EQ(pc->file(QStringLiteral("logo2.bmp")), older);
+        }
+        EXPECT_EQ(qApp->property(common::ui::kFilesSentProperty).toStringList(), QStringList{QStringLiteral("logo1.bmp")});
+        expectClean(before);
+    }
+    // A call that sends all its files leaves no names behind.
+    START_PC_SERVER(pc);
+    writePcSettings({});
+    EXPECT_EQ(Put_BmpFile_To_PC_Server(arg("list.seb"), settings(), 0, 0, 0), VARROW_OK);
+    EXPECT_EQ(pc->file(QStringLiteral("logo2.bmp")), logo2);
+    EXPECT_TRUE(qApp->property(common::ui::kFilesSentProperty).isNull());
+}
+
+// A PC server that lets the queue's download log in and refuses every login after it:
+// the upload never reached the server's file, so nothing is put back and no copy of the
+// queue is left; the result is the FTP error, not "could not be put back".
+TEST_F(FtpJobs, APcServerRefusingTheUploadsLoginKeepsItsQueueAndLeavesNoCopy)
+{
+    START_PC_SERVER(pc, QStringList{QStringLiteral("--refuse-login"), QStringLiteral("2")});
+    const QByteArray queued = "OLD LINE ONE\r\nOLD LINE TWO\r\n";
+    writeAll(pc->root() + QStringLiteral("/UPD0001.001"), queued);
+    writePcSettings("FTP=0\r\n");
+    writeAll(path("data.snd"), "NEW\r\n");
+    const Snapshot before = snapshot(work.path());
+    EXPECT_EQ(ecr_Put_PresetData(1, kModel, arg("data.snd"), settings(), 0), VARROW_FTP_ERROR);
+    EXPECT_EQ(pc->file(QStringLiteral("UPD0001.001")), queued);
+    EXPECT_FALSE(pc->events("REFUSED").isEmpty()) << pc->log().constData();
+    EXPECT_TRUE(pc->events("CMD DELE").isEmpty() && pc->events("CMD STOR").isEmpty()) << pc->log().constData();
+    expectClean(before);
 }
 
 TEST_F(FtpJobs, AbortCancelsARunningTransfer)

@@ -4,6 +4,7 @@
     ftpserver.py --root DIR --log FILE [--port N] [--user NAME:PASSWORD ...]
                  [--throttle BYTES_PER_SECOND] [--drop-after BYTES] [--retr-answer REPLY]
                  [--stall stor|data:BYTES|reply] [--hold BYTES:FILE]
+                 [--drop-stor N:BYTES] [--refuse-login N]
 
 Prints "PORT <n>" on its first line once it listens (--port 0 picks a free one).
 Only the users given may log in; any other login is refused at once. The log
@@ -22,13 +23,17 @@ there, in place of the final reply. The log gets "STALLED stor", "STALLED data
 --hold stops reading an upload once BYTES have arrived, while FILE does not exist
 (logged "HELD <bytes read>"); once FILE is there it reads on as usual. An upload
 that is shorter, or starts once FILE is there, goes through unheld.
+--drop-stor cuts the Nth upload of the server's life: its file is cut to BYTES and
+the whole session dropped (logged "DROPPED stor <name>").
+--refuse-login refuses the Nth login of the server's life and every later one,
+whatever their passwords.
 """
 import argparse
 import os
 import socket
 import sys
 
-from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, DTPHandler, PassiveDTP, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -49,6 +54,8 @@ def main():
     parser.add_argument("--retr-answer", default="")
     parser.add_argument("--stall", default="")
     parser.add_argument("--hold", default="")
+    parser.add_argument("--drop-stor", default="")
+    parser.add_argument("--refuse-login", type=int, default=0)
     args = parser.parse_args()
 
     log = open(args.log, "a", buffering=1, encoding="latin-1")
@@ -56,7 +63,16 @@ def main():
     def note(text):
         log.write(text + "\n")
 
-    authorizer = DummyAuthorizer()
+    class Authorizer(DummyAuthorizer):
+        logins = 0
+
+        def validate_authentication(self, username, password, handler):
+            Authorizer.logins += 1
+            if 0 < args.refuse_login <= Authorizer.logins:
+                raise AuthenticationFailed("refused for the test")
+            return super().validate_authentication(username, password, handler)
+
+    authorizer = Authorizer()
     for entry in args.user:
         name, _, password = entry.partition(":")
         authorizer.add_user(name, password, args.root, perm="elradfmwMT")
@@ -125,6 +141,28 @@ def main():
                     self.ioloop.call_later(0.02, self.check_release, _errback=self.handle_error)
         dtp = Holding
 
+    drop_stor, _, drop_stor_bytes = args.drop_stor.partition(":")
+    drop_stor = int(drop_stor or 0)
+    drop_stor_bytes = int(drop_stor_bytes or 0)
+    stors = [0]
+    if drop_stor > 0:
+        class Dropping(dtp):
+            """Cuts the chosen upload's file to drop_stor_bytes and drops the session."""
+
+            def handle_read(self):
+                super().handle_read()
+                handler = self.cmd_channel
+                if (self.receive and getattr(handler, "dropping", False)
+                        and self.tot_bytes_received >= drop_stor_bytes):
+                    handler.dropping = False
+                    self.file_obj.flush()
+                    self.file_obj.truncate(drop_stor_bytes)
+                    note("DROPPED stor %s" % os.path.basename(self.file_obj.name))
+                    handler.close()
+
+            handle_read_event = handle_read
+        dtp = Dropping
+
     drop_after = args.drop_after
 
     class CutFile:
@@ -183,6 +221,9 @@ def main():
             if self.silent:
                 return None
             self.last_command = cmd
+            if cmd == "STOR":
+                stors[0] += 1
+                self.dropping = stors[0] == drop_stor
             if cmd == "STOR" and stall_stage == "stor":
                 self.go_silent("stor")
                 return None

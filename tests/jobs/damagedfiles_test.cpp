@@ -1,6 +1,7 @@
 // Damaged job and parameter files through the send conversion and the preset send
 // to the simulated register: a job that gives no record, or records the parameter
 // file cannot describe, is refused, and nothing goes out.
+#include "common/ui/errorbox.h"
 #include "jobsfixture.h"
 
 #include <random>
@@ -46,6 +47,8 @@ const Damage kJobDamages[] = {
     {"random bytes", [](const QByteArray &) { return randomBytes(50000, 7); }, 0},
     {"no separators", [](const QByteArray &t) { return QByteArray(t).replace(',', "").replace(':', ""); }, VARROW_EDF_EMPTY},
     {"empty", [](const QByteArray &) { return QByteArray(); }, VARROW_EDF_EMPTY},
+    // The mark an editor puts before UTF-8 text, and nothing else: no record.
+    {"a byte-order mark alone", [](const QByteArray &) { return QByteArray("\xEF\xBB\xBF"); }, VARROW_EDF_EMPTY},
     // Without a line end its one line is taken for a line cut short.
     {"all NULs", [](const QByteArray &t) { return QByteArray(t.size(), '\0'); }, VARROW_PRESET_FILE},
     {"NUL lines", [](const QByteArray &t) { return QByteArray(t.size(), '\0') + "\r\n"; }, VARROW_EDF_EMPTY},
@@ -177,6 +180,50 @@ TEST_F(DamagedFiles, TheRegisterReceivesNothingOfARefusedJob)
         startRegister({"--family", s.family});
         EXPECT_EQ(ecr_Put_Preset(1, s.model, arg("job.edf"), settings(), 0), VARROW_OK);
         EXPECT_FALSE(sim->storeFile("received.txt").isEmpty());
+    }
+}
+
+// A PLU's or a customer's code that is not digits (a sign, a blank, a letter, a
+// full-width digit in UTF-8 or Shift-JIS) names no record the register can hold: the
+// conversion refuses it with 37 naming the record, on every model, and the register
+// receives nothing.
+TEST_F(DamagedFiles, AKeyCodeThatIsNotDigitsIsRefusedNamingItsRecord)
+{
+    const QByteArray codes[] = {"-3", " 3", "3x", "\xEF\xBC\x93", "\x82\x52"};
+    for (int model : kModels) {
+        const QByteArray job = sample(model);
+        for (const QByteArray &record : {QByteArray(model < 200 ? "9001" : "9010"), QByteArray("6501")}) {
+            const qsizetype at = job.indexOf("\n" + record + ":R");
+            if (at < 0) {
+                ASSERT_EQ(model, 101) << "the sample holds a " << record.constData() << " record";
+                continue;
+            }
+            const qsizetype from = at + record.size() + 3, to = job.indexOf('\t', from);
+            for (const QByteArray &code : codes) {
+                SCOPED_TRACE(std::to_string(model) + " " + record.toStdString() + ":R" + code.toStdString());
+                QByteArray bad = job;
+                bad.replace(from, to - from, code);
+                QByteArray sent;
+                EXPECT_EQ(convert(model, bad, sent), VARROW_PRESET_FILE);
+                EXPECT_EQ(sent, QByteArray());
+                const QStringList fault = qApp->property(common::ui::kFieldFaultProperty).toStringList();
+                EXPECT_EQ(fault.value(0), QString::fromLatin1(record)) << fault.join('|').toStdString();
+                EXPECT_EQ(fault.value(1), QString::fromLocal8Bit(code)) << fault.join('|').toStdString();
+            }
+        }
+    }
+    // Sent: refused before the register is called, with nothing on the line.
+    for (const Series &s : {Series{"classic", 150, "morv", true}, Series{"large", 203, "kelv", false}}) {
+        SCOPED_TRACE(s.name);
+        QByteArray bad = sample(s.model);
+        const qsizetype at = bad.indexOf("\n6501:R");
+        ASSERT_GE(at, 0);
+        bad.replace(at + 7, bad.indexOf('\t', at) - at - 7, "-3");
+        writeAll(path("job.edf"), bad);
+        startRegister({"--family", s.family});
+        EXPECT_EQ(ecr_Put_Preset(1, s.model, arg("job.edf"), settings(), 0), VARROW_PRESET_FILE);
+        EXPECT_EQ(sim->received(), QByteArrayList());
+        EXPECT_FALSE(tempFilesLeft());
     }
 }
 

@@ -537,6 +537,70 @@ TEST_F(SiteRunLink, ReceivedRegisterDataBecomesEdfLinesAndMissingFilesStopTheirJ
     EXPECT_FALSE(tempFilesLeft());
 }
 
+// Register data the conversion refuses (a memory image of a record the parameter
+// file cannot read): the received bytes stay beside the job's file, as received, the
+// line says why, and the run does not end with 0; the same from a job file of three
+// such receives.
+TEST_F(SiteRunLink, ReceivedRegisterDataThatDoNotConvertAreKeptAndTheRunFails)
+{
+    const QString convertData = QLatin1String(kConvertData);
+    ASSERT_NO_FATAL_FAILURE(addClassicFixtureModel());
+    const QByteArray image = readAll(convertData + "err44.hex");
+    writeAll(path("direct.txt"), image);
+    const int refused = ecr_Convert_Hex_Preset(42, arg("direct.txt"), arg("direct.edf"), settings(), 0);
+    ASSERT_NE(refused, VARROW_OK);
+
+    startRegister({"--family", "morv", "--frame-size", "120"});
+    sim->putStoreFile("data.txt", image);
+    const QByteArray original = siteText(0, 62,
+                                         {{"W,9999,\"\",\"" + arg("got.edf") + "\",-1,\"Get\",0,0",
+                                           "T,0,\"\",\"\",-1,\"Date\",0,0"}},
+                                         42);
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), refused);
+    QByteArray expected = original;
+    expected.replace("9999,\"\"", "0,\"\"");
+    expected.replace("-1,\"Get\"", QByteArray::number(refused) + ",\"Get\"");
+    expected.replace("-1,\"Date\"", "0,\"Date\"");
+    EXPECT_EQ(readAll(path("site.sgp")), expected);
+    EXPECT_FALSE(QFileInfo::exists(path("got.edf")));
+    EXPECT_EQ(readAll(path("got (received).edf")), image);
+    EXPECT_FALSE(tempFilesLeft());
+
+    // Three receives from a job file: each kept under a name of its own, each line
+    // with its status, and the call's result not 0.
+    writeAll(path("site.sgp"), siteText(0, 62, {{}}, 42));
+    QByteArray lines, expectedLines;
+    for (const char *name : {"r1.edf", "r2.edf", "r3.edf"})
+        lines += "1,4,11,W,0,\"\",\"" + arg(name) + "\",-1,\"Receive\",0,0\r\n";
+    expectedLines = lines;
+    expectedLines.replace("-1,\"Receive\"", QByteArray::number(refused) + ",\"Receive\"");
+    writeAll(path("jobs.txt"), lines);
+    EXPECT_EQ(Site_Communication_JobFile(arg("site.sgp"), arg("jobs.txt"), 0), refused);
+    EXPECT_EQ(readAll(path("jobs.txt")).toStdString(), expectedLines.toStdString());
+    for (const char *name : {"r1", "r2", "r3"}) {
+        EXPECT_FALSE(QFileInfo::exists(path((std::string(name) + ".edf").c_str()))) << name;
+        EXPECT_EQ(readAll(path((std::string(name) + " (received).edf").c_str())), image) << name;
+    }
+    EXPECT_FALSE(tempFilesLeft());
+}
+
+// A report received with its header and not appended is the folder's own file, as
+// readable as any other file the run writes there (a site folder shared by a group).
+TEST_F(SiteRunLink, AReportWithItsHeaderHasTheFoldersUsualMode)
+{
+    startRegister({"--family", "morv"});
+    sim->putStoreFile("report_X01.txt", "LINE 1,TOTAL,125\r\n");
+    writeAll(path("usual.txt"), "");
+    const QFileDevice::Permissions usual = QFileInfo(path("usual.txt")).permissions();
+    const QByteArray original = siteText(0, 62, {{"X,1,\"\",\"" + arg("raw.txt") + "\",-1,\"Report\",0,1"}});
+    writeAll(path("site.sgp"), original);
+    EXPECT_EQ(Site_Communication(arg("site.sgp"), 0), VARROW_OK);
+    EXPECT_TRUE(readAll(path("raw.txt")).startsWith("#1,1,4,1,11,150,")) << readAll(path("raw.txt")).constData();
+    EXPECT_EQ(QFileInfo(path("raw.txt")).permissions(), usual);
+    EXPECT_FALSE(tempFilesLeft());
+}
+
 } // namespace
 
 namespace {

@@ -456,6 +456,25 @@ void ClassicRegister::setIdentification(uint32_t number)
     putBytes(d->start(), bytes);
 }
 
+int ClassicRegister::replaceInMemory(const std::string& from, const std::string& to)
+{
+    int replaced = 0;
+    if (from.empty() || from.size() != to.size())
+        return 0;
+    for (auto it = memory_.begin(); it != memory_.end(); ++it) {
+        size_t k = 0;
+        while (k < from.size() && memory_.count(it->first + uint32_t(k))
+               && memory_.at(it->first + uint32_t(k)) == uint8_t(from[k]))
+            ++k;
+        if (k < from.size())
+            continue;
+        for (k = 0; k < to.size(); ++k)
+            memory_[it->first + uint32_t(k)] = uint8_t(to[k]);
+        ++replaced;
+    }
+    return replaced;
+}
+
 std::string ClassicRegister::dataLines() const
 {
     std::map<uint32_t, uint8_t> memory = memory_;

@@ -46,6 +46,11 @@ public:
     // The register's own identification number (record 9901).
     void setIdentification(uint32_t number);
 
+    // Puts to in place of every run of memory holding from (as long as to): bytes a
+    // job line cannot carry, as a register's memory may hold them. The number of
+    // runs replaced.
+    int replaceInMemory(const std::string& from, const std::string& to);
+
     // The memory of every record block, 16 bytes a line, in address order.
     std::string dataLines() const;
 

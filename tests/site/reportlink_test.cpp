@@ -69,6 +69,12 @@ protected:
     {
         return Site_ReportLinkSgp(native(report), native(output), siteFile ? native(siteFile).constData() : "", 0);
     }
+    // The report text written to in.txt and linked into output.
+    int32_t linkText(const QByteArray &report, const char *output = "out.txt")
+    {
+        st::writeAll(path("in.txt"), report);
+        return link("in.txt", output);
+    }
     QByteArray output(const char *name = "out.txt") const { return st::readAll(path(name)); }
     bool tempLeft() const { return !QDir(dir.path()).entryList({QStringLiteral("~zelm*")}, QDir::Files).isEmpty(); }
 };
@@ -243,26 +249,77 @@ TEST_F(ReportLinkTest, OutputNamedLikeItsInputReplacesItWithTheLinkedReport)
 
 TEST_F(ReportLinkTest, ALinkThatGivesNoLineLeavesItsInputAndDeletesAnOlderOutput)
 {
-    // No "#" header, so nothing links; an empty report links nothing either. The report
-    // is neither deleted nor changed, whether it is its own output or not; an older
-    // output is deleted: it would be read as this report's.
+    // No "#" header, so nothing links; an empty report links nothing either: both fail
+    // (an empty output would read as an empty report). The report is neither deleted
+    // nor changed, whether it is its own output or not; an older output is deleted: it
+    // would be read as this report's.
     const QByteArray report = crlf("FF,1,X01,2024/01/02,10:20\n1,2,3,4,7\n03,1,2,300\n");
     for (const QByteArray &text : {report, QByteArray()})
         for (const char *siteFile : {"site.sgp", static_cast<const char *>(nullptr)}) {
             SCOPED_TRACE(std::string(siteFile ? siteFile : "no site file") + (text.isEmpty() ? ", empty report" : ""));
             st::writeAll(path("same.txt"), text);
-            EXPECT_EQ(link("same.txt", "same.txt", siteFile), 0);
+            EXPECT_EQ(link("same.txt", "same.txt", siteFile), 200);
             EXPECT_EQ(output("same.txt"), text);
 
             st::writeAll(path("out.txt"), "older output\r\n");
-            EXPECT_EQ(link("same.txt", "out.txt", siteFile), 0);
+            EXPECT_EQ(link("same.txt", "out.txt", siteFile), 200);
             EXPECT_EQ(output("same.txt"), text);
             EXPECT_FALSE(QFileInfo::exists(path("out.txt")));
-            EXPECT_EQ(link("same.txt", "new.txt", siteFile), 0);
+            EXPECT_EQ(link("same.txt", "new.txt", siteFile), 200);
             EXPECT_FALSE(QFileInfo::exists(path("new.txt")));
             EXPECT_FALSE(tempLeft());
             EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
         }
+}
+
+// A report the link cannot read fails with 200 and leaves no output (an older one
+// goes); one that only an editor's byte-order mark sets apart links as without it.
+TEST_F(ReportLinkTest, AReportOfNoLineTheLinkTakesFailsAndAByteOrderMarkIsSkipped)
+{
+    const QByteArray good = crlf(kLargeHeader + "\n01,0001234\n02,2,5,6\n");
+    ASSERT_EQ(linkText(good, "expected.txt"), 0);
+    const QByteArray expected = output("expected.txt");
+    ASSERT_TRUE(expected.contains("Grand total 1")) << expected.toStdString();
+
+    // Marked as UTF-8: the same output, also for a register's report file.
+    EXPECT_EQ(linkText("\xEF\xBB\xBF" + good), 0);
+    EXPECT_EQ(output(), expected);
+    st::writeAll(path("till.REP"), "\xEF\xBB\xBF" + crlf("FF,x,X01,2026/12/12,10:30\nFF,a,b,c,7\n01,0000500\n"));
+    EXPECT_EQ(link("till.REP"), 0);
+    EXPECT_TRUE(output().startsWith("#1,1,2,0,3,210,")) << output().toStdString();
+
+    QByteArray utf16 = "\xFF\xFE";
+    for (const char c : good) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    QByteArray noise;
+    quint32 seed = 149;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise += char(seed >> 16);
+    }
+    noise[0] = 'Q';  // not a header by chance
+    struct Case {
+        const char *name;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"UTF-16", utf16},
+        {"5,000 NULs", QByteArray(5000, '\0')},
+        {"random bytes", noise},
+        {"data lines without a header", crlf("01,0001234\n02,2,5,6\n")},
+        {"a header of # alone", crlf("#\n01,0001234\n02,2,5,6\n")},
+        {"a comment, then data lines", crlf("# made by hand\n01,0001234\n")},
+        {"blank lines only", crlf("\n\n\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        st::writeAll(path("out.txt"), "older output\r\n");
+        EXPECT_EQ(linkText(c.text), 200);
+        EXPECT_FALSE(QFileInfo::exists(path("out.txt")));
+        EXPECT_FALSE(tempLeft());
+    }
 }
 
 TEST_F(ReportLinkTest, HeadersWhosePathsHoldCommasOrQuotesReadBack)
