@@ -165,14 +165,8 @@ TMainForm::TMainForm(const QString &programDir, QWidget *parent)
     // until the user's next key, click, drop or input method's text, or the
     // keyboard's move to another control.
     common::ui::SetRefusalNotice([this](common::ui::Refusal why) {
-        using common::ui::Refusal;
-        const char *word = why == Refusal::TooLong     ? "Not taken: the text is longer than the field holds."
-                           : why == Refusal::NotDigits ? "Not taken: only digits go here."
-                           : why == Refusal::NotNumber ? "Not taken: the text is no number."
-                           : why == Refusal::InTable   ? "Not taken: a cell of the table already holds the character."
-                                                       : "Not taken: the register cannot hold a character of the text.";
         if (QLabel *panel = statusPanel(2)) {
-            panel->setText(QString::fromLatin1(word));
+            panel->setText(common::ui::RefusalWord(why));
             panel->setToolTip(panel->text());
             // It tells of this input only: the user's next one takes it away.
             clearOnNextInput(panel, true);
@@ -304,8 +298,7 @@ void TMainForm::wireJobs()
         statusPanel(0)->setText(model);
         // What was said of another job's send is not this one's. A job whose
         // names the program's code page cannot show names the setting.
-        const QString codePage = orvik::KanjiCodePageNote();
-        showSendReport(codePage, codePage);
+        showSendReport(orvik::KanjiCodePageShortNote(), orvik::KanjiCodePageNote());
         RestoreFont();
         const QString readOnly = jobs_->JobReadOnly() ? QStringLiteral(" ") + FormText(10, 241, 25) : QString();
         setWindowTitle(baseCaption_ + QStringLiteral(" - ") + fileName + readOnly);

@@ -168,6 +168,7 @@ private:
     bool tileAroundTheSheets(const QList<QMdiSubWindow *> &wins, bool stacked);
     void cascadeWindows();
     void scrollIntoView(QMdiSubWindow *w);
+    void treeTakesTheKeyboard();
     void PFormClose();
     QAction *addAction(const char *name, const char *shortcut = nullptr);
     QMenu *addMenu(QMenu *parent, const char *name);

@@ -10,6 +10,7 @@
 #include "controls/statusprogressbar.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QDialog>
 #include <QApplication>
@@ -306,10 +307,12 @@ public:
 // on the bar, or a chosen command, gives the keyboard back to the control
 // that had it, however the bar got it (F10, Alt, a menu's letter): the style
 // draws no mark on the bar while no menu is open, so a bar left with the
-// keyboard would take the next keys unseen.
+// keyboard would take the next keys unseen. Where no control had it (a job
+// just opened, the control's window gone since) the window's own control
+// takes it (home).
 class MenuBarKey : public QObject {
 public:
-    explicit MenuBarKey(QMenuBar *bar) : QObject(bar), bar_(bar)
+    MenuBarKey(QMenuBar *bar, std::function<void()> home) : QObject(bar), bar_(bar), home_(std::move(home))
     {
         bar->installEventFilter(this);
         // After a chosen command the keyboard goes back too, unless the
@@ -352,8 +355,6 @@ protected:
                 }, Qt::QueuedConnection);
             return false;
         }
-        if (!previous_)
-            return false;
         // The keyboard taken elsewhere (a click): nothing to give back.
         if (event->type() == QEvent::FocusOut &&
             static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
@@ -388,12 +389,17 @@ private:
     void giveBack()
     {
         QPointer<QWidget> back = std::exchange(previous_, nullptr);
-        if (back && QApplication::focusWidget() == bar_)
+        if (QApplication::focusWidget() != bar_)
+            return;
+        if (back && back->isVisible() && back->isEnabled())
             back->setFocus(Qt::MenuBarFocusReason);
+        else if (home_)
+            home_();
     }
 
     QMenuBar *bar_;
     QPointer<QWidget> previous_;
+    std::function<void()> home_;
 };
 
 // Alt and a letter open the letter's menu, and the menu stays open. With a
@@ -570,7 +576,16 @@ void TMainForm::createMenus()
     mark->setParent(menuBar());
     menuBar()->setStyle(mark);
     qApp->installEventFilter(new LateAltPress(this));
-    auto *menuKey = new MenuBarKey(menuBar());
+    // The bar gives the keyboard, where no control of the window had it, to
+    // the active editor window's control, else to the Edit tree.
+    auto *menuKey = new MenuBarKey(menuBar(), [this] {
+        if (QMdiSubWindow *sub = mdi_->activeSubWindow(); sub && sub->widget()) {
+            QWidget *control = sub->widget()->focusWidget();
+            (control ? control : sub->widget())->setFocus(Qt::MenuBarFocusReason);
+        } else if (tree_->isVisible()) {
+            tree_->setFocus(Qt::MenuBarFocusReason);
+        }
+    });
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, menuKey, &MenuBarKey::take);
     QMenu *file = addMenu(nullptr, "Menu_File");
     file->addAction(action(QStringLiteral("AFile_New")));
@@ -721,7 +736,13 @@ void TMainForm::createCentre()
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setBackground(QColor(0x9C, 0xA8, 0xC8));
     // Ctrl+Tab and the Window menu's list bring a window past the area's edge into view.
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) { scrollIntoView(w); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+        scrollIntoView(w);
+        // The last editor window closed (Ctrl+F4, its Close): the Edit tree
+        // takes the keyboard, once the close is done, where no control holds it.
+        if (!w)
+            QMetaObject::invokeMethod(this, [this] { treeTakesTheKeyboard(); }, Qt::QueuedConnection);
+    });
 
     split_->addWidget(panel1_);
     split_->addWidget(mdi_);
@@ -729,6 +750,37 @@ void TMainForm::createCentre()
     split_->setStretchFactor(1, 1);
     split_->setSizes({161, 786 - 161 - 7});
     setCentralWidget(split_);
+}
+
+// With no editor window left, the keyboard on nothing of the main window's
+// (the closed window's control went with it) goes to the Edit tree, on its
+// item, so that the next key moves it and a screen reader hears the item.
+void TMainForm::treeTakesTheKeyboard()
+{
+    if (!mdi_->subWindowList().isEmpty() || !isActiveWindow() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget() || !tree_->isVisible() || !tree_->isEnabled())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && focus->isVisible() && focus != menuBar() && !mdi_->isAncestorOf(focus))
+        return;
+    if (!tree_->currentItem() && tree_->topLevelItemCount() > 0)
+        tree_->setCurrentItem(tree_->topLevelItem(0));
+    tree_->setFocus(Qt::OtherFocusReason);
+    // The reader hears the item the keyboard is on, as after a move in the
+    // tree (the tree's own report names only the tree).
+    QTreeWidgetItem *item = tree_->currentItem();
+    QAccessibleInterface *iface = QAccessible::isActive() && item ? QAccessible::queryAccessibleInterface(tree_) : nullptr;
+    if (!iface || !tree_->hasFocus())
+        return;
+    const QRect shown = tree_->visualItemRect(item);
+    const QRect at(tree_->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QAccessibleInterface *cell = iface->child(i); cell && cell->rect() == at) {
+            QAccessibleEvent focus(tree_, QAccessible::Focus);
+            focus.setChild(i);
+            QAccessible::updateAccessibility(&focus);
+            return;
+        }
 }
 
 void TMainForm::createStatusBar()

@@ -7,14 +7,25 @@
 #include "common/texttable.h"
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
+#include "common/ui/takennotice.h"
 #include "controls/ecrnameedit.h"
 #include "controls/numbertext.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QInputMethodQueryEvent>
+#include <QLabel>
 
 #include <dlfcn.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace varrow {
 
@@ -266,8 +277,99 @@ QString filterIpText(const QString &text, int &caret, bool pointAfterFourth)
 
 namespace varrow {
 
+namespace {
+
+// The line of a window that says why a box of it refused a text: the
+// library's dialogs have no status bar, so each gets a line of its own under
+// its boxes the first time one of them refuses.
+QLabel *refusalLine(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    if (auto *line = window->findChild<QLabel *>(QStringLiteral("RefusalWord")))
+        return line;
+    QLayout *layout = window->layout();
+    if (!layout)
+        return nullptr;
+    auto *line = new QLabel(window);
+    line->setObjectName(QStringLiteral("RefusalWord"));
+    line->setWordWrap(true);
+    if (auto *box = qobject_cast<QBoxLayout *>(layout))
+        box->addWidget(line);
+    else if (auto *form = qobject_cast<QFormLayout *>(layout))
+        form->addRow(line);
+    else if (auto *grid = qobject_cast<QGridLayout *>(layout))
+        grid->addWidget(line, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addWidget(line);
+    line->show();
+    return line;
+}
+
+// The window a refused text went to: the box with the keyboard's, else the
+// dialog that holds it.
+QWidget *refusingWindow()
+{
+    if (QWidget *focus = QApplication::focusWidget())
+        return focus->window();
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// The library's boxes tell why they refuse a text, in their window's line,
+// which a screen reader hears change; a text a box takes clears it. Set once,
+// in front of a notice set before (the host's, where the library shares it).
+void tellRefusals()
+{
+    static bool told = false;
+    if (std::exchange(told, true))
+        return;
+    auto before = std::make_shared<std::function<void(common::ui::Refusal)>>();
+    *before = common::ui::SetRefusalNotice([before](common::ui::Refusal why) {
+        if (QLabel *line = refusalLine(refusingWindow()))
+            line->setText(common::ui::RefusalWord(why));
+        if (*before)
+            (*before)(why);
+    });
+    auto taken = std::make_shared<std::function<void()>>();
+    *taken = common::ui::SetTakenNotice([taken] {
+        if (QWidget *window = refusingWindow())
+            if (auto *line = window->findChild<QLabel *>(QStringLiteral("RefusalWord")); line && !line->text().isEmpty())
+                line->clear();
+        if (*taken)
+            (*taken)();
+    });
+}
+
+// Answers the input method's question whether the box takes its text with
+// no: a line edit says yes whenever it is enabled, whatever its attribute.
+class NoInputMethod : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::InputMethodQuery || !watched->isWidgetType())
+            return false;
+        auto *query = static_cast<QInputMethodQueryEvent *>(event);
+        if (!(query->queries() & Qt::ImEnabled))
+            return false;
+        const auto *box = static_cast<QWidget *>(watched);
+        for (int bit = 0; bit < 32; ++bit)
+            if (const auto q = Qt::InputMethodQuery(int(query->queries()) & (1 << bit)))
+                query->setValue(q, q == Qt::ImEnabled ? QVariant(false) : box->inputMethodQuery(q));
+        event->accept();
+        return true;
+    }
+};
+
+} // namespace
+
 void MakeAddressEdit(controls::TEcrNameEdit *edit, bool pointAfterFourth)
 {
+    tellRefusals();
     edit->NarrowsWidth = true;
     edit->Holds = [pointAfterFourth](const QString &text) -> std::optional<common::ui::Refusal> {
         for (const QChar ch : text)
@@ -282,6 +384,7 @@ void MakeAddressEdit(controls::TEcrNameEdit *edit, bool pointAfterFourth)
 
 void MakePortEdit(controls::TEcrNameEdit *edit, int maxLength)
 {
+    tellRefusals();
     edit->DigitsOnly = true;
     edit->NarrowsWidth = true;
     edit->setMaxLength(maxLength);
@@ -289,6 +392,7 @@ void MakePortEdit(controls::TEcrNameEdit *edit, int maxLength)
 
 void MakeAsciiEdit(controls::TEcrNameEdit *edit, int maxLength)
 {
+    tellRefusals();
     edit->NarrowsWidth = true;
     edit->AsciiOnly = true;
     // The length is checked here: a box's least width follows MaxLength,
@@ -302,7 +406,11 @@ void MakeAsciiEdit(controls::TEcrNameEdit *edit, int maxLength)
 
 void MakeTerminalIdEdit(controls::TEcrNameEdit *edit, int maxLength, bool digits)
 {
+    tellRefusals();
+    // Latin capitals and digits only: no input method composes in the box.
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    edit->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferLatin | Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
+    edit->installEventFilter(new NoInputMethod(edit));
     edit->NarrowsWidth = true;
     edit->RaisesCase = true;
     edit->setMaxLength(maxLength);

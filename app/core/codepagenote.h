@@ -8,5 +8,8 @@
 namespace orvik {
 
 QString KanjiCodePageNote();
+// The same said short enough for the status bar of a 1024 pixel wide screen
+// (the note above is its tip).
+QString KanjiCodePageShortNote();
 
 } // namespace orvik

@@ -41,7 +41,12 @@ TEditFindForm::TEditFindForm(QWidget *mainWindow)
     findText_->setEditable(true);
     // The text sought is a register's text: one with a character the code
     // page lacks (which no record holds) is refused whole with the word.
-    findText_->setLineEdit(new controls::TEcrNameEdit(findText_));
+    // Full-width digits and Latin letters (an input method's full-width
+    // mode) are sought as the ASCII the records hold, as the number boxes
+    // read them.
+    auto *line = new controls::TEcrNameEdit(findText_);
+    line->NarrowsWidth = true;
+    findText_->setLineEdit(line);
     findText_->setInsertPolicy(QComboBox::NoInsert);
     findText_->setMaxVisibleItems(MaxHistory);
     findText_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

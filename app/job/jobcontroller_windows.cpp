@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTreeWidget>
 #include <QPointer>
 
@@ -673,9 +675,19 @@ void JobController::AToolBar_DoubleCharExecute()
         text->insertPlainText(ch);
 }
 
+namespace {
+// The menu bar or a menu with the keyboard (a command chosen by its letter)
+// is no control of the job's: it gives the keyboard back as it closes.
+bool menuHolds(const QWidget* w) { return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w); }
+}  // namespace
+
 KeyboardThroughJobChange::KeyboardThroughJobChange(const JobWidgets& w) : w_(w), focus_(QApplication::focusWidget())
 {
-    if (QMdiSubWindow* sub = w_.mdiArea ? w_.mdiArea->activeSubWindow() : nullptr)
+    QMdiSubWindow* sub = w_.mdiArea ? w_.mdiArea->activeSubWindow() : nullptr;
+    // The control of the active window that had the keyboard before the bar.
+    if (menuHolds(focus_))
+        focus_ = sub && sub->widget() ? sub->widget()->focusWidget() : nullptr;
+    if (sub)
         if (auto* editor = qobject_cast<EditorBase*>(sub->widget()))
             kind_ = editor->ClassName();
 }
@@ -684,13 +696,14 @@ KeyboardThroughJobChange::~KeyboardThroughJobChange()
 {
     QWidget* now = QApplication::focusWidget();
     if (focus_) {
-        if (focus_ != now && focus_->isVisible() && focus_->isEnabled() && (!now || now == focus_->window()))
+        if (focus_ != now && focus_->isVisible() && focus_->isEnabled() &&
+            (!now || now == focus_->window() || menuHolds(now)))
             focus_->setFocus(Qt::OtherFocusReason);
         return;
     }
     // A control of the new job's that took the keyboard keeps it; one of a
     // window that is gone (or the main window itself) does not count.
-    if (now && now->isVisible() && now != w_.mainWindow)
+    if (now && now->isVisible() && now != w_.mainWindow && !menuHolds(now))
         return;
     if (w_.mdiArea && !kind_.isEmpty()) {
         const QList<QMdiSubWindow*> stack = w_.mdiArea->subWindowList(QMdiArea::StackingOrder);

@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -38,6 +40,7 @@
 #include <map>
 #include <dlfcn.h>
 #include <optional>
+#include <utility>
 
 namespace common::ui {
 
@@ -394,7 +397,15 @@ QStringList runFileDialog(QWidget* parent, const QString& caption, const QString
         }
         dlg.resize(size);
     }
-    if (dlg.exec() != QDialog::Accepted)
+    const int answer = dlg.exec();
+    // The name box's completion list is a window of its own that Enter on a
+    // name typed whole leaves open: it would stay on the screen after the
+    // dialog, and while it is open the program takes no window's activation
+    // (the main window would stay inactive, its next key lost).
+    for (QCompleter* completer : dlg.findChildren<QCompleter*>())
+        if (QAbstractItemView* list = completer->popup(); list && list->isVisible())
+            list->hide();
+    if (answer != QDialog::Accepted)
         return {};
     if (selectedFilter)
         *selectedFilter = dlg.selectedNameFilter();
@@ -857,7 +868,22 @@ void Refuse(Refusal why)
         refusalNotice()(why);
 }
 
-void SetRefusalNotice(std::function<void(Refusal why)> notice) { refusalNotice() = std::move(notice); }
+std::function<void(Refusal why)> SetRefusalNotice(std::function<void(Refusal why)> notice)
+{
+    return std::exchange(refusalNotice(), std::move(notice));
+}
+
+QString RefusalWord(Refusal why)
+{
+    switch (why) {
+    case Refusal::TooLong: return QStringLiteral("Not taken: the text is longer than the field holds.");
+    case Refusal::NotDigits: return QStringLiteral("Not taken: only digits go here.");
+    case Refusal::NotNumber: return QStringLiteral("Not taken: the text is no number.");
+    case Refusal::InTable: return QStringLiteral("Not taken: a cell of the table already holds the character.");
+    case Refusal::Unheld: break;
+    }
+    return QStringLiteral("Not taken: the register cannot hold a character of the text.");
+}
 
 namespace {
 std::function<void()> &takenNotice()
@@ -873,6 +899,6 @@ void Taken()
         takenNotice()();
 }
 
-void SetTakenNotice(std::function<void()> notice) { takenNotice() = std::move(notice); }
+std::function<void()> SetTakenNotice(std::function<void()> notice) { return std::exchange(takenNotice(), std::move(notice)); }
 
 }  // namespace common::ui

@@ -137,7 +137,10 @@ enum class Refusal {
 // The beep of a refused text, with its reason handed to the notice (the
 // main window shows it in its status bar).
 void Refuse(Refusal why);
-void SetRefusalNotice(std::function<void(Refusal why)> notice);
+// Sets the notice; the one set before comes back.
+std::function<void(Refusal why)> SetRefusalNotice(std::function<void(Refusal why)> notice);
+// The sentence that tells the user why a text was refused.
+QString RefusalWord(Refusal why);
 
 // From now on (once an application), whenever a dialog or a question closes
 // the window that opened it has the keyboard again: the nearest of its owners

@@ -8,6 +8,7 @@
 namespace common::ui {
 
 void Taken();
-void SetTakenNotice(std::function<void()> notice);
+// Sets the notice; the one set before comes back.
+std::function<void()> SetTakenNotice(std::function<void()> notice);
 
 }  // namespace common::ui

@@ -555,6 +555,8 @@ void TEditKeyForm::KeyNameCbChange()
     if (!cell || !list || i < 0 || std::size_t(i) >= list->size())
         return;
     cell->KeyCode = (*list)[std::size_t(i)].image.KeyCode;
+    // The Assigned Key box names the function the key has now.
+    DispKeyName();
     NameDispUpdate(CurCol(), CurRow());
     if (image_)
         image_->updateCanvas();

@@ -409,7 +409,7 @@ void PluWindowBase::ShowPluMemory(int total, int first)
                         Text({10, form, first + 1, " "}));
     infoLb_[1]->setText(Text({10, form, first + 2, "Number of used PLUs : "}) + QString::number(used) +
                         Text({10, form, first + 3, " "}));
-    infoLb_[2]->setText(Text({10, form, first + 4, "Number of rest PLUs : "}) + QString::number(total - used) +
+    infoLb_[2]->setText(Text({10, form, first + 4, "Number of rest PLUs : "}) + QString::number(std::max(total - used, 0)) +
                         Text({10, form, first + 5, " "}));
     gauge_->setRange(0, std::max(total, 0));
     gauge_->setValue(std::clamp(used, 0, std::max(total, 0)));

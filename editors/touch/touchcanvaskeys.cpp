@@ -2,7 +2,8 @@
 // editor's key sheet: the arrows move over the keys (a key covers the cells
 // of its size, and an arrow goes on to the next key that way), Return or
 // Space chooses the key the keyboard is on as a click on it does; a screen
-// reader hears each key by its number, its function and its place.
+// reader hears each key by its number, its function and its place, and
+// whether it is the key being edited.
 #include "editors/touch/touchform.h"
 
 #include "common/codepage.h"
@@ -63,7 +64,12 @@ QString TEditTouchTovelForm::KeyImageCellText(int col, int row) const
     }
     if (function.isEmpty())
         function = Text({10, 102, 72, "no function"});
-    return Text({10, 102, 71, "Key %1, %2, column %3, row %4"}).arg(number).arg(function).arg(col).arg(row);
+    // The arrows move the keyboard over the keys without choosing one: the
+    // key the panel edits is heard as such, any other with how to choose it,
+    // so that a caption typed next is not taken for the key last heard.
+    const QString edited = KeyImageCellChosen(col, row) ? Text({10, 102, 74, ", being edited"})
+                                                        : Text({10, 102, 75, ", Space edits it"});
+    return Text({10, 102, 71, "Key %1, %2, column %3, row %4"}).arg(number).arg(function).arg(col).arg(row) + edited;
 }
 
 QRect TEditTouchTovelForm::KeyImageCellRect(int col, int row) const

@@ -91,6 +91,49 @@ TEST_F(CanvasKeys, TheTouchCanvasIsWorkedByKeysAndHeard)
     closeEditors(*f);
 }
 
+// The arrows on the touch canvas move the keyboard without choosing a key:
+// the reader hears which key the panel edits. The key the window opened on
+// is heard "being edited", a key an arrow reaches with how to edit it; after
+// Space the reader's kept names follow (the key chosen heard as edited, the
+// one before no longer), and the caption typed next goes to the key heard.
+TEST_F(CanvasKeys, TheReaderHearsWhichTouchKeyIsEdited)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(*f, "AEdit_TouchREG"));
+    ASSERT_NE(w, nullptr);
+    QWidget *canvas = w->EditKeyImageForm()->KeyCav();
+    auto *canvasSub = qobject_cast<QMdiSubWindow *>(w->EditKeyImageForm()->parentWidget());
+    ASSERT_NE(canvasSub, nullptr);
+    touch::TouchEditorState &st = w->State();
+    const QPoint start(st.SelCol, st.SelRow);
+    QTest::qWait(20);
+    CachingReader reader;
+    for (int i = 0; i < 4 && f->mdiArea()->activeSubWindow() != canvasSub; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTest::qWait(10);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), canvas);
+    EXPECT_TRUE(reader.lastFocus().endsWith(QLatin1String(", being edited"))) << reader.lastFocus().toStdString();
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::qWait(1);
+    const QPoint at = w->KeyImageCursor();
+    ASSERT_NE(at, start);
+    EXPECT_EQ(QPoint(st.SelCol, st.SelRow), start);
+    EXPECT_TRUE(reader.lastFocus().endsWith(QLatin1String(", Space edits it"))) << reader.lastFocus().toStdString();
+    QTest::keyClick(canvas, Qt::Key_Space);
+    QTest::qWait(20);
+    ASSERT_EQ(QPoint(st.SelCol, st.SelRow), at);
+    QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(canvas);
+    ASSERT_NE(cells, nullptr);
+    const int cols = w->KeyImageGrid().width();
+    auto heard = [&](QPoint p) { return reader.say(cells->child((p.y() - 1) * cols + p.x() - 1)); };
+    EXPECT_TRUE(heard(at).endsWith(QLatin1String(", being edited"))) << heard(at).toStdString();
+    EXPECT_TRUE(heard(start).endsWith(QLatin1String(", Space edits it"))) << heard(start).toStdString();
+    closeEditors(*f);
+}
+
 // Screen Color: Enter on a colour row asks for its colour (the dialog's
 // answer scripted), and the row takes the colour chosen, as after a double
 // click on it.

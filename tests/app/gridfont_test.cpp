@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTest>
 
 namespace apptest {
@@ -113,6 +114,61 @@ TEST_P(GridFont, HeadingsAndRowsFollowTheScreenFont)
 
 INSTANTIATE_TEST_SUITE_P(Samples, GridFont,
                          ::testing::Values("ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             const std::string s(i.param);
+                             return s.substr(0, s.find('.'));
+                         });
+
+// The PLU window open while Options > Font chooses 16 pt, then 20 pt: every
+// column of its grid is as wide as the texts of its rows need in the font
+// they are now drawn in (the codes showed "000000..." until the window was
+// opened again).
+class PluGridFont : public EditorWindowSize, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(PluGridFont, TheColumnsWidenWithTheScreenFont)
+{
+    orvik::TMainForm *f = openSample(GetParam());
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    auto *grid = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    const QString family = f->font().family();
+    for (const int points : {16, 20}) {
+        SCOPED_TRACE(points);
+        DialogService::clearScript();
+        DialogService::queueFont(QFont(family, points));
+        f->action(QStringLiteral("AOption_Font"))->trigger();
+        QApplication::processEvents();
+        QTest::qWait(20);
+        QStringList cut;
+        const QAbstractItemModel *m = grid->model();
+        auto *fixed = grid->findChild<QTableView *>(QStringLiteral("FixedColumns"));
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (grid->isColumnHidden(c) || grid->ColWidths(c) <= 0)
+                continue;
+            for (int r = 0; r < std::min(m->rowCount(), 30); ++r) {
+                const QString shown = m->index(r, c).data(Qt::DisplayRole).toString();
+                // The fixed columns show in a view of their own over the grid.
+                const int width = c < grid->FixedCols() && fixed ? fixed->columnWidth(c) : grid->ColWidths(c);
+                if (!shown.isEmpty() && width < grid->ColumnWidthFor(c, shown)) {
+                    cut << QStringLiteral("column %1: \"%2\" needs %3 px of %4").arg(c).arg(shown)
+                               .arg(grid->ColumnWidthFor(c, shown)).arg(width);
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    DialogService::clearScript();
+    for (int i = 0; i < 4; ++i)
+        DialogService::queueButton(QMessageBox::No);
+    closeEditors(*f);
+    DialogService::clearScript();
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, PluGridFont, ::testing::Values("ORV150.EDF", "ORVK210.EDF"),
                          [](const ::testing::TestParamInfo<const char *> &i) {
                              const std::string s(i.param);
                              return s.substr(0, s.find('.'));

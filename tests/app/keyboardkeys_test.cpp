@@ -9,6 +9,7 @@
 
 #include "../common/recordchange.h"
 
+#include "app/dialogs/pickupform.h"
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "editors/keyboard/core/keypositions.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QTimer>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -138,6 +141,57 @@ bool anyRowSelected(controls::TStringGridEx *grid) { return grid->selectionModel
 // click in the list and saved (it read "000 ----" until a key was clicked);
 // the Vesh3 family's first key, which has no function, leaves the box empty
 // and no row of the list current or drawn selected (its first row was).
+// The large register's flat keyboard: a function given to the key by its
+// Pickup (Return on a row of the pickup list) shows in the Assigned Key box
+// at once, as one chosen from the list does (it kept the old function's name
+// until another key was clicked).
+TEST_F(KeyboardKeys, ThePickedFunctionShowsInTheAssignedKeyBox)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.editor, nullptr);
+    auto *box = child<QComboBox>(k.editor, "KeyNameCb");
+    auto *assigned = child<QLineEdit>(k.editor, "BaseKeyName");
+    auto *pickup = child<QAbstractButton>(k.editor, "KeyCb_PickUpBtn");
+    ASSERT_TRUE(box && assigned && pickup);
+    ASSERT_TRUE(pickup->isVisible() && pickup->isEnabled());
+    for (int step : {3, 5}) {
+        SCOPED_TRACE(step);
+        const QString before = assigned->text();
+        const int chosen = std::max(box->currentIndex(), 0) + step;
+        ASSERT_LT(chosen, box->count());
+        // Return on the row of the list entry, once the pickup list shows.
+        bool picked = false;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            orvik::TPickupForm *p = orvik::PickupForm;
+            if (picked || !p || !p->isVisible())
+                return;
+            auto *list = p->findChild<controls::TStringGridEx *>(QStringLiteral("DataGrid"));
+            if (!list)
+                return;
+            picked = true;
+            list->setFocus();
+            list->GotoCell(1, chosen + 1);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        answer.start();
+        QTest::mouseClick(pickup, Qt::LeftButton);
+        answer.stop();
+        ASSERT_TRUE(picked);
+        ASSERT_EQ(box->currentIndex(), chosen);
+        EXPECT_NE(assigned->text(), before);
+        EXPECT_FALSE(assigned->text().isEmpty());
+        EXPECT_TRUE(box->currentText().endsWith(assigned->text()))
+            << box->currentText().toStdString() << " / " << assigned->text().toStdString();
+    }
+    common::ui::DialogService::queueButton(QMessageBox::No);
+    closeEditors(*f);
+}
+
 TEST_F(KeyboardKeys, TheKeyListNamesTheFirstKeyAtOpening)
 {
     orvik::TMainForm *f = openSample("ORV101.EDF");

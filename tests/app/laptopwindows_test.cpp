@@ -587,6 +587,31 @@ void EditorWindowSize::columnSettingFitsTheScreen()
 
 namespace {
 
+// A kanji register's job under the single-byte code page: the status bar's
+// word of the setting is whole in its panel of the main window as it opens
+// on the screen, the whole note in the panel's tip.
+void codePageWordFits(orvik::TMainForm *f, int screenWidth)
+{
+    ASSERT_NE(f, nullptr);
+    QApplication::processEvents();
+    EXPECT_LE(f->frameGeometry().width(), screenWidth);
+    QLabel *panel = f->statusPanel(2);
+    ASSERT_TRUE(panel->text().contains(QLatin1String("CodePage=932"))) << panel->text().toStdString();
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width())
+        << panel->text().toStdString() << " in " << panel->contentsRect().width() << " px";
+    EXPECT_TRUE(panel->toolTip().contains(QLatin1String("[Option]"))) << panel->toolTip().toStdString();
+}
+
+TEST_F(SmallLaptopWindowSize, TheCodePageWordFitsTheStatusBar)
+{
+    codePageWordFits(openSample("ORVK210.EDF"), 1024);
+}
+
+TEST_F(LaptopWindowSize, TheCodePageWordFitsTheStatusBar)
+{
+    codePageWordFits(openSample("ORVK210.EDF"), 1366);
+}
+
 TEST_F(LaptopWindowSize, TheLargePluPanesFitTheirPanel)
 {
     largePluPanesFit(true);

@@ -899,3 +899,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// A job that holds more PLUs than the memory its model gives (the large
+// register's memory of 2 PLUs, three PLUs in the job): the PLU window's
+// Information tab says none are left, never a negative count.
+TEST_F(EditorWindows, TheInformationTabNeverCountsNegativeRestPlus)
+{
+    SampleEdits small;
+    small.para = [](std::string &pam) {
+        const std::size_t at = pam.find("%2000,0_500");
+        ASSERT_NE(at, std::string::npos);
+        pam.replace(at, 11, "%2000,0_2");
+    };
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("SMALL.EDF"), small);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    QStringList said;
+    for (QLabel *l : plu->findChildren<QLabel *>())
+        if (l->objectName().startsWith(QLatin1String("InfoLb")))
+            said << l->text();
+    ASSERT_FALSE(said.isEmpty());
+    const QString all = said.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QLatin1String("Total number of PLUs : 2"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QLatin1String("Number of rest PLUs : 0"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QLatin1Char('-'))) << all.toStdString();
+    closeEditorWindows(*f);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -222,6 +223,49 @@ TEST_F(PrintFindTest, SearchGoesToTheActiveWindowByItsClass)
     f.mdiArea()->closeAllSubWindows();
     QApplication::processEvents();
     EXPECT_FALSE(f.editFindForm()->isVisible());
+}
+
+// The Find box with an input method in its full-width mode: the digits and
+// Latin letters it composes are sought as the ASCII the records hold, as
+// typed without the input method; Return finds the row.
+TEST_F(PrintFindTest, TheFindBoxReadsFullWidthDigitsAndLettersAsAscii)
+{
+    orvik::TMainForm &f = open();
+    StandIn *names = window(f, "TEditJbCdName");
+    names->fill(2, 5, 80);
+    names->grid->setCells(0, 3, QStringLiteral("100"));
+    names->grid->setCells(1, 4, QStringLiteral("Coffee"));
+    f.action("ASearch_FindNew")->trigger();
+    orvik::TEditFindForm *find = f.editFindForm();
+    ASSERT_NE(find, nullptr);
+    auto *box = find->findChild<QComboBox *>(QStringLiteral("FindText"));
+    ASSERT_TRUE(box && box->lineEdit());
+    struct Case {
+        QString composed;   // what the input method composes and commits
+        const char *sought;
+        int row;
+    };
+    const Case cases[] = {{QStringLiteral(u"\uFF11\uFF10"), "10", 3},
+                          {QStringLiteral(u"\uFF23\uFF4F\uFF46\uFF46\uFF45\uFF45"), "Coffee", 4},
+                          {QStringLiteral(u"\uFF29\uFF54\uFF45\uFF4D\u3000\uFF12"), "Item 2", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sought);
+        names->grid->FocusCell(0, 1);
+        QLineEdit *line = box->lineEdit();
+        line->setFocus();
+        line->selectAll();
+        QInputMethodEvent preedit(c.composed, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(c.composed.size()), 1, QVariant())});
+        QApplication::sendEvent(line, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(c.composed);
+        QApplication::sendEvent(line, &commit);
+        EXPECT_EQ(line->text(), QLatin1String(c.sought));
+        const int beeps = DialogService::beeps();
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(names->grid->Row(), c.row);
+        EXPECT_EQ(DialogService::beeps(), beeps);
+    }
+    EXPECT_EQ(find->History().first(), QStringLiteral("Item 2"));
 }
 
 TEST_F(PrintFindTest, HelpKeyOpensTheContextOfTheDialog)

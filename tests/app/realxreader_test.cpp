@@ -8,6 +8,7 @@
 #include "realxwindows.h"
 #include "screenreader.h"
 
+#include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "controls/gridbase.h"
 
@@ -15,8 +16,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -52,6 +59,91 @@ protected:
             waitFor([&] { return QApplication::focusWidget() != before; });
         }
         return QApplication::focusWidget() == target;
+    }
+    // The frame is active (as a reader's bus reports it too), the keyboard
+    // is on a control of the job's that is not the menu bar, and one Down
+    // moves that control: the grid of an editor window of the kind (the
+    // window the job brings back), else the Edit tree. Then the reader hears
+    // the item it moved to.
+    static void oneDownMovesTheJobsControl(orvik::TMainForm *f, CachingReader &reader, const QString &kind)
+    {
+        ASSERT_TRUE(waitFor([&] { return f->isActiveWindow(); }, 4000)) << "the frame is not active";
+        QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(f);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->state().active) << "the frame is not ACTIVE on the bus";
+        QTest::qWait(50);
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_NE(focus, f->menuBar()) << "the menu bar holds the keyboard";
+        EXPECT_EQ(f->menuBar()->activeAction(), nullptr);
+        job::EditorBase *active = activeEditor(*f);
+        if (active && active->ClassName() == kind && focus == active->DataGrid()) {
+            QAbstractItemView *grid = active->DataGrid();
+            const int row = grid->currentIndex().row();
+            ASSERT_TRUE(RealX::keys({QStringLiteral("Down")}));
+            ASSERT_TRUE(waitFor([&] { return grid->currentIndex().row() == row + 1; })) << "one Down did not move the grid";
+            return;
+        }
+        QTreeWidget *tree = f->editMenuTree();
+        ASSERT_EQ(focus, tree) << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+        QTreeWidgetItem *item = tree->currentItem();
+        ASSERT_TRUE(RealX::keys({QStringLiteral("Down")}));
+        ASSERT_TRUE(waitFor([&] { return tree->currentItem() && tree->currentItem() != item; }))
+            << "one Down did not move the tree";
+        QTest::qWait(20);
+        EXPECT_TRUE(reader.lastFocus().startsWith(tree->currentItem()->text(0)))
+            << "heard \"" << reader.lastFocus().toStdString() << "\" on \"" << tree->currentItem()->text(0).toStdString()
+            << "\"";
+    }
+    // The Clerk window of the open job with the keyboard on its grid; its kind.
+    static QString clerkGridHasTheKeyboard(orvik::TMainForm *f)
+    {
+        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+        if (!clerk)
+            return {};
+        f->activateWindow();
+        if (!QTest::qWaitForWindowActive(f))
+            return {};
+        clerk->DataGrid()->setFocus(Qt::TabFocusReason);
+        if (!waitFor([&] { return QApplication::focusWidget() == clerk->DataGrid(); }))
+            return {};
+        return clerk->ClassName();
+    }
+    // Ctrl+O, and the job's path typed into the file dialog with Return, as
+    // a user opens a job; back once the main window shows the job. (The
+    // dialog runs its own loop inside the key's handling: it is answered from
+    // a timer, once it has the keyboard.)
+    static bool openByTypedPath(orvik::TMainForm *f, const QString &path)
+    {
+        const QString title = f->windowTitle();
+        common::ui::DialogService::setScripted(false);
+        bool typed = false, answered = false;
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (answered || !name || !dialog->isActiveWindow() || QApplication::focusWidget() != name)
+                return;
+            answered = true;
+            typed = RealX::type(path) && waitFor([&] { return name->text() == path; }) &&
+                    RealX::keys({QStringLiteral("Return")});
+            if (!typed)
+                dialog->reject();
+        });
+        answer.start();
+        RealX::keys({QStringLiteral("ctrl+o")});
+        waitFor([&] { return answered && !QApplication::activeModalWidget(); }, 10000);
+        answer.stop();
+        const bool opened = typed && waitFor([&] { return f->windowTitle() != title; }, 10000);
+        common::ui::DialogService::setScripted(true);
+        return opened;
+    }
+    // A copy of the open sample's file alone (no window list beside it).
+    QString jobCopy(const QString &sample, const QString &name) const
+    {
+        const QString copy = jobFolder() + QLatin1Char('/') + name;
+        return QFile::copy(jobFolder() + QLatin1Char('/') + sample, copy) ? copy : QString();
     }
     // What the reader heard of each row of the grid's first column as the
     // focus walks down to the last row (Ctrl+Home first), against what the
@@ -187,6 +279,92 @@ TEST_F(RealXReader, AfterOpenNewOrARecentFileTheNextKeyMovesTheNewJobsControl)
                 << tree->currentItem()->text(0).toStdString() << "\"";
         }
         closeEditors(*f);
+    }
+}
+
+// From the Clerk grid of a sample, File Open with the path of a job that has
+// no window list typed into the file dialog; from the Clerk grid of a new job
+// the same; and from the Clerk grid a recent file chosen by its digit
+// (Alt+F, 2): each time the frame is active, the keyboard on the new job's
+// control (not the menu bar) and the first Down moves it.
+TEST_F(RealXReader, AfterATypedOpenOrARecentFilesDigitTheFrameIsActiveAndOneDownMoves)
+{
+    CachingReader reader;
+    orvik::TMainForm *f = openSample("ORV150.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const QString first = jobCopy(QStringLiteral("ORV150.EDF"), QStringLiteral("FIRST.EDF"));
+    const QString second = jobCopy(QStringLiteral("ORV150.EDF"), QStringLiteral("SECOND.EDF"));
+    ASSERT_FALSE(first.isEmpty() || second.isEmpty());
+    {
+        SCOPED_TRACE("File Open typed, from a sample");
+        const QString kind = clerkGridHasTheKeyboard(f);
+        ASSERT_FALSE(kind.isEmpty());
+        ASSERT_TRUE(openByTypedPath(f, first));
+        oneDownMovesTheJobsControl(f, reader, kind);
+    }
+    {
+        SCOPED_TRACE("File Open typed, from a new job");
+        ModelAnswer answer(QStringLiteral("ORV-150"));
+        common::ui::DialogService::queueFileName(jobFolder() + QStringLiteral("/NEW.EDF"));
+        f->action(QStringLiteral("AFile_New"))->trigger();
+        ASSERT_TRUE(answer.done());
+        ASSERT_TRUE(f->windowTitle().contains(QStringLiteral("NEW"), Qt::CaseInsensitive));
+        const QString kind = clerkGridHasTheKeyboard(f);
+        ASSERT_FALSE(kind.isEmpty());
+        ASSERT_TRUE(openByTypedPath(f, second));
+        oneDownMovesTheJobsControl(f, reader, kind);
+    }
+    {
+        SCOPED_TRACE("a recent file by its digit");
+        const QString kind = clerkGridHasTheKeyboard(f);
+        ASSERT_FALSE(kind.isEmpty());
+        QAction *item = f->action(QStringLiteral("AFile_Item2"));
+        ASSERT_TRUE(item && item->isVisible());
+        const QString title = f->windowTitle();
+        ASSERT_TRUE(RealX::keys({QStringLiteral("alt+f")}));
+        ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        ASSERT_TRUE(RealX::keys({QStringLiteral("2")}));
+        ASSERT_TRUE(waitFor([&] { return f->windowTitle() != title; }, 10000));
+        oneDownMovesTheJobsControl(f, reader, kind);
+    }
+}
+
+// The last editor window closed by Ctrl+F4, and by its Close button: the
+// Edit tree takes the keyboard, the reader hears a focus naming its item,
+// and Down moves the tree.
+TEST_F(RealXReader, ClosingTheLastEditorWindowGivesTheKeyboardToTheTree)
+{
+    CachingReader reader;
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    QTreeWidget *tree = f->editMenuTree();
+    for (const char *how : {"Ctrl+F4", "its Close"}) {
+        SCOPED_TRACE(how);
+        const QString kind = clerkGridHasTheKeyboard(f);
+        ASSERT_FALSE(kind.isEmpty());
+        ASSERT_EQ(f->mdiArea()->subWindowList().size(), 1);
+        reader.takeFocusReports();
+        if (QLatin1String(how) == QLatin1String("Ctrl+F4")) {
+            ASSERT_TRUE(RealX::keys({QStringLiteral("ctrl+F4")}));
+        } else {
+            auto *close = activeEditor(*f)->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
+            ASSERT_TRUE(close && close->isVisible());
+            ASSERT_TRUE(RealX::click(close->mapToGlobal(close->rect().center())));
+        }
+        ASSERT_TRUE(waitFor([&] { return f->mdiArea()->subWindowList().isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == tree; }))
+            << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        ASSERT_NE(tree->currentItem(), nullptr);
+        QTest::qWait(30);
+        const QStringList heard = reader.takeFocusReports();
+        EXPECT_TRUE(!heard.isEmpty() && heard.back().startsWith(tree->currentItem()->text(0)))
+            << "heard \"" << heard.join(QStringLiteral("\", \"")).toStdString() << "\" on \""
+            << tree->currentItem()->text(0).toStdString() << "\"";
+        QTreeWidgetItem *item = tree->currentItem();
+        ASSERT_TRUE(RealX::keys({QStringLiteral("Down")}));
+        ASSERT_TRUE(waitFor([&] { return tree->currentItem() != item; })) << "Down did not move the tree";
     }
 }
 

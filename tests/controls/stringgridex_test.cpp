@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -861,4 +862,60 @@ TEST(TStringGridEx, TextSetByTheReaderAndEndedAtOnceWithReturnGoesThroughTheKeyR
         QTest::keyClick(editor, Qt::Key_Return);
         EXPECT_EQ(g.Cells(0, 1), QString::fromLatin1(c.cell));
     }
+}
+
+// A screen reader that walked every cell of a large grid and of its fixed
+// columns (the accessibility events on, every cell's interface made and
+// read), through a sort and the rows filled anew: the grid's window closes
+// in about a second whatever the reader visited.
+TEST(TStringGridEx, AGridWhoseEveryCellAReaderVisitedClosesAtOnce)
+{
+    QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
+    QAccessible::setActive(true);
+    auto readerWalks = [](QWidget *grid) {
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+        if (!table)
+            return 0;
+        int read = 0;
+        const int children = table->childCount();
+        for (int i = 0; i < children; ++i)
+            if (QAccessibleInterface *cell = table->child(i)) {
+                cell->text(QAccessible::Name);
+                ++read;
+            }
+        return read;
+    };
+    constexpr int rows = 3001, cols = 12;
+    auto *window = new QWidget;
+    auto *grid = new TStringGridEx(window);
+    grid->setColCount(cols);
+    grid->setRowCount(rows);
+    grid->setFixedCols(1);
+    for (int r = 1; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            grid->setCells(c, r, QString::number(r * 100 + c));
+    grid->resize(600, 400);
+    window->resize(600, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_GE(readerWalks(grid), (rows - 1) * cols);
+    if (auto *fixed = grid->findChild<QAbstractItemView *>(QStringLiteral("FixedColumns")))
+        readerWalks(fixed);
+    grid->SortByColumn(1, false);
+    // The rows filled anew (a sort, a reload), the reader walks them again.
+    grid->setRowCount(2);
+    grid->setRowCount(rows);
+    for (int r = 1; r < rows; ++r)
+        grid->setCells(0, r, QString::number(r));
+    EXPECT_GE(readerWalks(grid), (rows - 1) * cols);
+    if (auto *fixed = grid->findChild<QAbstractItemView *>(QStringLiteral("FixedColumns")))
+        readerWalks(fixed);
+    QElapsedTimer closing;
+    closing.start();
+    delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qint64 took = closing.elapsed();
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::setActive(false);
+    EXPECT_LT(took, 1500) << "the close took " << took << " ms";
 }

@@ -1,4 +1,5 @@
 #include "plannerfixture.h"
+#include "common/inifile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -88,4 +89,37 @@ TEST(SizmetProgram, RunsInAFolderOfItsOwnAndWritesNothing)
             << cases[i].first << ": " << runs[i]->process.readAllStandardError().toStdString();
         EXPECT_EQ(snapshot(runs[i]->dir.path()), runs[i]->before) << cases[i].first;
     }
+}
+
+// The planner's bundled models say what their parameter files say: a model
+// whose file gives the PLU record (#9001: its size in bytes and the count of
+// PLUs the register holds) plans PLUs of that size, as many as that.
+TEST(BundledModels, ThePluFiguresAgreeWithTheModelsParameterFile)
+{
+    common::IniDocument planner;
+    ASSERT_TRUE(planner.load(QStringLiteral(ORVIK_BIN_DIR "/sizmet.ini")));
+    QFile index(QStringLiteral(ORVIK_BIN_DIR "/para/para.idx"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    int checked = 0;
+    for (const QByteArray &line : index.readAll().split('\n')) {
+        // #code:series:model:memory:parameter file:initial data
+        const QList<QByteArray> fields = line.trimmed().split(':');
+        if (!line.startsWith('#') || fields.size() < 5)
+            continue;
+        const std::string model = fields[2].toStdString();
+        if (!planner.value(model, "PLU_SIZE"))
+            continue;
+        QFile para(QStringLiteral(ORVIK_BIN_DIR "/para/") + QString::fromLatin1(fields[4]));
+        ASSERT_TRUE(para.open(QIODevice::ReadOnly)) << para.fileName().toStdString();
+        for (const QByteArray &record : para.readAll().split('\n')) {
+            if (!record.startsWith("#9001,"))
+                continue;
+            const QList<QByteArray> plu = record.split(',');
+            ASSERT_GE(plu.size(), 5);
+            EXPECT_EQ(planner.value(model, "PLU_SIZE").value_or(""), plu[3].toStdString()) << model;
+            EXPECT_EQ(planner.value(model, "PLUDEFAULT_MAX").value_or(""), plu[4].toStdString()) << model;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 2);
 }

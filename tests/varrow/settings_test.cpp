@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QAccessible>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -362,6 +364,91 @@ TEST_F(SettingsTest, TerminalAddressTakesCapitalsWholeOrNothing)
     });
     SetID(pntName().constData(), 0);
     EXPECT_EQ(vt::sectionOf(pnt(), "TerminalAddress"), (Keys{{"ID1", "C"}, {"ID2", "AB12"}}));
+}
+
+// The word a box of the dialog refused the last text with ("" when none).
+QString refusalWord(QWidget *dialog)
+{
+    auto *line = dialog->findChild<QLabel *>(QStringLiteral("RefusalWord"));
+    return line && line->isVisible() ? line->text() : QString();
+}
+
+// A text the input method commits at the caret of a box that has the keyboard.
+void commitAtEnd(controls::TEcrNameEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->end(false);
+    QInputMethodEvent preedit(text, {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(text.size()), 1, QVariant())});
+    QApplication::sendEvent(box, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(box, &commit);
+}
+
+// The terminal address boxes tell the input method (as the platform's input
+// context asks the box with the keyboard) that they take none, and hint Latin
+// capitals; a text either box refuses, typed or set through the accessibility
+// interface, is said in the dialog's own line, which the next text taken
+// clears.
+TEST_F(SettingsTest, TerminalAddressTakesNoInputMethodAndSaysWhyItRefuses)
+{
+    whenDialog<varrow::TSetTermAdd>("SetTermAdd", [](varrow::TSetTermAdd *d) {
+        for (controls::TEcrNameEdit *box : {d->EdID1, d->EdID2}) {
+            box->setFocus();
+            QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints);
+            QApplication::sendEvent(box, &query);
+            EXPECT_FALSE(query.value(Qt::ImEnabled).toBool()) << box->objectName().toStdString();
+            EXPECT_TRUE(Qt::InputMethodHints(query.value(Qt::ImHints).toInt()) & Qt::ImhLatinOnly)
+                << box->objectName().toStdString();
+        }
+        using common::ui::Refusal;
+        using common::ui::RefusalWord;
+        auto accessibleSet = [](QWidget *box, const QString &text) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(box);
+            ASSERT_NE(a, nullptr);
+            a->setText(QAccessible::Value, text);
+        };
+        accessibleSet(d->EdID2, QStringLiteral("ABCDEFGHIJ"));
+        EXPECT_EQ(d->EdID2->text(), QString());
+        EXPECT_EQ(refusalWord(d), RefusalWord(Refusal::TooLong));
+        accessibleSet(d->EdID2, QStringLiteral("AB12"));
+        EXPECT_EQ(d->EdID2->text(), QStringLiteral("AB12"));
+        EXPECT_EQ(refusalWord(d), QString());
+        d->EdID1->setFocus();
+        d->EdID1->selectAll();
+        QTest::keyClicks(d->EdID1, QStringLiteral("-"));
+        EXPECT_EQ(d->EdID1->text(), QStringLiteral("A"));
+        EXPECT_EQ(refusalWord(d), RefusalWord(Refusal::Unheld));
+        accessibleSet(d->EdID1, QStringLiteral("ABCDEFGHIJ"));
+        EXPECT_EQ(d->EdID1->text(), QStringLiteral("A"));
+        EXPECT_EQ(refusalWord(d), RefusalWord(Refusal::TooLong));
+        d->OkBtn->click();
+    });
+    SetID(pntName().constData(), 0);
+    EXPECT_EQ(vt::sectionOf(pnt(), "TerminalAddress"), (Keys{{"ID1", "A"}, {"ID2", "AB12"}}));
+}
+
+// The input method's text after an address a box holds: an ideographic
+// point and full-width digits read as ASCII; what makes no address (a fifth
+// group) is refused whole, with the word in the dialog's line.
+TEST_F(SettingsTest, AnAddressTakesTheInputMethodsTextNarrowedOrSaysWhyNot)
+{
+    whenDialog<varrow::TComSet>("ComSet", [](varrow::TComSet *d) {
+        d->UseFtp->click();
+        d->IpEdt->setText(QStringLiteral("192.168"));
+        commitAtEnd(d->IpEdt, QStringLiteral(u"\u3002\uff11\u3002"));
+        EXPECT_EQ(d->IpEdt->text(), QStringLiteral("192.168.1."));
+        EXPECT_EQ(refusalWord(d), QString());
+        commitAtEnd(d->IpEdt, QStringLiteral(u"\uff12"));
+        EXPECT_EQ(d->IpEdt->text(), QStringLiteral("192.168.1.2"));
+        commitAtEnd(d->IpEdt, QStringLiteral(u"\u3002\uff11"));
+        EXPECT_EQ(d->IpEdt->text(), QStringLiteral("192.168.1.2"));
+        EXPECT_FALSE(refusalWord(d).isEmpty());
+        commitAtEnd(d->IpEdt, QStringLiteral(u"\uff15"));
+        EXPECT_EQ(d->IpEdt->text(), QStringLiteral("192.168.1.25"));
+        EXPECT_EQ(refusalWord(d), QString());
+    });
+    SetCommPort(pntName().constData(), 250, 0);
 }
 
 TEST_F(SettingsTest, TerminalAddressMayBeEmpty)
