@@ -7,11 +7,36 @@
 
 namespace orvik {
 
+namespace {
+
+// 1: the register's kanji table; 99: double-byte text passed through.
+bool jobTakesKanji()
+{
+    const int kanji = jobTables().Chars.KanjiMode;
+    return kanji == 1 || kanji == 99;
+}
+
+bool codePageIsDoubleByte() { return common::EncodeText(QStringLiteral("\u611B")).size() == 2; }
+
+}  // namespace
+
+bool JobHoldsKanjiOfItsTable() { return jobTables().Chars.KanjiMode == 1; }
+
+QString SingleByteJobCodePageNote()
+{
+    if (jobTakesKanji() || !codePageIsDoubleByte())
+        return {};
+    QString text = common::FormText(10, 240, 27);
+    if (text.isEmpty())
+        text = QStringLiteral("This job's register takes no kanji, and the program's code page (%1) is the "
+                              "CodePage setting in [Option] of ~/.config/orvik/orvik.ini, one for every job: set "
+                              "windows-1252 there and start orvik again.");
+    return text.arg(common::CodePage());
+}
+
 QString KanjiCodePageNote()
 {
-    // 1: the register's kanji table; 99: double-byte text passed through.
-    const int kanji = jobTables().Chars.KanjiMode;
-    if ((kanji != 1 && kanji != 99) || common::EncodeText(QStringLiteral("\u611B")).size() == 2)
+    if (!jobTakesKanji() || codePageIsDoubleByte())
         return {};
     QString text = common::FormText(10, 240, 24);
     if (text.isEmpty())
