@@ -20,6 +20,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -218,9 +219,12 @@ void THelpForm::ComeToFront()
         showNormal();
     const bool hidden = !isVisible();
     show();
-    // Its frame counts once the window has one.
-    if (hidden && !isMaximized())
+    // Its frame counts once the window has one: under a window manager that
+    // is after the frame comes (event), here only where it came at once.
+    if (hidden && !isMaximized()) {
         setGeometry(FittedToScreen(geometry()));
+        placing_ = true;
+    }
     raise();
     activateWindow();
 }
@@ -252,8 +256,30 @@ bool THelpForm::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool THelpForm::event(QEvent *event)
+{
+    // The frame comes with the window manager's placing of the shown window
+    // (a move or a resize); it is looked at once the events that tell it are
+    // through, and the window placed inside the screen with it, once.
+    const QEvent::Type t = event->type();
+    if (placing_ && !placeQueued_ && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)) {
+        placeQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            placeQueued_ = false;
+            if (!placing_ || !isVisible() || isMaximized() || frameGeometry() == geometry())
+                return;   // not framed (yet)
+            placing_ = false;
+            const QScreen *shownOn = screen();
+            if (!shownOn || !shownOn->availableGeometry().contains(frameGeometry()))
+                setGeometry(FittedToScreen(geometry()));
+        });
+    }
+    return QWidget::event(event);
+}
+
 void THelpForm::hideEvent(QHideEvent *event)
 {
+    placing_ = false;
     QWidget::hideEvent(event);
     if (!modal_ || !modal_->isVisible())
         SavePlacement();

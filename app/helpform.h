@@ -36,6 +36,7 @@ public:
 protected:
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void RestorePlacement();
@@ -53,6 +54,10 @@ private:
     QListWidget *hits_;
     std::unique_ptr<HelpPages> pages_;
     QString pagesFolder_;
+    // Shown, its frame not yet known: placed again once the window manager
+    // framed it (the frame's bar counts then).
+    bool placing_ = false;
+    bool placeQueued_ = false;
 };
 
 } // namespace orvik
