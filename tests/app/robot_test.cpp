@@ -18,6 +18,7 @@
 
 #include "app/job/jobcontroller.h"
 #include "app/job/sendstep.h"
+#include "editors/keyboard/core/keyfamily.h"
 #include "common/ui/dialogservice.h"
 #include "common/wait.h"
 #include "robot.h"
@@ -35,6 +36,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -124,12 +126,34 @@ std::string fileBytes(const QString &path)
 }
 
 // The record codes a window writes ("9010"): its class's, and the records a
-// window of its family writes beside them.
+// window of its family keeps beside them: a keyboard its key lists, its
+// arrangement, clerk and media keys and its companion records (as its family
+// names them); the touch windows their button names (5122), the image links
+// of their buttons (5160-5163) and the captions of their PLU keys (9011); the
+// large PLU window the key captions of renamed PLUs (9011, the look-up keys
+// 5114 with 5107) and its PLUs' image links (5160); the display colours the
+// system flags they mirror (0101).
 std::set<std::string> recordCodesOf(const job::EditorBase &w)
 {
+    std::vector<int> codes = w.Class().codes;
+    if (const auto keys = keyboard::EditorClassOf(w.Class().name)) {
+        const keyboard::Family &family = keyboard::Family::of(keys->family);
+        codes.insert(codes.end(), {family.companionRecord(keyboard::kFlat), family.companionRecord(keyboard::kStroke),
+                                   family.arrangementRecord(), family.clerkRecord(), family.mediaRecord()});
+        for (int code : family.pluAssignmentRecords())
+            codes.push_back(code);
+    }
+    static const std::map<std::string_view, std::vector<int>> kAlsoWrites = {
+        {"TEditTouchTovelForm", {5122, 5160, 5161, 5162, 5163, 9011}},
+        {"TEditPluKelvForm", {5107, 5114, 5160, 9011}},
+        {"TEditDispColorForm", {101}},
+    };
+    if (const auto also = kAlsoWrites.find(w.Class().family); also != kAlsoWrites.end())
+        codes.insert(codes.end(), also->second.begin(), also->second.end());
     std::set<std::string> out;
-    for (int code : w.Class().codes)
-        out.insert(QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0')).toStdString());
+    for (int code : codes)
+        if (code > 0)
+            out.insert(QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0')).toStdString());
     return out;
 }
 
@@ -231,8 +255,13 @@ TEST_P(RobotRun, EveryEditEntry)
         EXPECT_FALSE(said.isEmpty()) << bot.report(QStringLiteral("a Save that neither succeeded nor said why")).toStdString();
         return;
     }
-    EXPECT_EQ(recordsChangedOutside(linesBefore, testing_support::recordLines(fileBytes(job)), ownCodes), QStringList())
-        << bot.report(QStringLiteral("records of windows the robot did not open changed")).toStdString();
+    const QStringList outside = recordsChangedOutside(linesBefore, testing_support::recordLines(fileBytes(job)), ownCodes);
+    std::string codes;
+    for (const std::string &code : ownCodes)
+        codes += " " + code;
+    EXPECT_TRUE(outside.isEmpty()) << "records of windows the robot did not open changed (the windows' records:" << codes
+                                   << "):\n  " << outside.join(QStringLiteral("\n  ")).toStdString() << "\n"
+                                   << bot.report(QStringLiteral("the saved job")).toStdString();
     const ::testing::AssertionResult sendable = testing_support::JobIsSendable(job);
     EXPECT_TRUE(sendable) << bot.report(QStringLiteral("the saved job")).toStdString();
     // ORVIK_ROBOT_KEEP: a folder the job of a failed run is copied to.
