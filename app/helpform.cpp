@@ -220,10 +220,13 @@ void THelpForm::ComeToFront()
     const bool hidden = !isVisible();
     show();
     // Its frame counts once the window has one: under a window manager that
-    // is after the frame comes (event), here only where it came at once.
+    // is after the frame comes (PlaceOnceFramed), here only where it came at
+    // once.
     if (hidden && !isMaximized()) {
         setGeometry(FittedToScreen(geometry()));
         placing_ = true;
+        placeTries_ = 0;
+        PlaceOnceFramed();
     }
     raise();
     activateWindow();
@@ -256,25 +259,22 @@ bool THelpForm::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool THelpForm::event(QEvent *event)
+void THelpForm::PlaceOnceFramed()
 {
-    // The frame comes with the window manager's placing of the shown window
-    // (a move or a resize); it is looked at once the events that tell it are
-    // through, and the window placed inside the screen with it, once.
-    const QEvent::Type t = event->type();
-    if (placing_ && !placeQueued_ && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)) {
-        placeQueued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            placeQueued_ = false;
-            if (!placing_ || !isVisible() || isMaximized() || frameGeometry() == geometry())
-                return;   // not framed (yet)
-            placing_ = false;
-            const QScreen *shownOn = screen();
-            if (!shownOn || !shownOn->availableGeometry().contains(frameGeometry()))
-                setGeometry(FittedToScreen(geometry()));
-        });
+    // The window manager frames the shown window a moment later, and tells
+    // no event of it where the window keeps its place: looked at a few times
+    // a second until the frame is there (never, where nothing frames it), the
+    // window placed inside the screen with it, once.
+    if (!placing_ || !isVisible() || isMaximized() || ++placeTries_ > 40)
+        return;
+    if (frameGeometry() == geometry()) {
+        QTimer::singleShot(50, this, [this] { PlaceOnceFramed(); });
+        return;
     }
-    return QWidget::event(event);
+    placing_ = false;
+    const QScreen *shownOn = screen();
+    if (!shownOn || !shownOn->availableGeometry().contains(frameGeometry()))
+        setGeometry(FittedToScreen(geometry()));
 }
 
 void THelpForm::hideEvent(QHideEvent *event)

@@ -36,12 +36,12 @@ public:
 protected:
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void RestorePlacement();
     QRect FittedToScreen(const QRect &g) const;
     void ComeToFront();
+    void PlaceOnceFramed();
     void StayUsableOver(QWidget *modal);
     QString folder() const;
 
@@ -57,7 +57,7 @@ private:
     // Shown, its frame not yet known: placed again once the window manager
     // framed it (the frame's bar counts then).
     bool placing_ = false;
-    bool placeQueued_ = false;
+    int placeTries_ = 0;
 };
 
 } // namespace orvik

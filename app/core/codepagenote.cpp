@@ -29,7 +29,7 @@ QString SingleByteJobCodePageNote()
     QString text = common::FormText(10, 240, 27);
     if (text.isEmpty())
         text = QStringLiteral("This job's register takes no kanji, and the program's code page (%1) is the "
-                              "CodePage setting in [Option] of ~/.config/orvik/orvik.ini, one for every job: set "
+                              "CodePage setting in [Option] of the orvik.ini in your .config/orvik folder, one for every job: set "
                               "windows-1252 there and start orvik again.");
     return text.arg(common::CodePage());
 }

@@ -458,7 +458,7 @@ TEST_F(PluImportWindows, TheLostCharactersNoticeNamesWhatLostThem)
     const QString codePage = QStringLiteral("Characters the program's code page");
     const QString table = QStringLiteral("Characters the job's kanji table lacks");
     const QString map = QStringLiteral("Options > Kanji Character Map");
-    const QString setting = QStringLiteral("CodePage setting in [Option] of ~/.config/orvik/orvik.ini, one for every job");
+    const QString setting = QStringLiteral("CodePage setting in [Option] of the orvik.ini in your .config/orvik folder, one for every job");
     struct Case {
         const char *sample;
         bool shiftJis;
@@ -493,6 +493,8 @@ TEST_F(PluImportWindows, TheLostCharactersNoticeNamesWhatLostThem)
         f->jobs()->AFile_CloseExecute();
         QFile::remove(path(QStringLiteral("S.EDF")));
         QFile::remove(path(QStringLiteral("S.sed")));
+        // The window list of one model's job is not another's.
+        QFile::remove(path(QStringLiteral("S.ini")));
     }
 }
 

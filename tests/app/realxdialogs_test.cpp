@@ -9,6 +9,8 @@
 #include "app/helpsystem.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -132,9 +134,14 @@ TEST_F(RealXDialogs, CtrlSAfterAnExcelImportSavesTheImportedNames)
 // when there were none yet, and the bar lay above the screen).
 TEST_F(RealXDialogs, TheHelpWindowOpensWithItsTitleBarOnTheScreen)
 {
+    // The program's help pages in the test's program folder.
+    const QString pages = path(QStringLiteral("HELP/orvik"));
+    QDir().mkpath(pages);
+    for (const QFileInfo &file : QDir(QStringLiteral(ORVIK_BIN_DIR "/HELP/orvik")).entryInfoList(QDir::Files))
+        QFile::copy(file.filePath(), pages + QLatin1Char('/') + file.fileName());
     writeFile(QStringLiteral("orvik.ini"), readFile(QStringLiteral("orvik.ini")) +
                                               "\r\n[THelpForm]\r\nLeft=40\r\nTop=0\r\nWidth=600\r\nHeight=500\r\n");
-    orvik::TMainForm *f = openSample("ORVK210.EDF");
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
     orvik::ShowHelpContext(77);

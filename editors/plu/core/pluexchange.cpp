@@ -106,10 +106,11 @@ static bool SameValue(std::string_view a, std::string_view b)
 
 // Whether a name the job holds is the sheet's name but for characters the
 // program's code page could not read from the sheet: the imported text is the
-// job's bytes with some of their bytes beyond ASCII (those characters, as the
-// job's code page wrote them) left out, and nothing else (padding aside).
-// Such a name is kept: a job written under another code page (a European
-// job's Ö opened under 932) keeps the letters the sheet holds too.
+// name as held with some of its characters the code page cannot show left
+// out (bytes beyond ASCII, or the "?" a character of the register's map the
+// code page lacks shows as), and nothing else (padding aside). Such a name is
+// kept: a job written under another code page (a European job's Ö opened
+// under 932) keeps the letters the sheet holds too.
 static bool SameNameButForLostCharacters(std::string_view held, std::string_view imported)
 {
     while (!held.empty() && held.back() == ' ')
@@ -122,7 +123,7 @@ static bool SameNameButForLostCharacters(std::string_view held, std::string_view
     for (const char c : held) {
         if (i < imported.size() && imported[i] == c)
             ++i;
-        else if (static_cast<unsigned char>(c) < 0x80)
+        else if (static_cast<unsigned char>(c) < 0x80 && c != '?')
             return false;
     }
     return i == imported.size();
