@@ -19,6 +19,7 @@
 #include "app/job/jobcontroller.h"
 #include "app/job/sendstep.h"
 #include "editors/keyboard/core/keyfamily.h"
+#include "editors/touch/core/touchlayout.h"
 #include "common/ui/dialogservice.h"
 #include "common/wait.h"
 #include "robot.h"
@@ -143,6 +144,10 @@ std::set<std::string> recordCodesOf(const job::EditorBase &w)
         for (int code : family.pluAssignmentRecords())
             codes.push_back(code);
     }
+    // A touch window's screens: its keys and positions, and the cashier
+    // station's.
+    if (const touch::TouchVariant *screen = touch::VariantByClass(w.Class().name))
+        codes.insert(codes.end(), {screen->keyRecord, screen->posRecord, screen->csKeyRecord, screen->csPosRecord});
     static const std::map<std::string_view, std::vector<int>> kAlsoWrites = {
         {"TEditTouchTovelForm", {5122, 5160, 5161, 5162, 5163, 9011}},
         {"TEditPluKelvForm", {5107, 5114, 5160, 9011}},
