@@ -533,6 +533,28 @@ TEST_F(PluImportWindows, AnImportUnderAnotherCodePageKeepsTheNamesTheSheetRepeat
     EXPECT_EQ(name("000030"), "NTEA         ");
 }
 
+// A sheet of more new PLUs than the memory has room for: the notice counts
+// the rows left out and names the memory's size apart ("PLU memory is full:
+// 20" read as the memory's size before).
+TEST_F(PluImportWindows, TheRowsAFullMemoryLeavesOutAreCountedApartFromItsSize)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    // The sample holds 10 PLUs of the 500 its memory takes.
+    std::string csv = "PLU Code,PLU Name\r\n";
+    for (int i = 0; i < 510; ++i)
+        csv += std::to_string(100000 + i) + ",N" + std::to_string(i) + "\r\n";
+    writeFile(QStringLiteral("many.csv"), csv);
+    const QStringList texts = importFile(plu, path(QStringLiteral("many.csv")));
+    const QString said = texts.join(QStringLiteral(" | "));
+    EXPECT_TRUE(said.contains(QStringLiteral("20 rows not imported: the PLU memory (500) is full (rows 492, 493,")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("PLU memory is full:"))) << said.toStdString();
+}
+
 // A file of PLU codes and kitchen printer names only: the matching's
 // question says what the import does with the columns left unpaired, and the
 // save shows it does that: the PLU's name becomes its code, its prices zero.
