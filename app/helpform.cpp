@@ -20,6 +20,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -218,9 +219,15 @@ void THelpForm::ComeToFront()
         showNormal();
     const bool hidden = !isVisible();
     show();
-    // Its frame counts once the window has one.
-    if (hidden && !isMaximized())
+    // Its frame counts once the window has one: under a window manager that
+    // is after the frame comes (PlaceOnceFramed), here only where it came at
+    // once.
+    if (hidden && !isMaximized()) {
         setGeometry(FittedToScreen(geometry()));
+        placing_ = true;
+        placeTries_ = 0;
+        PlaceOnceFramed();
+    }
     raise();
     activateWindow();
 }
@@ -252,8 +259,27 @@ bool THelpForm::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void THelpForm::PlaceOnceFramed()
+{
+    // The window manager frames the shown window a moment later, and tells
+    // no event of it where the window keeps its place: looked at a few times
+    // a second until the frame is there (never, where nothing frames it), the
+    // window placed inside the screen with it, once.
+    if (!placing_ || !isVisible() || isMaximized() || ++placeTries_ > 40)
+        return;
+    if (frameGeometry() == geometry()) {
+        QTimer::singleShot(50, this, [this] { PlaceOnceFramed(); });
+        return;
+    }
+    placing_ = false;
+    const QScreen *shownOn = screen();
+    if (!shownOn || !shownOn->availableGeometry().contains(frameGeometry()))
+        setGeometry(FittedToScreen(geometry()));
+}
+
 void THelpForm::hideEvent(QHideEvent *event)
 {
+    placing_ = false;
     QWidget::hideEvent(event);
     if (!modal_ || !modal_->isVisible())
         SavePlacement();

@@ -41,6 +41,7 @@ private:
     void RestorePlacement();
     QRect FittedToScreen(const QRect &g) const;
     void ComeToFront();
+    void PlaceOnceFramed();
     void StayUsableOver(QWidget *modal);
     QString folder() const;
 
@@ -53,6 +54,10 @@ private:
     QListWidget *hits_;
     std::unique_ptr<HelpPages> pages_;
     QString pagesFolder_;
+    // Shown, its frame not yet known: placed again once the window manager
+    // framed it (the frame's bar counts then).
+    bool placing_ = false;
+    int placeTries_ = 0;
 };
 
 } // namespace orvik

@@ -8,18 +8,35 @@
 namespace orvik {
 
 namespace {
-// Whether the job's register takes kanji the program's code page cannot hold.
-bool kanjiUnheld()
+
+// 1: the register's kanji table; 99: double-byte text passed through.
+bool jobTakesKanji()
 {
-    // 1: the register's kanji table; 99: double-byte text passed through.
     const int kanji = jobTables().Chars.KanjiMode;
-    return (kanji == 1 || kanji == 99) && common::EncodeText(QStringLiteral("\u611B")).size() != 2;
+    return kanji == 1 || kanji == 99;
 }
-} // namespace
+
+bool codePageIsDoubleByte() { return common::EncodeText(QStringLiteral("\u611B")).size() == 2; }
+
+}  // namespace
+
+bool JobHoldsKanjiOfItsTable() { return jobTables().Chars.KanjiMode == 1; }
+
+QString SingleByteJobCodePageNote()
+{
+    if (jobTakesKanji() || !codePageIsDoubleByte())
+        return {};
+    QString text = common::FormText(10, 240, 27);
+    if (text.isEmpty())
+        text = QStringLiteral("This job's register takes no kanji, and the program's code page (%1) is the "
+                              "CodePage setting in [Option] of the orvik.ini in your .config/orvik folder, one for every job: set "
+                              "windows-1252 there and start orvik again.");
+    return text.arg(common::CodePage());
+}
 
 QString KanjiCodePageNote()
 {
-    if (!kanjiUnheld())
+    if (!jobTakesKanji() || codePageIsDoubleByte())
         return {};
     QString text = common::FormText(10, 240, 24);
     if (text.isEmpty())
@@ -31,9 +48,9 @@ QString KanjiCodePageNote()
 
 QString KanjiCodePageShortNote()
 {
-    if (!kanjiUnheld())
+    if (!jobTakesKanji() || codePageIsDoubleByte())
         return {};
-    QString text = common::FormText(10, 240, 25);
+    QString text = common::FormText(10, 240, 31);
     if (text.isEmpty())
         text = QStringLiteral("Kanji need CodePage=932 in orvik.ini (now %1)");
     return text.arg(common::CodePage());

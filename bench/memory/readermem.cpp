@@ -8,7 +8,9 @@
 //                               resident memory (the child's high-water
 //                               mark as it ends), the peak above
 //                               "before" over the input's size and the verdict;
-//                               exit 1 when a case breaks the rule.
+//                               exit 1 when a case breaks the rule (in
+//                               the sanitizer build, whose own memory
+//                               fills the peak, when a reader fails).
 //   readermem run CASE FILE...  (the child) prints its resident memory, runs
 //                               the reader on the files and prints its peak.
 // Cases: site-jobs (a site file of many job lines, read as a site run reads
@@ -36,6 +38,7 @@
 #include "editors/plu/core/plutable.h"
 #include "editors/keyboard/core/keyboardjob.h"
 #include "tools/edfgen.h"
+#include "tests/common/peakmemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -433,10 +436,14 @@ int main(int argc, char **argv)
         const Outcome o = runChild(self, name, in.files, dir.path().toStdString() + "/" + name + ".out");
         const double input = double(in.bytes) / (1 << 20);
         const double above = double(o.peakKb - o.beforeKb) / 1024;
-        const bool ok = above <= 4 * input + 64;
+        // Under the sanitizers the peak is mostly their runtime's: the reader
+        // is run for the faults they find, and must end well.
+        const bool held = testing_support::kPeakMemoryIsTheProgramsOwn;
+        const bool ok = held ? above <= 4 * input + 64 : o.status == 0;
         kept = kept && ok;
         std::printf("%-13s %10.1f %10.1f %10.1f %8.2f  %s%s\n", name.c_str(), input, o.beforeKb / 1024.0, o.peakKb / 1024.0,
-                    above / input, ok ? "kept" : "BROKEN", o.status == 0 ? "" : " (the reader failed)");
+                    above / input, !held ? "not held (sanitizer build)" : above <= 4 * input + 64 ? "kept" : "BROKEN",
+                    o.status == 0 ? "" : " (the reader failed)");
         std::fflush(stdout);
         for (const std::string &f : in.files)
             if (f.rfind(dir.path().toStdString(), 0) == 0)

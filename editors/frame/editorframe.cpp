@@ -209,8 +209,26 @@ public:
             if (old && old->isAncestorOf(this))
                 return;
             if (now && widget() && widget()->isAncestorOf(now))
-                ensureWidgetVisible(now, 0, 0);
+                showWhole(now);
         });
+    }
+
+private:
+    // The control whole, with its frame: QScrollArea::ensureWidgetVisible
+    // brings a line edit's text cursor into view, which leaves the top of a
+    // box above the view cut off (how far the pane was scrolled before
+    // decided whether it showed whole).
+    void showWhole(QWidget* control)
+    {
+        const QRect box(control->mapTo(widget(), QPoint(0, 0)), control->size());
+        auto bring = [](QScrollBar* bar, int from, int length, int view) {
+            if (from + length > bar->value() + view)
+                bar->setValue(from + length - view);
+            if (from < bar->value())
+                bar->setValue(from);
+        };
+        bring(horizontalScrollBar(), box.left(), box.width(), viewport()->width());
+        bring(verticalScrollBar(), box.top(), box.height(), viewport()->height());
     }
 };
 

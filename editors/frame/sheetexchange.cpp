@@ -19,13 +19,32 @@ namespace editors {
 
 using common::ui::DialogService;
 
-QString LostCharactersNotice()
+QString LostCharactersNotice(int codePage, int charSet)
 {
-    QString text =
+    const QString registerLacks =
         Text({10, 240, 13, "Characters the register's character set cannot hold were left out of the imported texts."});
-    if (const QString note = orvik::KanjiCodePageNote(); !note.isEmpty())
-        text += QStringLiteral(" ") + note;
-    return text;
+    if (codePage <= 0 && charSet <= 0) {
+        QString text = registerLacks;
+        if (const QString note = orvik::KanjiCodePageNote(); !note.isEmpty())
+            text += QStringLiteral(" ") + note;
+        return text;
+    }
+    QStringList parts;
+    if (charSet > 0)
+        parts << (orvik::JobHoldsKanjiOfItsTable()
+                      ? Text({10, 240, 26, "Characters the job's kanji table lacks were left out of the imported texts: "
+                                           "the register holds only the kanji of the job's table, shown and extended "
+                                           "in Options > Kanji Character Map."})
+                      : registerLacks);
+    if (codePage > 0) {
+        parts << Text({10, 240, 28, "Characters the program's code page (%1) cannot hold were left out of the imported "
+                                    "texts."})
+                     .arg(common::CodePage());
+        for (const QString& note : {orvik::KanjiCodePageNote(), orvik::SingleByteJobCodePageNote()})
+            if (!note.isEmpty())
+                parts << note;
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 std::vector<SheetHeading> SheetHeadings(const sheet::SheetTable& firstRow)
@@ -123,7 +142,9 @@ void OpenExportedFile(const QString& path) { orvik::HelpSystem::instance().openD
 // "Reason: 3 (rows 4, 8, 9)", at most 20 rows named.
 static QString ReasonLine(const LeftOut& r)
 {
-    QString text = r.Reason + QStringLiteral(": ") + QString::number(r.Count);
+    // A reason that says where its count goes ("%1 rows not imported: ...").
+    QString text = r.Reason.contains(QStringLiteral("%1")) ? r.Reason.arg(r.Count)
+                                                            : r.Reason + QStringLiteral(": ") + QString::number(r.Count);
     if (!r.Rows.empty() && r.Columns.size() == r.Rows.size()) {
         // "row 4: Std Prices 1; row 8: F1, KP", rows in the order first met.
         std::vector<int> order;

@@ -63,7 +63,7 @@ void OpenExportedFile(const QString& path);
 // Rows left out or values refused, reported after the run in one message.
 struct LeftOut {
     int Count = 0;
-    QString Reason;
+    QString Reason;         // "Reason: count", or the count where it holds %1
     std::vector<int> Rows;  // 1-based sheet rows (may be shortened)
     // When given, beside Rows: the column heading of each cell; the line then
     // names each row once with the headings of its cells.
@@ -77,7 +77,12 @@ void ReportLeftOut(QWidget* parent, const QString& caption, const std::vector<Le
 void ReportTaken(QWidget* parent, const QString& caption, const QString& text, const LeftOut& what);
 // The imports' notice that characters were left out of imported texts. On a
 // job of a kanji model under a code page that holds no double-byte character
-// it names the setting that keeps the register's kanji.
-QString LostCharactersNotice();
+// it names the setting that keeps the register's kanji. codePage, charSet:
+// the cells the program's code page lost characters of, and those whose
+// characters the register lacks (a kanji model: the job's kanji table,
+// named with the Kanji Character Map); each cause is said where it lost
+// some, the code page setting named where a single-byte job is open under a
+// double-byte code page. Both 0: the causes are not told apart.
+QString LostCharactersNotice(int codePage = 0, int charSet = 0);
 
 }  // namespace editors

@@ -638,6 +638,16 @@ void TEditPluKelvForm::WriteModData()
         opt.Width = plu::CaptionWidth(orvik::GetParaText(1207));
         opt.KanjiMode = orvik::jobTables().Chars.KanjiMode;
         opt.KeysPerScreen = plu::TouchKeysPerScreen(orvik::GetParaText(1204), orvik::GetParaText(1214));
+        std::vector<orvik::ParaField> layout;
+        int widthV = 0, widthW = 0;
+        if (orvik::MakeParaFieldList(orvik::jobTables().Para, 9011, layout) == 0)
+            for (const orvik::ParaField& field : layout) {
+                if (field.Letter == 'V')
+                    widthV = field.Width;
+                else if (field.Letter == 'W')
+                    widthW = field.Width;
+            }
+        plu::NewCaptionColours(common::EcrColorDepthFromParam(orvik::GetParaText(1213)), widthV, widthW, opt);
         static const std::vector<std::string_view> noLines;
         captions = plu::CaptionLines(table_->Context(), renamed, job ? job->lines : noLines, opt);
     }

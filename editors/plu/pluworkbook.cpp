@@ -1,6 +1,7 @@
 // The PLU windows' exchange with workbooks (see pluworkbook.h).
 #include "editors/plu/pluworkbook.h"
 
+#include "app/core/codepagenote.h"
 #include "app/core/jobstate.h"
 #include "common/ui/dialogservice.h"
 #include "editors/frame/editorframe.h"
@@ -199,8 +200,14 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
                                "Nothing was imported."}));
         return;
     }
+    // The count is of the rows left out, the figure in brackets the memory's.
+    const QString full =
+        ctx.Capacity >= 0
+            ? Text({10, 240, 4, "%1 rows not imported: the PLU memory (%2) is full"})
+                  .arg(QStringLiteral("%1"), QString::number(ctx.Capacity))
+            : Text({10, 240, 25, "%1 rows not imported: the PLU memory is full"});
     ReportLeftOut(parent, caption,
-                  {{report.LeftOutFull, Text({10, 240, 4, "PLU memory is full"}), report.FullRows},
+                  {{report.LeftOutFull, full, report.FullRows},
                    {report.CodeTooLong, Text({10, 240, 5, "PLU code longer than the code field"}), report.TooLongRows},
                    {report.CodeRefused, Text({10, 240, 6, "No PLU code"}), report.RefusedRows},
                    cellsRefused(report.ValuesRefused, Text({10, 240, 7, "Value refused"}), report.ValueRows,
@@ -217,7 +224,15 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
                 cellsOf(report.SmallestUnit, Text({10, 240, 12, "Price cells without a decimal separator"}),
                         report.SmallestUnitRows, report.SmallestUnitColumns));
     ReportTaken(parent, caption,
-                LostCharactersNotice(),
+                Text({10, 240, 29, "Names the job holds were kept where the sheet gives the same name without "
+                                   "characters the program's code page cannot read."}) +
+                    [] {
+                        const QString note = orvik::SingleByteJobCodePageNote();
+                        return note.isEmpty() ? QString() : QStringLiteral(" ") + note;
+                    }(),
+                cellsOf(report.NamesKept, Text({10, 240, 30, "Names kept"}), report.KeptRows, report.KeptColumns));
+    ReportTaken(parent, caption,
+                LostCharactersNotice(report.LostToCodePage, report.LostToCharSet),
                 cellsOf(report.LostCharacters, Text({10, 240, 14, "Cells with characters left out"}), report.LostRows,
                         report.LostColumns));
 }

@@ -627,6 +627,42 @@ TEST_F(EditorWindowSize, TheLargePluPanesFitTheirPanel)
     largePluPanesFit(true);
 }
 
+// A name edit the pane was scrolled past comes into view whole with its
+// label when its mnemonic gives it the keyboard, however far the pane was
+// scrolled before: the scroll to a focused control once showed only its
+// text cursor, the box's top and its label cut off above the view.
+TEST_F(LaptopWindowSize, AnEditThePaneWasScrolledPastShowsWholeWhenItTakesTheKeyboard)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF");
+    ASSERT_NE(f, nullptr);
+    job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(e, nullptr);
+    QTest::qWait(50);
+    auto *scroll = e->findChild<QScrollArea *>(QStringLiteral("PaneScroll"));
+    ASSERT_NE(scroll, nullptr);
+    auto *name = e->findChild<QLineEdit *>(QStringLiteral("PluNameEdt"));
+    ASSERT_NE(name, nullptr);
+    auto *g = qobject_cast<controls::TCustomStringGrid *>(e->DataGrid());
+    ASSERT_NE(g, nullptr);
+    const QWidget *top = f->mdiArea()->viewport();
+    // Shorter than the pane, so that it scrolls: the name edit at the top of
+    // the view, one, three and ten pixels and the whole way past it.
+    QMdiSubWindow *sub = f->mdiArea()->activeSubWindow();
+    sub->resize(sub->width(), 420);
+    QTest::qWait(20);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int at = name->mapTo(scroll->widget(), QPoint(0, 0)).y();
+    for (int past : {0, 1, 3, 10, bar->maximum() - at}) {
+        SCOPED_TRACE(past);
+        g->setFocus();
+        bar->setValue(at + past);
+        QTest::keyClick(e, Qt::Key_N, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        EXPECT_EQ(testing_support::reachedOutOfView(name, top).toStdString(), "");
+    }
+}
+
 TEST_F(SmallLaptopWindowSize, ThePluColumnSettingFitsTheScreen)
 {
     columnSettingFitsTheScreen();

@@ -3,6 +3,7 @@
 // real matching dialog ("<<", OK), the questions and the closing report
 // answered in the real message boxes, then File Save and the job read back.
 #include "importwindows.h"
+#include "gridinput.h"
 #include "../common/recordchange.h"
 
 #include "app/dialogs/plulistform.h"
@@ -401,6 +402,11 @@ TEST_F(PluImportWindows, AUtf8CsvWithoutAMarkKeepsItsLettersAndNamesWhatCannotBe
     // In the register's character codes, padded to the field as a renamed PLU's name is.
     EXPECT_EQ(field(l20, 'N'), "NK\x9Ese \x86\xA0\x95        ") << l20;
     EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N Sushi          ") << lineOf("00000000000030");
+    // The key caption of the renamed PLU that had none: its colours as wide
+    // as the job's other caption lines write them (four digits).
+    const std::string bytes = readFile(QStringLiteral("S.EDF"));
+    const std::string caption = apptest::lineOf(bytes, "9011:R00000000000040\t");
+    EXPECT_EQ(caption.substr(0, caption.find("\tX")), "9011:R00000000000040\tVFFE0\tW0000") << caption;
 }
 
 // The same rows as .xls (BIFF8), .xlsx and CSV: a name losing one letter to
@@ -438,18 +444,37 @@ TEST_F(PluImportWindows, EveryKindOfWorkbookNamesTheNamesThatLostCharacters)
     }
 }
 
-// The notice of characters left out names the code page setting where that
-// is what lost them: on the kanji model under the shipped single-byte code
-// page (A愛B saved as AB), not on a single-byte model, nor on the kanji model
-// under code page 932 (where only the snowman, which no code page here
-// holds, is left out).
-TEST_F(PluImportWindows, TheLostCharactersNoticeOfAKanjiModelPointsToTheCodePage)
+// The notice of characters left out names what lost them: the code page
+// setting on the kanji model under the shipped single-byte code page (A愛B
+// saved as AB); the program's code page alone where no code page here holds
+// the character (the snowman), on a single-byte model under windows-1252 and
+// on the kanji model under 932; the job's kanji table and the Kanji
+// Character Map under 932 where the table lacks the kanji (腕: the shipped
+// table is a short sample); and the code page setting, one for every job,
+// where a classic European job is open under 932 (Ö).
+TEST_F(PluImportWindows, TheLostCharactersNoticeNamesWhatLostThem)
 {
-    const QString hint = QStringLiteral("set CodePage=932 in the [Option] section of orvik.ini");
-    struct Case { const char *sample; bool shiftJis, named; };
-    for (const Case &c : {Case{"ORVK210.EDF", false, true}, Case{"ORVK203.EDF", false, false},
-                          Case{"ORVK210.EDF", true, false}}) {
-        SCOPED_TRACE(std::string(c.sample) + (c.shiftJis ? " under 932" : ""));
+    const QString kanjiHint = QStringLiteral("set CodePage=932 in the [Option] section of orvik.ini");
+    const QString codePage = QStringLiteral("Characters the program's code page");
+    const QString table = QStringLiteral("Characters the job's kanji table lacks");
+    const QString map = QStringLiteral("Options > Kanji Character Map");
+    const QString setting = QStringLiteral("CodePage setting in [Option] of the orvik.ini in your .config/orvik folder, one for every job");
+    struct Case {
+        const char *sample;
+        bool shiftJis;
+        const char *names;
+        std::vector<QString> said, unsaid;
+    };
+    const Case cases[] = {
+        {"ORVK210.EDF", false, "10,A\xE6\x84\x9B" "B\r\n20,x\xE2\x98\x83\r\n", {codePage, kanjiHint}, {table, setting}},
+        {"ORVK203.EDF", false, "10,A\xE6\x84\x9B" "B\r\n20,x\xE2\x98\x83\r\n", {codePage}, {kanjiHint, table, setting}},
+        {"ORVK210.EDF", true, "10,A\xE6\x84\x9B" "B\r\n20,x\xE2\x98\x83\r\n", {codePage}, {kanjiHint, table, setting}},
+        {"ORVK210.EDF", true, "10,A\xE8\x85\x95" "B\r\n", {table, map}, {codePage, kanjiHint, setting}},
+        {"ORV101.EDF", true, "1,K\xC3\x96SE\r\n", {codePage, setting}, {kanjiHint, table}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + (c.shiftJis ? " under 932 " : " ") + c.names);
+        // The cases under 932 come last: the code page holds for the program.
         if (c.shiftJis)
             useShiftJisWithShippedKanji();
         orvik::TMainForm *f = openSample(c.sample, QStringLiteral("S.EDF"));
@@ -457,17 +482,77 @@ TEST_F(PluImportWindows, TheLostCharactersNoticeOfAKanjiModelPointsToTheCodePage
             GTEST_SKIP() << "no sample job in the program folder";
         job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
         ASSERT_NE(plu, nullptr);
-        writeFile(QStringLiteral("kanji.csv"), "PLU Code,PLU Name\r\n10,A\xE6\x84\x9B" "B\r\n20,x\xE2\x98\x83\r\n");
+        writeFile(QStringLiteral("kanji.csv"), std::string("PLU Code,PLU Name\r\n") + c.names);
         const QStringList texts = importFile(plu, path(QStringLiteral("kanji.csv")));
         ASSERT_FALSE(texts.isEmpty());
-        EXPECT_TRUE(texts.back().startsWith(QStringLiteral("Characters the register's character set cannot hold")))
-            << texts.back().toStdString();
-        EXPECT_EQ(texts.back().contains(hint), c.named) << texts.back().toStdString();
+        for (const QString &part : c.said)
+            EXPECT_TRUE(texts.back().contains(part)) << part.toStdString() << " in " << texts.back().toStdString();
+        for (const QString &part : c.unsaid)
+            EXPECT_FALSE(texts.back().contains(part)) << part.toStdString() << " in " << texts.back().toStdString();
         BoxAnswers no({QMessageBox::No, QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
         QFile::remove(path(QStringLiteral("S.EDF")));
         QFile::remove(path(QStringLiteral("S.sed")));
+        // The window list of one model's job is not another's.
+        QFile::remove(path(QStringLiteral("S.ini")));
     }
+}
+
+// A classic European job whose names hold Ö and Ä (as windows-1252 wrote
+// them), opened under 932, the one code page of every job: a sheet that
+// gives a name the job holds keeps the job's name, though the code page could
+// not read its Ö from the sheet; a name the sheet changes takes the sheet's
+// text, the letter it lost named. Before, the second import of the same
+// sheet saved the names without their letters.
+TEST_F(PluImportWindows, AnImportUnderAnotherCodePageKeepsTheNamesTheSheetRepeats)
+{
+    useShiftJisWithShippedKanji();
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        replaceIn(bytes, "9001:R000010\tNPLU 1       ", "9001:R000010\tNK\xD6SE        ");
+        replaceIn(bytes, "9001:R000020\tNPLU 2       ", "9001:R000020\tNM\xC4USE       ");
+    };
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("S.EDF"), edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    writeFile(QStringLiteral("names.csv"),
+              "PLU Code,PLU Name\r\n10,K\xC3\x96SE\r\n20,M\xC3\x84USE NEU\r\n30,TEA\r\n");
+    const QStringList texts = importFile(plu, path(QStringLiteral("names.csv")));
+    const QString said = texts.join(QStringLiteral(" | "));
+    EXPECT_TRUE(said.contains(QStringLiteral("Names kept: 1 (row 2: PLU Name)"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Cells with characters left out: 1 (row 3: PLU Name)"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("CodePage setting"))) << said.toStdString();
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    QApplication::processEvents();
+    const std::string bytes = readFile(QStringLiteral("S.EDF"));
+    auto name = [&](const char *code) { return field(apptest::lineOf(bytes, std::string("9001:R") + code + "\t"), 'N'); };
+    EXPECT_EQ(name("000010"), "NK\xD6SE        ");
+    EXPECT_EQ(name("000020"), "NMUSE NEU    ");
+    EXPECT_EQ(name("000030"), "NTEA         ");
+}
+
+// A sheet of more new PLUs than the memory has room for: the notice counts
+// the rows left out and names the memory's size apart ("PLU memory is full:
+// 20" read as the memory's size before).
+TEST_F(PluImportWindows, TheRowsAFullMemoryLeavesOutAreCountedApartFromItsSize)
+{
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    // The sample holds 10 PLUs of the 500 its memory takes.
+    std::string csv = "PLU Code,PLU Name\r\n";
+    for (int i = 0; i < 510; ++i)
+        csv += std::to_string(100000 + i) + ",N" + std::to_string(i) + "\r\n";
+    writeFile(QStringLiteral("many.csv"), csv);
+    const QStringList texts = importFile(plu, path(QStringLiteral("many.csv")));
+    const QString said = texts.join(QStringLiteral(" | "));
+    EXPECT_TRUE(said.contains(QStringLiteral("20 rows not imported: the PLU memory (500) is full (rows 492, 493,")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("PLU memory is full:"))) << said.toStdString();
 }
 
 // A file of PLU codes and kitchen printer names only: the matching's

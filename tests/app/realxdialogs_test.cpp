@@ -5,12 +5,17 @@
 #include "realx.h"
 
 #include "app/dialogs/plulistform.h"
+#include "app/helpform.h"
+#include "app/helpsystem.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 
 
 namespace apptest {
@@ -121,6 +126,37 @@ TEST_F(RealXDialogs, CtrlSAfterAnExcelImportSavesTheImportedNames)
                        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
                                                         : std::string("no window"));
     EXPECT_EQ(name("00000000000030"), QStringLiteral("NRENAMED 30"));
+}
+
+// The help window, opened first and kept at the top of the screen, shows
+// its title bar on the screen: its place is taken again once the window
+// manager framed it (before, the frame's margins were read at the show,
+// when there were none yet, and the bar lay above the screen).
+TEST_F(RealXDialogs, TheHelpWindowOpensWithItsTitleBarOnTheScreen)
+{
+    // The program's help pages in the test's program folder.
+    const QString pages = path(QStringLiteral("HELP/orvik"));
+    QDir().mkpath(pages);
+    for (const QFileInfo &file : QDir(QStringLiteral(ORVIK_BIN_DIR "/HELP/orvik")).entryInfoList(QDir::Files))
+        QFile::copy(file.filePath(), pages + QLatin1Char('/') + file.fileName());
+    writeFile(QStringLiteral("orvik.ini"), readFile(QStringLiteral("orvik.ini")) +
+                                              "\r\n[THelpForm]\r\nLeft=40\r\nTop=0\r\nWidth=600\r\nHeight=500\r\n");
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    orvik::ShowHelpContext(77);
+    orvik::THelpForm *help = f->helpForm();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return help->isVisible() && help->frameGeometry() != help->geometry(); }))
+        << "the window manager framed no help window";
+    const QRect room = help->screen()->availableGeometry();
+    // Placed again after the frame came: the events that tell it through.
+    waitUntil([&] { return room.contains(help->frameGeometry()); });
+    EXPECT_TRUE(room.contains(help->frameGeometry()))
+        << "frame at " << help->frameGeometry().x() << "," << help->frameGeometry().y() << " "
+        << help->frameGeometry().width() << " x " << help->frameGeometry().height() << " on " << room.width() << " x "
+        << room.height();
+    help->close();
 }
 
 }  // namespace

@@ -13,10 +13,13 @@
 #include "editorwindows.h"
 #include "windowsize.h"
 
+#include "../common/recordchange.h"
 #include "../common/sendablejob.h"
 
 #include "app/job/jobcontroller.h"
 #include "app/job/sendstep.h"
+#include "editors/keyboard/core/keyfamily.h"
+#include "editors/touch/core/touchlayout.h"
 #include "common/ui/dialogservice.h"
 #include "common/wait.h"
 #include "robot.h"
@@ -25,12 +28,16 @@
 #include <QMessageBox>
 #include <QMdiSubWindow>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
 
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -112,6 +119,71 @@ job::CommCalls noRegister(QStringList &calls)
     return c;
 }
 
+std::string fileBytes(const QString &path)
+{
+    std::string bytes;
+    common::ReadFileBytes(path, bytes);
+    return bytes;
+}
+
+// The record codes a window writes ("9010"): its class's, and the records a
+// window of its family keeps beside them: a keyboard its key lists, its
+// arrangement, clerk and media keys and its companion records (as its family
+// names them); the touch windows their button names (5122), the image links
+// of their buttons (5160-5163) and the captions of their PLU keys (9011); the
+// large PLU window the key captions of renamed PLUs (9011, the look-up keys
+// 5114 with 5107) and its PLUs' image links (5160); the display colours the
+// system flags they mirror (0101).
+std::set<std::string> recordCodesOf(const job::EditorBase &w)
+{
+    std::vector<int> codes = w.Class().codes;
+    if (const auto keys = keyboard::EditorClassOf(w.Class().name)) {
+        const keyboard::Family &family = keyboard::Family::of(keys->family);
+        codes.insert(codes.end(), {family.companionRecord(keyboard::kFlat), family.companionRecord(keyboard::kStroke),
+                                   family.arrangementRecord(), family.clerkRecord(), family.mediaRecord()});
+        for (int code : family.pluAssignmentRecords())
+            codes.push_back(code);
+    }
+    // A touch window's screens: its keys and positions, and the cashier
+    // station's.
+    if (const touch::TouchVariant *screen = touch::VariantByClass(w.Class().name))
+        codes.insert(codes.end(), {screen->keyRecord, screen->posRecord, screen->csKeyRecord, screen->csPosRecord});
+    static const std::map<std::string_view, std::vector<int>> kAlsoWrites = {
+        {"TEditTouchTovelForm", {5122, 5160, 5161, 5162, 5163, 9011}},
+        {"TEditPluKelvForm", {5107, 5114, 5160, 9011}},
+        {"TEditDispColorForm", {101}},
+    };
+    if (const auto also = kAlsoWrites.find(w.Class().family); also != kAlsoWrites.end())
+        codes.insert(codes.end(), also->second.begin(), also->second.end());
+    std::set<std::string> out;
+    for (int code : codes)
+        if (code > 0)
+            out.insert(QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0')).toStdString());
+    return out;
+}
+
+// The record lines (by "code:number", the PLU lines by their code) that
+// differ between before and after outside the codes given, one line each.
+QStringList recordsChangedOutside(const std::map<std::string, std::string> &before,
+                                  const std::map<std::string, std::string> &after, const std::set<std::string> &codes)
+{
+    QStringList out;
+    auto check = [&](const std::string &key) {
+        if (codes.count(key.substr(0, 4)))
+            return;
+        const auto b = before.find(key), a = after.find(key);
+        const std::string was = b == before.end() ? "(none)" : b->second, is = a == after.end() ? "(none)" : a->second;
+        if (was != is)
+            out << QString::fromStdString(key + ": \"" + was + "\" -> \"" + is + "\"");
+    };
+    for (const auto &[key, data] : before)
+        check(key);
+    for (const auto &[key, data] : after)
+        if (!before.count(key))
+            check(key);
+    return out;
+}
+
 struct Part {
     const char *sample;
     int part;   // the entries whose place in the tree modulo kParts is this
@@ -135,6 +207,16 @@ TEST_P(RobotRun, EveryEditEntry)
     f->jobs()->setCommCalls(noRegister(registerCalls));
     robot::Robot bot(run.seed, replayCommand(run), run.hangMs, run.waitMs);
     QMdiArea *area = f->mdiArea();
+    // The job's record lines before the run, and the records of the windows
+    // the robot opened: a save may change those only.
+    const auto linesBefore = testing_support::recordLines(fileBytes(job));
+    std::set<std::string> ownCodes;
+    auto noteCodes = [&] {
+        for (QMdiSubWindow *s : area->subWindowList())
+            if (auto *w = qobject_cast<job::EditorBase *>(s->widget()))
+                for (const std::string &code : recordCodesOf(*w))
+                    ownCodes.insert(code);
+    };
     int index = 0, windows = 0;
     for (job::TActionA *e : f->jobs()->Entries()) {
         if (!e->isEnabled() || index++ % kParts != p.part)
@@ -143,6 +225,7 @@ TEST_P(RobotRun, EveryEditEntry)
         for (QMdiSubWindow *s : area->subWindowList())
             before.insert(s);
         openEntry(*f, e);
+        noteCodes();
         // Driving one window may close another (a key editor its sheet).
         QList<QPointer<QMdiSubWindow>> opened;
         for (QMdiSubWindow *s : area->subWindowList())
@@ -156,6 +239,8 @@ TEST_P(RobotRun, EveryEditEntry)
             area->setActiveSubWindow(s);
             bot.drive(s->widget(), s, name, robot::Robot::mix(run.seed, name), run.events);
             ++windows;
+            // The windows its events opened.
+            noteCodes();
         }
     }
     EXPECT_GT(windows, 5);
@@ -175,6 +260,13 @@ TEST_P(RobotRun, EveryEditEntry)
         EXPECT_FALSE(said.isEmpty()) << bot.report(QStringLiteral("a Save that neither succeeded nor said why")).toStdString();
         return;
     }
+    const QStringList outside = recordsChangedOutside(linesBefore, testing_support::recordLines(fileBytes(job)), ownCodes);
+    std::string codes;
+    for (const std::string &code : ownCodes)
+        codes += " " + code;
+    EXPECT_TRUE(outside.isEmpty()) << "records of windows the robot did not open changed (the windows' records:" << codes
+                                   << "):\n  " << outside.join(QStringLiteral("\n  ")).toStdString() << "\n"
+                                   << bot.report(QStringLiteral("the saved job")).toStdString();
     const ::testing::AssertionResult sendable = testing_support::JobIsSendable(job);
     EXPECT_TRUE(sendable) << bot.report(QStringLiteral("the saved job")).toStdString();
     // ORVIK_ROBOT_KEEP: a folder the job of a failed run is copied to.
@@ -300,6 +392,69 @@ TEST_F(RobotInput, AWaitOutsideTheRobotsEventsIsNamedWithItsStack)
             std::this_thread::sleep_for(std::chrono::seconds(5));
         },
         ::testing::ExitedWithCode(3), "the program's thread ran no event for 300 ms.*the program's thread:.*sleep");
+}
+
+// A button clicked later by a timer, as a letter with Alt clicks it (the
+// button goes down and a timer gives its click a tenth of a second later).
+class ClickLater : public QObject {
+public:
+    ClickLater(QAbstractButton *button, QWidget *window) : button_(button), window_(window) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!given_ && w && window_->isAncestorOf(w) && w != button_ &&
+            (t == QEvent::KeyPress || t == QEvent::MouseButtonPress || t == QEvent::Wheel)) {
+            given_ = true;
+            button_->animateClick();
+        }
+        return false;
+    }
+
+private:
+    QAbstractButton *button_;
+    QWidget *window_;
+    bool given_ = false;
+};
+
+// A dialog that the robot's last event opens through a click a timer gives
+// later comes up while the robot still drives the window, however long the
+// machine takes: the robot answers it before its drive ends. It came up in
+// the test's next step before, where nobody was at it, and a loaded run
+// failed with "a dialog up ... outside the robot's events".
+TEST_F(RobotInput, ADialogTheLastEventOpensThroughALaterClickIsAnsweredWithinTheDrive)
+{
+    auto *window = new QWidget;
+    window->resize(300, 120);
+    auto *edit = new QLineEdit(window);
+    edit->setGeometry(10, 10, 200, 24);
+    auto *button = new QPushButton(QStringLiteral("&Pick"), window);
+    // Too thin for the robot to pick: only the timer clicks it.
+    button->setGeometry(10, 60, 80, 2);
+    int opened = 0, answered = 0;
+    QObject::connect(button, &QPushButton::clicked, window, [&opened, &answered, window] {
+        ++opened;
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Pick"), QStringLiteral("Picked"), QMessageBox::Ok,
+                        window);
+        box.exec();
+        ++answered;
+    });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    edit->setFocus();
+    ClickLater later(button, window);
+    qApp->installEventFilter(&later);
+    robot::Robot bot(11, QStringLiteral("replay"), 5000, 60000);
+    bot.drive(window, nullptr, QStringLiteral("later"), 11, 1);
+    qApp->removeEventFilter(&later);
+    const bool pending = button->isDown();
+    const int answeredInDrive = answered;
+    // Gone before anything else runs: a click still to come dies with it.
+    delete window;
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(answeredInDrive, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // The same double click on the key editor's line size arrow, then the user's

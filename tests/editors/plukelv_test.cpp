@@ -468,7 +468,8 @@ TEST_F(PluKelvTest, RenamedPlusGetTheirKeyCaptions)
     EXPECT_EQ(ten[0], before.substr(0, before.find("\tX")) + "\tXTEA2" + std::string(12, '`'));
     const std::vector<std::string> fifty = linesOf(job, "9011:R00000000000050");
     ASSERT_EQ(fifty.size(), 1u);
-    EXPECT_EQ(fifty[0], "9011:R00000000000050\tVFC\tW00\tXMOCHA" + std::string(11, '`'));
+    // Yellow under black, in the job's colours of four digits as its other caption lines.
+    EXPECT_EQ(fifty[0], "9011:R00000000000050\tVFFE0\tW0000\tXMOCHA" + std::string(11, '`'));
     // Caption lines of PLUs not renamed are left alone.
     EXPECT_EQ(linesOf(job, "9011:R00000000000020"), (std::vector<std::string>{sampleLine("9011:R00000000000020")}));
 }

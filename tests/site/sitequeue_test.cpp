@@ -1,6 +1,7 @@
 #include "comm/site/siteini.h"
 #include "comm/site/sitequeue.h"
 #include "sitefixture.h"
+#include "../common/peakmemory.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -243,7 +244,9 @@ TEST_F(SiteQueueTest, AbsurdCountsGiveTheItemsTheFileHoldsInBoundedTimeAndMemory
         st::writeAll(path("till.rep"), crlf("FF,x,X01,2026/12/12,10:30\nFF,a,b,c,7\n01,0000500\n"));
         EXPECT_NE(Site_ReportLinkSgp(native("till.rep"), native("out.txt"), native("site.sgp"), 0), VARROW_OK);
         EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_LT(peakKb() - before, 20 * 1024);
+        if (testing_support::kPeakMemoryIsTheProgramsOwn) {
+            EXPECT_LT(peakKb() - before, 20 * 1024);
+        }
     }
 
     // Within the bound a count still reaches past the sections there are: the

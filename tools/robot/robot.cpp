@@ -311,6 +311,7 @@ void Robot::drive(QWidget *window, QWidget *frame, const QString &name, std::uin
     schedule();
     for (int i = 0; i < count && w && w->isVisible(); ++i)
         oneEvent(w, f);
+    settle();
     running_ = false;
     // What is still up is closed before the next window.
     for (int round = 0; round < 10 && (QApplication::activeModalWidget() || QApplication::activePopupWidget()); ++round) {
@@ -319,6 +320,38 @@ void Robot::drive(QWidget *window, QWidget *frame, const QString &name, std::uin
         if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             d->reject();
         QApplication::processEvents();
+    }
+}
+
+namespace {
+
+// A button whose click is still to come: an animated click (a mnemonic's
+// letter, a shortcut) holds it down until its timer clicks it.
+bool aClickIsPending()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isDown() && b->isVisible())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void Robot::settle()
+{
+    // What the last events set going comes within the robot's run, however
+    // long the machine takes to get there: a click that a timer gives later
+    // opens its dialog here, where the ticks answer it, never in the test's
+    // next step. A button held down by a click still to come (it is pressed
+    // until the click) is waited for; an event queued for now is run.
+    const std::int64_t since = nowMs();
+    for (;;) {
+        begin();
+        QApplication::processEvents();
+        end();
+        if (!aClickIsPending() || nowMs() - since > waitMs_)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

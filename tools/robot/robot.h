@@ -72,6 +72,9 @@ private:
     void wheel(QWidget *window);
     void resize(QWidget *frame);
     void clipboard();
+    // Runs what the window's last events set going (a click a timer gives
+    // later) while the robot still answers the dialogs it opens.
+    void settle();
     // The modal dialogs and popup menus: driven a little, then closed.
     void tick();
     void schedule();   // the next tick (one pending at a time)

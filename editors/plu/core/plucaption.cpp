@@ -27,6 +27,18 @@ int TouchKeysPerScreen(std::string_view option1204, std::string_view option1214)
     return n && *n > 0 ? *n : 0;
 }
 
+void NewCaptionColours(common::EcrColorDepth depth, int widthV, int widthW, CaptionOptions &opt)
+{
+    auto hex = [depth](int code8, int width) {
+        std::string h = touch::ColorToEcrHex(touch::EcrCodeToColor(code8, common::EcrColorDepth::Bits8), depth);
+        if (int(h.size()) < width)
+            h.insert(0, std::size_t(width) - h.size(), '0');
+        return h;
+    };
+    opt.Back = hex(0xFC, widthV);
+    opt.Text = hex(0x00, widthW);
+}
+
 int CaptionWidth(std::string_view option1207)
 {
     const auto w = common::DecimalValue(option1207, false);
@@ -254,7 +266,7 @@ std::vector<std::string> CaptionLines(const PluContext &ctx, const std::vector<R
     }
     for (std::size_t i = 0; i < renamed.size(); ++i)
         if (!hasLine[i])
-            out.push_back(std::string("9011:R").append(renamed[i].Code).append("\tVFC\tW00\tX").append(
+            out.push_back(std::string("9011:R").append(renamed[i].Code).append("\tV").append(opt.Back).append("\tW").append(opt.Text).append("\tX").append(
                 CaptionText(ctx, renamed[i].Name, opt.Width, opt.KanjiMode)));
     return out;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editors/plu/core/plufields.h"
+#include "common/services.h"
 
 #include <string>
 #include <string_view>
@@ -32,7 +33,16 @@ struct CaptionOptions {
     int Width = 16;          // caption width
     int KanjiMode = 0;
     int KeysPerScreen = 0;   // keys of one touch screen; <= 0 leaves the touch screens alone
+    // The background (V) and text (W) colours of a new caption line, as the
+    // job writes its colours (NewCaptionColours).
+    std::string Back = "FC", Text = "00";
 };
+
+// A new caption line's colours (yellow text background, black text) in the
+// job's colour depth, each as wide as its field of the job's record layout
+// (widthV, widthW; 0: as the depth writes it), as every other writer of the
+// record writes them.
+void NewCaptionColours(common::EcrColorDepth depth, int widthV, int widthW, CaptionOptions &opt);
 
 // The keys of one touch screen by options 1204 and 1214: 78; with 1204 set,
 // 132 when 1214 is "1", else the number after the "," of 1204 (0 when there

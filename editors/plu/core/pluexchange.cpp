@@ -104,6 +104,31 @@ static bool SameValue(std::string_view a, std::string_view b)
     return a == b;
 }
 
+// Whether a name the job holds is the sheet's name but for characters the
+// program's code page could not read from the sheet: the imported text is the
+// name as held with some of its characters the code page cannot show left
+// out (bytes beyond ASCII, or the "?" a character of the register's map the
+// code page lacks shows as), and nothing else (padding aside). Such a name is
+// kept: a job written under another code page (a European job's Ö opened
+// under 932) keeps the letters the sheet holds too.
+static bool SameNameButForLostCharacters(std::string_view held, std::string_view imported)
+{
+    while (!held.empty() && held.back() == ' ')
+        held.remove_suffix(1);
+    while (!imported.empty() && imported.back() == ' ')
+        imported.remove_suffix(1);
+    if (held.size() <= imported.size())
+        return false;
+    std::size_t i = 0;
+    for (const char c : held) {
+        if (i < imported.size() && imported[i] == c)
+            ++i;
+        else if (static_cast<unsigned char>(c) < 0x80 && c != '?')
+            return false;
+    }
+    return i == imported.size();
+}
+
 ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int codeSource,
                         const std::vector<ImportPair>& pairs, const ExchangeProgress& progress)
 {
@@ -244,7 +269,17 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
                 report.ValueColumns.push_back(pair.Source);
                 continue;
             }
-            if (check.Lost || sheet.lostCharacters(taken[i].sheetRow, pair.Source)) {
+            const bool codePageLost = sheet.lostCharacters(taken[i].sheetRow, pair.Source);
+            if (codePageLost && !check.Lost && entry && (entry->Letter == 'N' || entry->Letter == 'n' || entry->Letter == 'U') &&
+                SameNameButForLostCharacters(table.Store().Cell(pair.Column, row), check.Value)) {
+                ++report.NamesKept;
+                report.KeptRows.push_back(taken[i].sheetRow + 1);
+                report.KeptColumns.push_back(pair.Source);
+                continue;
+            }
+            report.LostToCodePage += codePageLost ? 1 : 0;
+            report.LostToCharSet += check.Lost ? 1 : 0;
+            if (check.Lost || codePageLost) {
                 ++report.LostCharacters;
                 report.LostRows.push_back(taken[i].sheetRow + 1);
                 report.LostColumns.push_back(pair.Source);

@@ -49,8 +49,17 @@ struct ImportReport {
     // whole units and are not counted.
     int SmallestUnit = 0;
     // Cells whose characters the code page cannot hold were left out of (the
-    // rest of the text imported).
+    // rest of the text imported); of them, the cells the program's code page
+    // lost characters of, and those whose characters the register's
+    // character set (a kanji model: the job's kanji table) lacks.
     int LostCharacters = 0;
+    int LostToCodePage = 0, LostToCharSet = 0;
+    // Names the job holds that the sheet gives without characters the code
+    // page could not read (the same name otherwise): kept as the job holds
+    // them, never replaced by the shorter text. KeptRows, KeptColumns: their
+    // sheet rows and the read table's columns.
+    int NamesKept = 0;
+    std::vector<int> KeptRows, KeptColumns;
     // Rows left out whole, the PLU untouched, for cells whose value the file
     // does not hold: a formula saved without its result, and a date in a
     // column that takes a number or a code (a date in a text column is read
