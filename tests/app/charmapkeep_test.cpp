@@ -203,7 +203,7 @@ TEST_F(CharMapKeep, AnUnsavedNameAndAMapChangeLeaveTheOtherOneFieldRecordsAsThey
     }
     withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
         ASSERT_EQ(grid->Cells(7, 2), QString::fromUtf8("\xc3\x91"));   // code 81
-        retypeCell(grid, 7, 2, QString::fromUtf8("\xc3\xa9"));
+        retypeMapCell(grid, 7, 2, QString::fromUtf8("\xc3\xa9"));
     });
     for (job::EditorBase *w : windows) {
         const QAbstractItemModel *m = w->DataGrid()->model();
@@ -592,7 +592,7 @@ TEST_F(CharMapKeep, LookUpPluShowsItsNamesThroughTheNewMap)
     EXPECT_EQ(shown[1], was);
 
     withMap(*f, "AOption_Kanji", "KanjiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
-        retypeCell(grid, 1, 2, other);
+        retypeMapCell(grid, 1, 2, other);
     });
     QApplication::processEvents();
     for (const char *when : {"open", "opened again"}) {
@@ -661,7 +661,7 @@ TEST_F(CharMapKeep, AMapWindowShowsTheFileAsItNowIsAndWritesOnlyAnEdit)
     const std::string theirs = dat;
     BoxAnswers asked({QMessageBox::No});
     withMap(*f, "AOption_Kanji", "KanjiTableForm", [&](QDialog *, controls::TStrColGrid *grid) {
-        retypeCell(grid, 1, 3, QString::fromUtf8("\xe4\xba\x9c"));   // entry 1
+        retypeMapCell(grid, 1, 3, QString::fromUtf8("\xe4\xba\x9c"));   // entry 1
         writeFile(QStringLiteral("W210.kcm"), theirs);
     });
     ASSERT_EQ(asked.texts.size(), 1);
