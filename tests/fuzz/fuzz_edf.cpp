@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     fuzz::check(lines.exists(), "the file is read");
     orvik::FinishEdfFile(203, file);
     fuzz::check(orvik::ReadEDFStatus(model, file) == 0 && model == 203, "a finished file has its trailer");
-    fuzz::check(orvik::EdfLines(file).size() == lines.size(), "finishing keeps every line");
+    // A control code inside a line becomes a blank, so an end mark inside a
+    // line no longer ends the file: the finished file holds every received line.
+    fuzz::check(orvik::EdfLines(file).size() == orvik::ReceivedJobLines(data).size(), "finishing keeps every line");
     fuzz::clear();
     return 0;
 }
