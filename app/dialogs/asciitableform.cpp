@@ -237,7 +237,9 @@ bool TAsciiTableForm::OkBtnClick()
     std::string bytes = table_;
     if (const std::optional<std::string> now = mapFileAsFound(target); now && now->size() > table_.size())
         bytes += now->substr(table_.size());
-    return saveMapFile(this, target, bytes, table_ != shown_, found_) != MapSave::Back;
+    // Without a job OK sets the program's own map as shown.
+    const bool edited = table_ != shown_ || !jobState().JobOpen;
+    return saveMapFile(this, target, bytes, edited, found_) != MapSave::Back;
 }
 
 std::string TAsciiTableForm::cellTable() const

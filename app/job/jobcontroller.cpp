@@ -365,22 +365,23 @@ int JobController::File_Open(const std::vector<orvik::EdfListEntry>& list)
         d->damagedPara = r == 101 && QFileInfo(qpath(st.ParaPath)).isFile() ? qpath(st.ParaPath) : QString();
         st.Progress = saved;
         d->progress(0, 0);
-        // A damaged character map is not taken (names would turn into "?" at
-        // the next save of any of their records): named, the built-in table kept.
+        // A damaged character map is not taken (names would turn into "?" or
+        // blanks at the next save of any of their records): named, the
+        // model's or the program's own table kept.
+        const auto nameDamagedMap = [&](const std::string& file, const std::string& fault, const char* table,
+                                        const char* window) {
+            DialogService::warning(
+                d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
+                tableText(0, 0, 0, "The %1 \"%2\" is damaged: %3.\nThe names are shown and saved through %4; the "
+                                   "file stays as it is until a map edited in the %5 window is saved over it.")
+                    .arg(QLatin1String(window[0] == 'E' ? "character map" : "kanji character map"),
+                         QDir::toNativeSeparators(qpath(file)), QString::fromStdString(fault), QLatin1String(table),
+                         QLatin1String(window)));
+        };
         if (r == 0 && !tables.Chars.EcrFileFault.empty())
-            DialogService::warning(
-                d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-                tableText(0, 0, 0, "The character map \"%1\" is damaged: %2.\nThe names are shown and saved through "
-                                   "the model's own character table; the file stays as it is until a map edited in "
-                                   "the ECR Character Map window is saved over it.")
-                    .arg(QDir::toNativeSeparators(qpath(st.EcmPath)), QString::fromStdString(tables.Chars.EcrFileFault)));
+            nameDamagedMap(st.EcmPath, tables.Chars.EcrFileFault, "the model's own character table", "ECR Character Map");
         if (r == 0 && tables.Chars.KanjiMode == 1 && !tables.Chars.KanjiFileFault.empty())
-            DialogService::warning(
-                d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
-                tableText(0, 0, 0, "The kanji character map \"%1\" is damaged: %2.\nThe names are shown and saved "
-                                   "through the program's own kanji table; the file stays as it is until a map edited in "
-                                   "the Kanji Character Map window is saved over it.")
-                    .arg(QDir::toNativeSeparators(qpath(st.KcmPath)), QString::fromStdString(tables.Chars.KanjiFileFault)));
+            nameDamagedMap(st.KcmPath, tables.Chars.KanjiFileFault, "the program's own kanji table", "Kanji Character Map");
     } else {
         tables.Lists.Free();
         st.PluGFieldUsed = false;

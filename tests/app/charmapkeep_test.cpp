@@ -88,6 +88,27 @@ protected:
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
     }
+    // Another job (written as jobBytes) opened beside a damaged map file
+    // (mapBytes): the open names the file and what is wrong with it (word).
+    orvik::TMainForm &openWithDamagedMap(const QString &job, const std::string &jobBytes, const QString &map,
+                                         const std::string &mapBytes, const char *word)
+    {
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        writeFile(map, mapBytes);
+        writeFile(job, jobBytes);
+        orvik::TMainForm &f = startForm();
+        f.activateWindow();
+        BoxAnswers ok({QMessageBox::Ok});
+        EXPECT_EQ(f.jobs()->OpenJob(path(job)), 0);
+        EXPECT_EQ(ok.texts.size(), 1);
+        const QString said = ok.texts.value(0);
+        EXPECT_TRUE(said.contains(map)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(word))) << said.toStdString();
+        return f;
+    }
     // The first clerk's secret code retyped in the clerk window.
     static void retypeFirstClerkCode(job::EditorBase *clerk, const QString &code)
     {
@@ -297,21 +318,9 @@ TEST_F(CharMapKeep, ADamagedMapIsNamedAtTheOpenAndTheBuiltInTableKept)
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (form_ && form_->jobs()->JobOpen()) {
-            BoxAnswers no({QMessageBox::No, QMessageBox::No});
-            form_->jobs()->AFile_CloseExecute();
-        }
         const QString job = QStringLiteral("D%1.EDF").arg(++n);
         const QString ecm = QStringLiteral("D%1.ecm").arg(n);
-        writeFile(ecm, c.bytes);
-        writeFile(job, sample);
-        orvik::TMainForm &f = startForm();
-        f.activateWindow();
-        BoxAnswers ok({QMessageBox::Ok});
-        ASSERT_EQ(f.jobs()->OpenJob(path(job)), 0);
-        ASSERT_EQ(ok.texts.size(), 1);
-        EXPECT_TRUE(ok.texts[0].contains(ecm)) << ok.texts[0].toStdString();
-        EXPECT_TRUE(ok.texts[0].contains(QLatin1String(c.word))) << ok.texts[0].toStdString();
+        orvik::TMainForm &f = openWithDamagedMap(job, sample, ecm, c.bytes, c.word);
         EXPECT_EQ(std::string(orvik::jobTables().Chars.EcrCharTable.begin(), orvik::jobTables().Chars.EcrCharTable.end()),
                   builtIn);
 
@@ -496,21 +505,9 @@ TEST_F(CharMapKeep, ADamagedKanjiMapIsNamedAtTheOpenAndTheProgramsTableUsed)
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (form_ && form_->jobs()->JobOpen()) {
-            BoxAnswers no({QMessageBox::No, QMessageBox::No});
-            form_->jobs()->AFile_CloseExecute();
-        }
         const QString job = QStringLiteral("K%1.EDF").arg(++n);
         const QString kcm = QStringLiteral("K%1.kcm").arg(n);
-        writeFile(kcm, c.bytes);
-        writeFile(job, sample);
-        orvik::TMainForm &f = startForm();
-        f.activateWindow();
-        BoxAnswers ok({QMessageBox::Ok});
-        ASSERT_EQ(f.jobs()->OpenJob(path(job)), 0);
-        ASSERT_EQ(ok.texts.size(), 1);
-        EXPECT_TRUE(ok.texts[0].contains(kcm)) << ok.texts[0].toStdString();
-        EXPECT_TRUE(ok.texts[0].contains(QLatin1String(c.word))) << ok.texts[0].toStdString();
+        orvik::TMainForm &f = openWithDamagedMap(job, sample, kcm, c.bytes, c.word);
         EXPECT_EQ(orvik::jobTables().Chars.KanjiTable(), dat);
 
         job::EditorBase *plu = openFromMenu(f, "AEdit_PLU");

@@ -46,7 +46,7 @@ protected:
 
 // ECR Character Map on the classic sample: "K" clicked, Q typed (nothing
 // opens, nothing changes), then the cell editor opened with Enter and Q typed
-// (the cell keeps "K").
+// (the cell keeps "K"); OK writes nothing.
 TEST_F(CharMapWindows, SingleByteMapIgnoresKeysInFilledCells)
 {
     orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("C101.EDF"));
@@ -66,9 +66,9 @@ TEST_F(CharMapWindows, SingleByteMapIgnoresKeysInFilledCells)
         EXPECT_EQ(grid->Cells(3, 12), QStringLiteral("K"));
         ok(d);
     });
-    std::string ecm = readFile(QStringLiteral("C101.ecm"));
-    ASSERT_GE(ecm.size(), 225u);
-    EXPECT_EQ(ecm[75 - 32], 'K');
+    // Nothing was edited: nothing is written, and code 75 is still K.
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("C101.ecm"))));
+    EXPECT_EQ(orvik::jobTables().Chars.EcrToPcText("K"), "K");
 }
 
 // ECR Character Map on the large sample: the Double width character box
@@ -82,8 +82,12 @@ TEST_F(CharMapWindows, DoubleWidthBoxRefusesACharacterTheTableHoldsOrTheCodePage
     orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("M203.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
-    withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *d, controls::TStrColGrid *) { ok(d); });
-    const std::string ecm = readFile(QStringLiteral("M203.ecm"));
+    std::string ecm;
+    {
+        const auto t = orvik::BuiltInEcrCharTable(203);
+        ecm.assign(t.begin(), t.end());
+    }
+    writeFile(QStringLiteral("M203.ecm"), ecm);
     ASSERT_EQ(ecm.size(), 225u);
     withMap(*f, "AOption_Ascii", "AsciiTableForm", [&](QDialog *d, controls::TStrColGrid *grid) {
         auto *box = d->findChild<controls::TEcrNameEdit *>(QStringLiteral("DwChar"));

@@ -880,7 +880,8 @@ TEST_F(PluRangeWindows, TheRangeDeleteQuestionNamesWhatTheSaveRemoves)
 // A list sorted by name, scrolled down, a PLU deleted (Single PLU, Yes) and
 // the job saved: the rows keep the name order and its mark, the current PLU
 // stays current where it stood in the view, and Down goes to its neighbour
-// in the name order. A second save (nothing edited) changes nothing of it.
+// in the name order. A second save (nothing edited) changes nothing of it,
+// nor does a save after another program deleted a PLU.
 TEST_F(PluRangeWindows, DeleteThenSaveKeepsTheSortTheCurrentPluAndItsView)
 {
     controls::TStringGridEx *grid = openGenerated(QStringLiteral("S.EDF"));
@@ -938,6 +939,32 @@ TEST_F(PluRangeWindows, DeleteThenSaveKeepsTheSortTheCurrentPluAndItsView)
     const auto at = std::find(expected.begin(), expected.end(), current);
     ASSERT_NE(at + 1, expected.end());
     EXPECT_EQ(grid->Cells(1, grid->Row()).toStdString(), *(at + 1));
+
+    // Another program deletes a PLU below the view; a price typed on the
+    // current PLU is saved with Yes to "changed on disk": the window reads
+    // the job anew, in the heading's order, on the same PLU at the same place.
+    pressKey(Qt::Key_Up);
+    const std::string gone = expected[std::size_t(grid->TopRow() + grid->VisibleRowCount() + 10)];
+    std::string bytes = readFile(job_);
+    const std::size_t line = bytes.find("\r\n9010:R" + gone + "\t");
+    ASSERT_NE(line, std::string::npos);
+    bytes.erase(line, bytes.find("\r\n", line + 2) - line);
+    writeFile(job_, bytes);
+    expected.erase(std::find(expected.begin(), expected.end(), gone));
+    typeIntoRow(grid, "Std Prices 1", grid->Row(), QStringLiteral("4.56"));
+    const int priceTop = grid->Row() - grid->TopRow();
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        form_->action(QStringLiteral("AFile_Save"))->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(yes.texts.size(), 1);
+    }
+    EXPECT_EQ(lineOf(readFile(job_), "9010:R" + gone + "\t"), std::string());
+    EXPECT_EQ(listed(grid), expected);
+    EXPECT_TRUE(grid->SortedHeadingShown());
+    EXPECT_EQ(grid->SortedHeadingCol(), name);
+    EXPECT_EQ(grid->Cells(1, grid->Row()).toStdString(), current);
+    EXPECT_EQ(grid->Row() - grid->TopRow(), priceTop);
 }
 
 }  // namespace
