@@ -18,6 +18,14 @@ bool jobTakesKanji()
 
 bool codePageIsDoubleByte() { return common::EncodeText(QStringLiteral("\u611B")).size() == 2; }
 
+// The note of the texts' item (its own words where the texts lack it), the
+// code page named in it.
+QString noteNamingTheCodePage(int item, const QString &fallback)
+{
+    const QString text = common::FormText(10, 240, item);
+    return (text.isEmpty() ? fallback : text).arg(common::CodePage());
+}
+
 }  // namespace
 
 bool JobHoldsKanjiOfItsTable() { return jobTables().Chars.KanjiMode == 1; }
@@ -26,24 +34,19 @@ QString SingleByteJobCodePageNote()
 {
     if (jobTakesKanji() || !codePageIsDoubleByte())
         return {};
-    QString text = common::FormText(10, 240, 27);
-    if (text.isEmpty())
-        text = QStringLiteral("This job's register takes no kanji, and the program's code page (%1) is the "
-                              "CodePage setting in [Option] of the orvik.ini in your .config/orvik folder, one for every job: set "
-                              "windows-1252 there and start orvik again.");
-    return text.arg(common::CodePage());
+    return noteNamingTheCodePage(27, QStringLiteral("This job's register takes no kanji, and the program's code page "
+                                                   "(%1) is the CodePage setting in [Option] of the orvik.ini in your "
+                                                   ".config/orvik folder, one for every job: set windows-1252 there "
+                                                   "and start orvik again."));
 }
 
 QString KanjiCodePageNote()
 {
     if (!jobTakesKanji() || codePageIsDoubleByte())
         return {};
-    QString text = common::FormText(10, 240, 24);
-    if (text.isEmpty())
-        text = QStringLiteral("This model's register takes kanji, which the program's code page (%1) cannot hold: "
-                              "set CodePage=932 in the [Option] section of orvik.ini beside the program and start "
-                              "orvik again.");
-    return text.arg(common::CodePage());
+    return noteNamingTheCodePage(24, QStringLiteral("This model's register takes kanji, which the program's code page "
+                                                   "(%1) cannot hold: set CodePage=932 in the [Option] section of "
+                                                   "orvik.ini beside the program and start orvik again."));
 }
 
 QString KanjiCodePageShortNote()
