@@ -238,6 +238,17 @@ TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAround
     const std::string two = lines.Before().at("6501:R00000002");
     Window w = openCustomers(*f);
     ASSERT_NE(w.form, nullptr);
+    // Sorted by name, descending: customers 3, 2, 1.
+    int nameCol = -1;
+    for (int c = 1; c < w.grid->ColCount() && nameCol < 0; ++c)
+        if (w.grid->Cells(c, 0).contains(QStringLiteral("Customer Name")))
+            nameCol = c;
+    ASSERT_GT(nameCol, 0);
+    clickHeading(w.grid, nameCol);
+    if (rowOf(w, QStringLiteral("00000003")) != 1)
+        clickHeading(w.grid, nameCol);
+    ASSERT_EQ(rowOf(w, QStringLiteral("00000003")), 1);
+    ASSERT_TRUE(w.grid->SortedHeadingShown());
     clickCustomer(w, QStringLiteral("00000002"));
     retype(w.address[1], QStringLiteral("ADDR X"));
     ASSERT_TRUE(w.form->HasChanges());
@@ -266,6 +277,9 @@ TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAround
         EXPECT_EQ(w.number->text(), QStringLiteral("00000002"));
         EXPECT_EQ(w.address[1]->text(), QStringLiteral("ADDR X"));
         EXPECT_TRUE(w.form->HasChanges());
+        EXPECT_EQ(rowOf(w, QStringLiteral("00000003")), 1);
+        EXPECT_EQ(rowOf(w, QStringLiteral("00000001")), 3);
+        EXPECT_TRUE(w.grid->SortedHeadingShown());
         const int row = rowOf(w, QStringLiteral("00000002"));
         ASSERT_GT(row, 0);
         EXPECT_EQ(w.grid->Row(), row);
