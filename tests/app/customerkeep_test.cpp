@@ -6,6 +6,7 @@
 // exactly the fields typed (every other record line byte for byte as before).
 #include "editorwindows.h"
 #include "gridinput.h"
+#include "textroutes.h"
 
 #include "../common/recordchange.h"
 
@@ -314,18 +315,6 @@ TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAround
                                {"7001:2", LineChange::Holds("NSAVED2")}}));
 }
 
-// Characters the key tables of the test library do not know, as keys.
-void typeText(QWidget *w, const QString &text)
-{
-    for (char32_t ch : text.toUcs4()) {
-        const QString key = QString::fromUcs4(&ch, 1);
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
-        QApplication::sendEvent(w, &release);
-    }
-}
-
 // A customer named with characters of the register's map, its second
 // address line typed and not saved; the map's cell of one of the name's
 // characters changed in the map window (Options), then File > Save. The
@@ -427,7 +416,7 @@ TEST_F(CustomerKeep, AMapChangeWhileACustomerIsEditedRewritesNoNameNobodyTyped)
                        QTest::keyClick(editor, Qt::Key_End);
                        QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
                        QTest::keyClick(editor, Qt::Key_Delete);
-                       typeText(editor, c.to);
+                       enterText(editor, TextRoute::Typed, c.to);
                        QTest::keyClick(editor, Qt::Key_Return);
                        EXPECT_EQ(grid->Cells(col, row), c.to);
                        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
