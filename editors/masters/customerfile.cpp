@@ -325,7 +325,8 @@ std::string ItemField(const Plan& plan, int item, const std::vector<std::string>
     }
     case 'N':
     case 'A':
-        return orvik::PcToEcrText(InForm(form, plan, item, cell(f.Extra)));
+        // Typed, imported or added: the job's one form of the field.
+        return orvik::PcToEcrText(InForm(form, plan, item, Unpadded(cell(f.Extra))));
     default:
         return orvik::PcToEcrText(cell(f.Extra));
     }
