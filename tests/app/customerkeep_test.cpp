@@ -315,6 +315,54 @@ TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAround
                                {"7001:2", LineChange::Holds("NSAVED2")}}));
 }
 
+// Customer 3 deleted in the window and customer 2's address line typed, not
+// saved; another window's Close > Yes shows the window anew without bringing
+// customer 3 back; the window's save then deletes it and writes the line.
+TEST_F(CustomerKeep, ACustomerDeletedAndNotSavedStaysOutWhenShownAnew)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const RecordChange lines(path(QStringLiteral("S.EDF")));
+    const std::string two = lines.Before().at("6501:R00000002");
+    Window w = openCustomers(*f);
+    ASSERT_NE(w.form, nullptr);
+    const int rows = w.form->DataRowCount();
+    clickCustomer(w, QStringLiteral("00000003"));
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        QTest::mouseClick(w.form->findChild<QToolButton *>(QStringLiteral("DelBtn")), Qt::LeftButton);
+        ASSERT_TRUE(yes.done());
+    }
+    keyboardBack();
+    clickCustomer(w, QStringLiteral("00000002"));
+    retype(w.address[1], QStringLiteral("ADDR X"));
+
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    clickGridCell(qobject_cast<controls::TCustomStringGrid *>(clerk->DataGrid()), 1, 2);
+    auto *box = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(box, nullptr);
+    retype(box, QStringLiteral("CLOSED2"));
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        ASSERT_TRUE(clerk->parentWidget()->close());
+        settle();
+    }
+    keyboardBack();
+    EXPECT_EQ(w.form->DataRowCount(), rows - 1);
+    EXPECT_EQ(rowOf(w, QStringLiteral("00000003")), -1);
+    EXPECT_EQ(w.number->text(), QStringLiteral("00000002"));
+    EXPECT_EQ(w.address[1]->text(), QStringLiteral("ADDR X"));
+
+    w.form->activateWindow();
+    QTest::mouseClick(w.address[1], Qt::LeftButton);
+    ctrlS();
+    EXPECT_TRUE(changed(lines, {{"6501:R00000002", LineChange::Is(withField(two, 'A', padded("ADDR X", 24), 1))},
+                                {"6501:R00000003", LineChange::Is("")},
+                                {"7001:2", LineChange::Holds("NCLOSED2")}}));
+}
+
 // A customer named with characters of the register's map, its second
 // address line typed and not saved; the map's cell of one of the name's
 // characters changed in the map window (Options), then File > Save. The
