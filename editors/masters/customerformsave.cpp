@@ -246,11 +246,15 @@ void TEditCustomerFileForm::ShowJobAsItStands()
                 rowsChanged = true;
                 currentChanged = currentChanged || r == current;
             }
+        const int numberCol = plan_.Column('R');
         for (std::string_view data : gained) {
             const int row = store.RowCount();
             store.SetRowCount(row + 1);
             setRowFromJob(row, data);
             rowsChanged = true;
+            // A customer an import left out of the grid is in it again.
+            if (numberCol >= 0)
+                outside_.erase(customer::NumberKey(store.Cell(numberCol, row)));
         }
     }
     readChars_ = orvik::jobTables().Chars;
