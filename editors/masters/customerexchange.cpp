@@ -368,6 +368,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         gridRows.push_back(row);
     }
 
+    edits_.reserve(edits_.size() + gridRows.size());
     // The paired values, each on its own file row's customer.
     std::vector<bool> filled(std::size_t(plan_.ColumnCount), false);
     filled[std::size_t(numberCol)] = true;  // the numbers of the row list stay

@@ -86,6 +86,39 @@ std::vector<std::string> flagValues(std::string_view field, int count)
     return out;
 }
 
+// The item each field of a line goes to (-1: none): a letter's first item,
+// and consecutive A fields to successive A items. Empty fields go nowhere
+// and leave the run of A fields as it was.
+std::vector<int> itemsOfFields(const Plan& plan, const std::vector<std::string>& fields)
+{
+    std::vector<int> out(fields.size(), -1);
+    int lastA = -1;  // the A item the previous field went to
+    bool previousA = false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].empty())
+            continue;
+        const char letter = fields[i][0];
+        if (letter < 'A' || letter > 'Z') {
+            previousA = false;
+            continue;
+        }
+        int item = plan.FirstItem(letter);
+        if (letter == 'A' && previousA) {
+            item = -1;
+            for (std::size_t k = std::size_t(lastA) + 1; k < plan.Items.size(); ++k)
+                if (plan.Items[k].Letter == 'A') {
+                    item = int(k);
+                    break;
+                }
+        }
+        previousA = letter == 'A';
+        if (letter == 'A' && item >= 0)
+            lastA = item;
+        out[i] = item;
+    }
+    return out;
+}
+
 }  // namespace
 
 Plan MakePlan(const std::vector<orvik::ParaField>& layout, std::string_view order)
@@ -134,31 +167,15 @@ void ReadLine(const Plan& plan, std::string_view data, std::vector<std::string>&
     cells.assign(std::size_t(plan.ColumnCount), std::string());
     raw.assign(plan.Items.size(), std::string());
     present.assign(plan.Items.size(), false);
-    int lastA = -1;  // the A item the previous field went to
-    bool previousA = false;
-    for (const std::string& field : common::SplitTabText(data)) {
-        if (field.empty())
-            continue;
-        const char letter = field[0];
-        const std::string_view value = std::string_view(field).substr(1);
-        if (letter < 'A' || letter > 'Z') {
-            previousA = false;
-            continue;
-        }
-        int item = plan.FirstItem(letter);
-        if (letter == 'A' && previousA) {
-            item = -1;
-            for (std::size_t i = std::size_t(lastA) + 1; i < plan.Items.size(); ++i)
-                if (plan.Items[i].Letter == 'A') {
-                    item = int(i);
-                    break;
-                }
-        }
-        previousA = letter == 'A';
+    const std::vector<std::string> fields = common::SplitTabText(data);
+    const std::vector<int> items = itemsOfFields(plan, fields);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const int item = items[i];
         if (item < 0)
             continue;
-        if (letter == 'A')
-            lastA = item;
+        const std::string& field = fields[i];
+        const char letter = field[0];
+        const std::string_view value = std::string_view(field).substr(1);
         const orvik::ParaField& f = plan.Items[std::size_t(item)];
         if (f.Extra < 0 || !KnownLetter(letter)) {
             raw[std::size_t(item)] = std::string(value);
@@ -308,7 +325,8 @@ std::string ItemField(const Plan& plan, int item, const std::vector<std::string>
     }
     case 'N':
     case 'A':
-        return orvik::PcToEcrText(InForm(form, plan, item, cell(f.Extra)));
+        // Typed, imported or added: the job's one form of the field.
+        return orvik::PcToEcrText(InForm(form, plan, item, Unpadded(cell(f.Extra))));
     default:
         return orvik::PcToEcrText(cell(f.Extra));
     }
@@ -317,30 +335,7 @@ std::string ItemField(const Plan& plan, int item, const std::vector<std::string>
 std::string ComposeFields(const Plan& plan, std::string_view data, const NotedFields& noted)
 {
     std::vector<std::string> fields = data.empty() ? std::vector<std::string>() : common::SplitTabText(data);
-    // The item of each field, as ReadLine places it (-1: none).
-    std::vector<int> itemOf(fields.size(), -1);
-    int lastA = -1;
-    bool previousA = false;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const char letter = fields[i].empty() ? '\0' : fields[i][0];
-        if (letter < 'A' || letter > 'Z') {
-            previousA = false;
-            continue;
-        }
-        int item = plan.FirstItem(letter);
-        if (letter == 'A' && previousA) {
-            item = -1;
-            for (std::size_t k = std::size_t(lastA) + 1; k < plan.Items.size(); ++k)
-                if (plan.Items[k].Letter == 'A') {
-                    item = int(k);
-                    break;
-                }
-        }
-        previousA = letter == 'A';
-        if (letter == 'A' && item >= 0)
-            lastA = item;
-        itemOf[i] = item;
-    }
+    std::vector<int> itemOf = itemsOfFields(plan, fields);
     for (const auto& [item, value] : noted) {
         if (item < 0 || std::size_t(item) >= plan.Items.size())
             continue;

@@ -82,7 +82,8 @@ std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, c
 using NotedFields = std::map<int, std::string>;
 
 // The value of item's field (after its letter, in register codes) that the
-// cells show: a name or address line in the job's form (InForm); flag values
+// cells show: a name or address line without its blanks at the end, then in
+// the job's form (InForm), whatever route filled the cell; flag values
 // each after "/" as the record read (raw, present) ends them, or the form's way.
 std::string ItemField(const Plan& plan, int item, const std::vector<std::string>& cells, const RecordForm& form,
                       const std::vector<std::string>& raw, const std::vector<bool>& present);

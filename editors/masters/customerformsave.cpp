@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_set>
 #include <cmath>
 #include <stdexcept>
 
@@ -210,13 +211,18 @@ void TEditCustomerFileForm::ShowJobAsItStands()
     std::vector<bool> seen(std::size_t(DataRowCount()) + 1, false);
     bool changed = false, rowsChanged = false, currentChanged = mapsChanged;
     std::vector<std::string_view> gained;
+    // Customers deleted in the window and not saved yet stay out of it.
+    std::unordered_set<std::string> deleted;
+    for (const std::string& d : deleted_)
+        deleted.insert(custFileType_ == 1 ? orvik::RecordKeyOf(d) : prefix + "R" + orvik::PcToEcrText(d));
     {
         UpdatingScope scope(*this);
         for (std::string_view l : block) {
             const std::string_view data = l.substr(prefix.size());
             const auto it = rowOf.find(orvik::RecordKeyOf(l));
             if (it == rowOf.end()) {
-                gained.push_back(data);
+                if (!deleted.count(orvik::RecordKeyOf(l)))
+                    gained.push_back(data);
                 continue;
             }
             const int row = it->second;
@@ -240,11 +246,15 @@ void TEditCustomerFileForm::ShowJobAsItStands()
                 rowsChanged = true;
                 currentChanged = currentChanged || r == current;
             }
+        const int numberCol = plan_.Column('R');
         for (std::string_view data : gained) {
             const int row = store.RowCount();
             store.SetRowCount(row + 1);
             setRowFromJob(row, data);
             rowsChanged = true;
+            // A customer an import left out of the grid is in it again.
+            if (numberCol >= 0)
+                outside_.erase(customer::NumberKey(store.Cell(numberCol, row)));
         }
     }
     readChars_ = orvik::jobTables().Chars;

@@ -6,6 +6,7 @@
 // exactly the fields typed (every other record line byte for byte as before).
 #include "editorwindows.h"
 #include "gridinput.h"
+#include "textroutes.h"
 
 #include "../common/recordchange.h"
 
@@ -238,6 +239,17 @@ TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAround
     const std::string two = lines.Before().at("6501:R00000002");
     Window w = openCustomers(*f);
     ASSERT_NE(w.form, nullptr);
+    // Sorted by name, descending: customers 3, 2, 1.
+    int nameCol = -1;
+    for (int c = 1; c < w.grid->ColCount() && nameCol < 0; ++c)
+        if (w.grid->Cells(c, 0).contains(QStringLiteral("Customer Name")))
+            nameCol = c;
+    ASSERT_GT(nameCol, 0);
+    clickHeading(w.grid, nameCol);
+    if (rowOf(w, QStringLiteral("00000003")) != 1)
+        clickHeading(w.grid, nameCol);
+    ASSERT_EQ(rowOf(w, QStringLiteral("00000003")), 1);
+    ASSERT_TRUE(w.grid->SortedHeadingShown());
     clickCustomer(w, QStringLiteral("00000002"));
     retype(w.address[1], QStringLiteral("ADDR X"));
     ASSERT_TRUE(w.form->HasChanges());
@@ -266,6 +278,9 @@ TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAround
         EXPECT_EQ(w.number->text(), QStringLiteral("00000002"));
         EXPECT_EQ(w.address[1]->text(), QStringLiteral("ADDR X"));
         EXPECT_TRUE(w.form->HasChanges());
+        EXPECT_EQ(rowOf(w, QStringLiteral("00000003")), 1);
+        EXPECT_EQ(rowOf(w, QStringLiteral("00000001")), 3);
+        EXPECT_TRUE(w.grid->SortedHeadingShown());
         const int row = rowOf(w, QStringLiteral("00000002"));
         ASSERT_GT(row, 0);
         EXPECT_EQ(w.grid->Row(), row);
@@ -300,16 +315,52 @@ TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAround
                                {"7001:2", LineChange::Holds("NSAVED2")}}));
 }
 
-// Characters the key tables of the test library do not know, as keys.
-void typeText(QWidget *w, const QString &text)
+// Customer 3 deleted in the window and customer 2's address line typed, not
+// saved; another window's Close > Yes shows the window anew without bringing
+// customer 3 back; the window's save then deletes it and writes the line.
+TEST_F(CustomerKeep, ACustomerDeletedAndNotSavedStaysOutWhenShownAnew)
 {
-    for (char32_t ch : text.toUcs4()) {
-        const QString key = QString::fromUcs4(&ch, 1);
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
-        QApplication::sendEvent(w, &release);
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const RecordChange lines(path(QStringLiteral("S.EDF")));
+    const std::string two = lines.Before().at("6501:R00000002");
+    Window w = openCustomers(*f);
+    ASSERT_NE(w.form, nullptr);
+    const int rows = w.form->DataRowCount();
+    clickCustomer(w, QStringLiteral("00000003"));
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        QTest::mouseClick(w.form->findChild<QToolButton *>(QStringLiteral("DelBtn")), Qt::LeftButton);
+        ASSERT_TRUE(yes.done());
     }
+    keyboardBack();
+    clickCustomer(w, QStringLiteral("00000002"));
+    retype(w.address[1], QStringLiteral("ADDR X"));
+
+    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+    ASSERT_NE(clerk, nullptr);
+    clickGridCell(qobject_cast<controls::TCustomStringGrid *>(clerk->DataGrid()), 1, 2);
+    auto *box = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(box, nullptr);
+    retype(box, QStringLiteral("CLOSED2"));
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        ASSERT_TRUE(clerk->parentWidget()->close());
+        settle();
+    }
+    keyboardBack();
+    EXPECT_EQ(w.form->DataRowCount(), rows - 1);
+    EXPECT_EQ(rowOf(w, QStringLiteral("00000003")), -1);
+    EXPECT_EQ(w.number->text(), QStringLiteral("00000002"));
+    EXPECT_EQ(w.address[1]->text(), QStringLiteral("ADDR X"));
+
+    w.form->activateWindow();
+    QTest::mouseClick(w.address[1], Qt::LeftButton);
+    ctrlS();
+    EXPECT_TRUE(changed(lines, {{"6501:R00000002", LineChange::Is(withField(two, 'A', padded("ADDR X", 24), 1))},
+                                {"6501:R00000003", LineChange::Is("")},
+                                {"7001:2", LineChange::Holds("NCLOSED2")}}));
 }
 
 // A customer named with characters of the register's map, its second
@@ -413,7 +464,7 @@ TEST_F(CustomerKeep, AMapChangeWhileACustomerIsEditedRewritesNoNameNobodyTyped)
                        QTest::keyClick(editor, Qt::Key_End);
                        QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
                        QTest::keyClick(editor, Qt::Key_Delete);
-                       typeText(editor, c.to);
+                       enterText(editor, TextRoute::Typed, c.to);
                        QTest::keyClick(editor, Qt::Key_Return);
                        EXPECT_EQ(grid->Cells(col, row), c.to);
                        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);

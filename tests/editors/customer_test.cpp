@@ -663,8 +663,9 @@ protected:
     int matchings_ = 0;
 };
 
-const std::vector<std::string> kImported = {"6501:R000007\tNBO      \tG00\tS00\tF00/",
-                                            "6501:R000009\tNCY      \tG00\tS00\tF00/", "6501:R5\tNBOB\tG01\tS00\tF00/"};
+// The job keeps its names unpadded ("NBOB"): imported names take that form too.
+const std::vector<std::string> kImported = {"6501:R000007\tNBO\tG00\tS00\tF00/", "6501:R000009\tNCY\tG00\tS00\tF00/",
+                                            "6501:R5\tNBOB\tG01\tS00\tF00/"};
 
 std::vector<std::string> sorted(std::vector<std::string> v)
 {
