@@ -122,11 +122,12 @@ protected:
     std::unique_ptr<linktest::SimRegister> sim_;
 };
 
-// The table: how the third register's job file came to be unsendable, and how
+// The table: how the third register's job file came to be unsendable (an end mark
+// giving model 0 too: the save asks the send check itself), and how
 // the edit of its clerk is saved (Ctrl+S, or the window's Send).
 TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAllLeavesItOut)
 {
-    enum class Damage { CutBeforeOpen, CutWhileOpen, OtherModel };
+    enum class Damage { CutBeforeOpen, CutWhileOpen, OtherModel, ModelZero };
     struct Case {
         const char *name;
         Damage damage;
@@ -139,6 +140,8 @@ TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAl
         {"cut while open, Yes to changed on disk; the window's Send", Damage::CutWhileOpen, true},
         {"a job of another model, No; Ctrl+S", Damage::OtherModel, false},
         {"a job of another model, No; the window's Send", Damage::OtherModel, true},
+        {"an end mark giving model 0, No; Ctrl+S", Damage::ModelZero, false},
+        {"an end mark giving model 0, No; the window's Send", Damage::ModelZero, true},
     };
     const std::string other = sampleBytes("ORVK203.EDF");
     for (const Case &c : cases) {
@@ -152,6 +155,12 @@ TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAl
             cut(3);
         if (c.damage == Damage::OtherModel)
             writeFile(QStringLiteral("south/S009P008E003.EDF"), other);
+        if (c.damage == Damage::ModelZero) {
+            std::string bytes = readFile(QStringLiteral("south/S009P008E003.EDF"));
+            ASSERT_TRUE(bytes.ends_with(orvik::EdfTrailer(150)));
+            bytes.replace(bytes.size() - 5, 5, orvik::EdfTrailer(0));
+            writeFile(QStringLiteral("south/S009P008E003.EDF"), bytes);
+        }
         orvik::TMainForm &f = activeForm();
         DialogService::clearScript();
         DialogService::queueButton(QMessageBox::No);   // the register's file stays as it is
@@ -217,6 +226,33 @@ TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAl
         f.jobs()->AFile_CloseExecute();
         sim_.reset();
     }
+}
+
+// An unsaved edit in a register's window: Send All of the site asks to save it
+// first, naming that register's job file (not the network's). Cancel sends nothing.
+TEST_F(SiteSave, ASiteSendAsksToSaveTheFileWhoseWindowHoldsTheEdit)
+{
+    if (!writeSite())
+        GTEST_SKIP() << "no sample job in the program folder";
+    orvik::TMainForm &f = activeForm();
+    ASSERT_EQ(f.jobs()->OpenJob(path(QStringLiteral("south.sgp"))), 0);
+    startRegisters();
+    job::EditorBase *clerks = openClerks(f, 2);
+    ASSERT_NE(clerks, nullptr);
+    controls::TEcrNameEdit *name = renameFirstClerk(clerks, QStringLiteral("EDITED"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClick(name, Qt::Key_Tab);
+    const auto site = jobFilesIn(path(QStringLiteral("south")), {QString()});
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Cancel);
+    f.action(QStringLiteral("AComm_SendEDFAll"))->trigger();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("The open windows hold changes to \"S009P008E002.EDF\" that are not "
+                                                  "saved. Save changes first?")});
+    EXPECT_TRUE(sim_->received().isEmpty());
+    EXPECT_EQ(changedFiles(site, jobFilesIn(path(QStringLiteral("south")), {QString()})), QStringList());
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::No);   // the edit is dropped
+    f.jobs()->AFile_CloseExecute();
 }
 
 // One orvik holds the site; a second opens it read-only while the third
