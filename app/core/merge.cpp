@@ -574,10 +574,14 @@ void putBackJob(const std::string &edfFile, const std::string &backup, std::stri
 // it in its own words. Empty when it may.
 std::string foreignEndMark(const std::string &edfFile, int model)
 {
+    int fileModel = 0;
+    const bool marked = ReadEDFStatus(fileModel, edfFile) == 0;
+    // A job of its own whose end mark gives no model yet takes the save's; a site's
+    // job file is the one Send All sends, and the send check decides.
+    if (marked && fileModel == 0 && !jobState().MultiSiteJob)
+        return {};
     if (SendableJobFile(edfFile, model, nullptr))
         return {};
-    int fileModel = 0;
-    ReadEDFStatus(fileModel, edfFile);
     if (fileModel > 0 && fileModel != model)
         return edfFile + ": " + common::FormText(10, 903, 42).arg(fileModel).arg(model).toLocal8Bit().toStdString();
     return edfFile + ": " + common::FormText(10, 903, 41).arg(model).toLocal8Bit().toStdString();
