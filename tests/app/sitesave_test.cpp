@@ -116,6 +116,18 @@ protected:
         ADD_FAILURE() << "no clerk entry for register " << k;
         return nullptr;
     }
+    // Register k's clerk window with its first clerk renamed EDITED, not saved.
+    job::EditorBase *editFirstClerk(orvik::TMainForm &f, int k)
+    {
+        job::EditorBase *clerks = openClerks(f, k);
+        controls::TEcrNameEdit *name = clerks ? renameFirstClerk(clerks, QStringLiteral("EDITED")) : nullptr;
+        if (!name) {
+            ADD_FAILURE() << "no clerk name to edit for register " << k;
+            return nullptr;
+        }
+        QTest::keyClick(name, Qt::Key_Tab);
+        return clerks;
+    }
     // The texts of the message boxes asked for since the script was cleared.
     static QStringList boxes() { return testing_support::AskedBoxTexts(); }
 
@@ -172,11 +184,8 @@ TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAl
                 << boxes()[0].toStdString();
         }
         startRegisters();
-        job::EditorBase *clerks = openClerks(f, 3);
+        job::EditorBase *clerks = editFirstClerk(f, 3);
         ASSERT_NE(clerks, nullptr);
-        controls::TEcrNameEdit *name = renameFirstClerk(clerks, QStringLiteral("EDITED"));
-        ASSERT_NE(name, nullptr);
-        QTest::keyClick(name, Qt::Key_Tab);
         if (c.damage == Damage::CutWhileOpen) {
             QTest::qWait(20);
             cut(3);
@@ -237,11 +246,7 @@ TEST_F(SiteSave, ASiteSendAsksToSaveTheFileWhoseWindowHoldsTheEdit)
     orvik::TMainForm &f = activeForm();
     ASSERT_EQ(f.jobs()->OpenJob(path(QStringLiteral("south.sgp"))), 0);
     startRegisters();
-    job::EditorBase *clerks = openClerks(f, 2);
-    ASSERT_NE(clerks, nullptr);
-    controls::TEcrNameEdit *name = renameFirstClerk(clerks, QStringLiteral("EDITED"));
-    ASSERT_NE(name, nullptr);
-    QTest::keyClick(name, Qt::Key_Tab);
+    ASSERT_NE(editFirstClerk(f, 2), nullptr);
     const auto site = jobFilesIn(path(QStringLiteral("south")), {QString()});
     DialogService::clearScript();
     DialogService::queueButton(QMessageBox::Cancel);
