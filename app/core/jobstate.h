@@ -86,6 +86,9 @@ public:
     bool BtnEditorOpen = false;
     bool EditorCreating = false;
     bool KeepButtonSize = false;
+    // The job closes for data that replace it, the user told: its windows' edits go
+    // without the question whether to save them (they cannot be in the result).
+    bool DropEditsAtClose = false;
     bool FindFormCreated = false;
     int BtnImageNo = 0, BtnImageNo2 = 0;
     std::string ClerkSecretCode;

@@ -5,6 +5,7 @@
 #include "jobfamily.h"
 #include "presetline.h"
 #include "savereads.h"
+#include "sitesend.h"
 
 #include "common/filelayer.h"
 #include "common/filereplace.h"
@@ -573,16 +574,23 @@ void putBackJob(const std::string &edfFile, const std::string &backup, std::stri
 }
 
 // Why the job file may not take this save's end mark: a file without an end
-// mark (cut short, or no job at all) or one marked as another model's job would
-// become a job of model, whole in appearance. Empty when it may.
+// mark (cut short, or no job at all), one whose end mark gives no model, or one
+// marked as another model's job would become a job of model, whole in appearance.
+// The send check decides (what a send refuses, the save refuses), the save says
+// it in its own words. Empty when it may.
 std::string foreignEndMark(const std::string &edfFile, int model)
 {
     int fileModel = 0;
-    if (ReadEDFStatus(fileModel, edfFile) != 0)
-        return edfFile + ": " + common::FormText(10, 903, 41).arg(model).toLocal8Bit().toStdString();
+    const bool marked = ReadEDFStatus(fileModel, edfFile) == 0;
+    // A job of its own whose end mark gives no model yet takes the save's; a site's
+    // job file is the one Send All sends, and the send check decides.
+    if (marked && fileModel == 0 && !jobState().MultiSiteJob)
+        return {};
+    if (SendableJobFile(edfFile, model, nullptr))
+        return {};
     if (fileModel > 0 && fileModel != model)
         return edfFile + ": " + common::FormText(10, 903, 42).arg(fileModel).arg(model).toLocal8Bit().toStdString();
-    return {};
+    return edfFile + ": " + common::FormText(10, 903, 41).arg(model).toLocal8Bit().toStdString();
 }
 
 // Appends each line with CR LF to the send file, on the disk when this

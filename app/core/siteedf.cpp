@@ -4,6 +4,7 @@
 #include "app/core/presetline.h"
 #include "app/core/sitesend.h"
 #include "common/filelayer.h"
+#include "common/sitecount.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,25 @@ EdfListEntry entryFor(const SiteNetwork &net, int ecr, const std::string &name, 
 
 } // namespace
 
+int SiteSectionCount(const common::IniDocument &ini, const std::string &section, const char *key,
+                     const std::string &itemPrefix)
+{
+    // The bound: the highest number of such a section the file holds.
+    const QByteArray prefix = QByteArray::fromStdString(itemPrefix).toLower();
+    int highest = 0;
+    for (const std::string &name : ini.sectionNames()) {
+        const QByteArray lower = QByteArray::fromStdString(name).trimmed().toLower();
+        if (!lower.startsWith(prefix))
+            continue;
+        const QByteArray rest = lower.mid(prefix.size());
+        if (!rest.isEmpty() && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            highest = std::max(highest, rest.size() > 9 ? 0 : rest.toInt());
+    }
+    const std::optional<std::string> stated = ini.value(section, key);
+    return common::SiteFileCount(stated ? std::optional<std::string_view>(*stated) : std::nullopt, 0, highest,
+                                 [&ini, &itemPrefix](int n) { return ini.hasSection(itemPrefix + std::to_string(n)); });
+}
+
 bool ReadSiteNetwork(const common::IniDocument &ini, const std::string &section, SiteNetwork &net)
 {
     net = SiteNetwork();
@@ -64,17 +84,8 @@ bool ReadSiteNetwork(const common::IniDocument &ini, const std::string &section,
     net.siteId = number(ini.readString(site, "ID"), 0);
     net.netId = number(ini.readString(section, "ID"), 0);
     net.model = number(ini.readString(section, "Model"), 0);
-    // No more registers than the file has sections for: a stated count alone
-    // never stands for millions of them.
-    const std::string ecrPrefix = "ecr" + std::to_string(net.s) + "-" + std::to_string(net.n) + "-";
-    int held = 0;
-    for (const std::string &name : ini.sectionNames()) {
-        const QByteArray lower = QByteArray::fromStdString(name).toLower();
-        const QByteArray rest = lower.mid(qsizetype(ecrPrefix.size()));
-        held += lower.startsWith(ecrPrefix.c_str()) && !rest.isEmpty()
-                && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
-    }
-    net.ecrCount = std::clamp(number(ini.readString(section, "EcrCount"), 0), 0, held);
+    const std::string ecrPrefix = "ECR" + std::to_string(net.s) + "-" + std::to_string(net.n) + "-";
+    net.ecrCount = SiteSectionCount(ini, section, "EcrCount", ecrPrefix);
     net.edfFiles = ini.readString(section, "EdfFiles");
     net.perEcrContents = ini.readString(section, "PerECREditContents");
     for (int r = 1; r <= net.ecrCount; ++r) {

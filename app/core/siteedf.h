@@ -30,6 +30,12 @@ struct SiteNetwork {
     std::vector<int> ecrIds;            // "ID" of register 1 .. ecrCount (1 when missing)
 };
 
+// How many sites, networks or registers a site file holds: the count the section
+// states under key (SiteCount, PoSNetworkCount, EcrCount) read as the library reads it
+// (common::SiteFileCount), the items being the sections itemPrefix followed by 1, 2, ...
+int SiteSectionCount(const common::IniDocument &ini, const std::string &section, const char *key,
+                     const std::string &itemPrefix);
+
 // Reads the section and its site's and registers' keys. False when the section name
 // is not "PoSNetwork<s>-<n>".
 bool ReadSiteNetwork(const common::IniDocument &ini, const std::string &section, SiteNetwork &net);

@@ -4,6 +4,7 @@
 #include "app/core/jobfamily.h"
 #include "app/core/merge.h"
 #include "app/core/presetline.h"
+#include "app/core/siteedf.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
 #include "common/texttable.h"
@@ -187,11 +188,6 @@ int idOf(const common::IniDocument &ini, const std::string &section, int def)
     return ok ? id : def;
 }
 
-int countOf(const common::IniDocument &ini, const std::string &section, const char *key)
-{
-    return std::max(0, QByteArray::fromStdString(ini.readString(section, key)).trimmed().toInt());
-}
-
 using RegisterIds = std::tuple<int, int, int>;  // site, network, register
 
 // The registers the site file holds, by the IDs a job line addresses them by, as the
@@ -201,20 +197,20 @@ std::set<RegisterIds> heldRegisters(const common::IniDocument &ini)
 {
     std::set<RegisterIds> held;
     std::set<int> sites;
-    const int siteCount = countOf(ini, "SiteGroup", "SiteCount");
+    const int siteCount = SiteSectionCount(ini, "SiteGroup", "SiteCount", "Site");
     for (int s = 1; s <= siteCount; ++s) {
         const std::string site = "Site" + std::to_string(s);
         const int siteId = idOf(ini, site, -1);
         if (!ini.hasSection(site) || !sites.insert(siteId).second)
             continue;
         std::set<int> nets;
-        const int netCount = countOf(ini, site, "PoSNetworkCount");
+        const int netCount = SiteSectionCount(ini, site, "PoSNetworkCount", "PoSNetwork" + std::to_string(s) + "-");
         for (int n = 1; n <= netCount; ++n) {
             const std::string net = "PoSNetwork" + std::to_string(s) + "-" + std::to_string(n);
             const int netId = idOf(ini, net, n);
             if (!ini.hasSection(net) || !nets.insert(netId).second)
                 continue;
-            const int ecrCount = countOf(ini, net, "EcrCount");
+            const int ecrCount = SiteSectionCount(ini, net, "EcrCount", "ECR" + std::to_string(s) + "-" + std::to_string(n) + "-");
             for (int k = 1; k <= ecrCount; ++k) {
                 const std::string ecr = "ECR" + std::to_string(s) + "-" + std::to_string(n) + "-" + std::to_string(k);
                 if (ini.hasSection(ecr))

@@ -210,7 +210,13 @@ void readyToReplace(JobController& jobs, const QString& file, Replacing& r)
     const orvik::JobState& st = orvik::jobState();
     const QString target = QFileInfo(file).canonicalFilePath();
     if (st.JobOpen && !target.isEmpty() && QFileInfo(qpath(st.EdfPath)).canonicalFilePath() == target) {
-        jobs.AFile_CloseExecute();
+        // Said first: the received data replace the job and every edit of it; the
+        // windows then close without asking to save what cannot be kept.
+        if (!jobs.AskToReplaceOpenJob(text(10, 241, 156, "\"%1\" is the open job: the data received replace its data. "
+                                                         "The job's edits, saved or not, are not in the result.")
+                                          .arg(QDir::toNativeSeparators(qpath(st.EdfPath)))))
+            return;
+        jobs.CloseDroppingEdits();
         if (!st.JobOpen)
             r.closed = file;
     }
@@ -330,9 +336,9 @@ void CommCommands::wire(const std::function<QAction*(const QString&)>& action)
 
 void CommCommands::done(int item, const char* fallback) { emit reported(text(10, 242, item, fallback)); }
 
-void CommCommands::sent(const orvik::SendTally& tally)
+void CommCommands::sent(const orvik::SendTally& tally, const QStringList& leftOut)
 {
-    const SendMessage message = ShowSendReport(main_, tally);
+    const SendMessage message = ShowSendReport(main_, tally, leftOut);
     emit reported(message.status, message.details);
 }
 
@@ -360,13 +366,17 @@ bool CommCommands::saveEditsFirst(const QString& file)
     if (!st.JobOpen)
         return true;
     const QString sent = file.isEmpty() ? QString() : QFileInfo(file).canonicalFilePath();
-    bool unsaved = false;
+    // The files whose windows hold the edits: of a site, the network's or a register's.
+    QStringList names;
     for (const EditorBase* e : jobs_->EditorWindows())
-        if (e->HasUnsavedEdits() && (sent.isEmpty() || QFileInfo(e->EdfFile()).canonicalFilePath() == sent))
-            unsaved = true;
-    if (!unsaved)
+        if (e->HasUnsavedEdits() && (sent.isEmpty() || QFileInfo(e->EdfFile()).canonicalFilePath() == sent)) {
+            const QString name = QFileInfo(e->EdfFile().isEmpty() ? qpath(st.EdfPath) : e->EdfFile()).fileName();
+            if (!names.contains(name))
+                names << name;
+        }
+    if (names.isEmpty())
         return true;
-    const QString name = QFileInfo(file.isEmpty() ? qpath(st.EdfPath) : file).fileName();
+    const QString name = file.isEmpty() ? names.join(QStringLiteral("\", \"")) : QFileInfo(file).fileName();
     const auto answer = DialogService::question(
         main_, text(10, 1, 2, "Orvik"),
         text(10, 242, 7, "The open windows hold changes to \"%1\" that are not saved. Save changes first?").arg(name),
@@ -433,7 +443,7 @@ void CommCommands::AComm_SendEDFAllExecute()
     if (st.JobOpen && st.MultiSiteJob) {
         SendStep step(calls(), main_);
         if (saveEditsFirst({}) && step.SendEdfAllToSites(orvik::SendSkipCodes(orvik::GetParaText(1320))))
-            sent(step.tally());
+            sent(step.tally(), step.leftOut());
         return;
     }
     const QString file = DialogService::openFileName(main_, QString(), sendStartFolder("OpenDialog", "Comm_Send_Edf"),
@@ -735,7 +745,7 @@ void CommCommands::SendSelectEdfData()
     if (!selection_.empty() && st.JobOpen && st.MultiSiteJob) {
         SendStep step(calls(), main_);
         if (saveEditsFirst({}) && step.SendSelectionToSites(selection_))
-            sent(step.tally());
+            sent(step.tally(), step.leftOut());
     } else if (!selection_.empty()) {
         const QString file =
             DialogService::openFileName(main_, QString(), sendStartFolder("OpenDialog", "Send_Sel_Edf"), edfFilter());
@@ -788,7 +798,7 @@ void CommCommands::SendEdfListData(const QString& edfFile)
         // Every register of the network, whichever file the selection was made for.
         SendStep step(calls(), main_);
         if (!selection_.empty() && saveEditsFirst({}) && step.SendSelectionToSites(selection_))
-            sent(step.tally());
+            sent(step.tally(), step.leftOut());
         return;
     }
     if (!saveEditsFirst(edfFile))

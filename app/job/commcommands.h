@@ -72,7 +72,7 @@ private:
     // The message of a send or receive that ended with 0.
     void done(int item, const char* text);
     // The message of a preset send the register took, naming what it left out.
-    void sent(const orvik::SendTally& tally);
+    void sent(const orvik::SendTally& tally, const QStringList& leftOut = {});
 
     const CommCalls& calls() const;
     QString settings() const;

@@ -68,26 +68,24 @@ void CommCommands::CvEdfFileClick()
     const QString templ = jobs_->InitDataFileFor(newModel);
     if (templ.isEmpty() || !QFile::exists(templ))
         return;
-    // Over the open job, the update replaces what the job holds: said before the
-    // job's own question about saving its windows' edits, which would go as well.
-    const QList<EditorBase*> windows = jobs_->JobOpen() ? jobs_->EditorWindows() : QList<EditorBase*>();
-    if (std::any_of(windows.begin(), windows.end(), [](const EditorBase* e) { return e->HasUnsavedEdits(); })) {
-        const QString open = qpath(orvik::jobState().EdfPath);
-        const QString target = QFileInfo(output).canonicalFilePath();
-        if (!target.isEmpty() && target == QFileInfo(open).canonicalFilePath()
-            && target != QFileInfo(source).canonicalFilePath()
-            && DialogService::question(main_, text(10, 1, 2, "Orvik"),
-                                       text(10, 241, 152, "\"%1\" is the open job: Update EDF replaces its data with "
+    // Over the open job, the update replaces what the job holds: said first; the
+    // windows then close without asking to save edits that cannot be kept.
+    const QString open = jobs_->JobOpen() ? qpath(orvik::jobState().EdfPath) : QString();
+    const QString outputPath = QFileInfo(output).canonicalFilePath();
+    const bool replacesOpenJob = !open.isEmpty() && !outputPath.isEmpty() && outputPath == QFileInfo(open).canonicalFilePath()
+        && outputPath != QFileInfo(source).canonicalFilePath();
+    if (replacesOpenJob
+        && !jobs_->AskToReplaceOpenJob(text(10, 241, 152, "\"%1\" is the open job: Update EDF replaces its data with "
                                                           "those of \"%2\". The job's edits, saved or not, are not "
-                                                          "in the result.\nReplace the open job?")
-                                           .arg(QDir::toNativeSeparators(open), QDir::toNativeSeparators(source)),
-                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                   != QMessageBox::Yes)
-            return;
-    }
+                                                          "in the result.")
+                                           .arg(QDir::toNativeSeparators(open), QDir::toNativeSeparators(source))))
+        return;
     // Cancel at the open job's question leaves it open and nothing written:
     // the output may be that job.
-    jobs_->AFile_CloseExecute();
+    if (replacesOpenJob)
+        jobs_->CloseDroppingEdits();
+    else
+        jobs_->AFile_CloseExecute();
     if (jobs_->JobOpen())
         return;
 

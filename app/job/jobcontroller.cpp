@@ -437,7 +437,7 @@ int JobController::File_Close()
                 mod.isFile() && mod.size() > d->pendingBefore[e.path])
                 waiting << QDir::toNativeSeparators(mod.filePath());
         if (!waiting.isEmpty()) {
-            const auto answer = DialogService::question(
+            const auto answer = st.DropEditsAtClose ? QMessageBox::No : DialogService::question(
                 d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
                 tableText(10, 241, 60, "Edits saved from the windows wait in:\n%1\nThey are not in the job file, "
                                        "which was changed on disk since it was read here. Save them into it now?\n"
@@ -508,6 +508,39 @@ void JobController::AFile_CloseExecute()
         d->w.editMenu->setEnabled(false);
     st.ModelCode = 0;
     emit jobClosed();
+}
+
+bool JobController::AskToReplaceOpenJob(const QString& said)
+{
+    const orvik::JobState& st = orvik::jobState();
+    if (!st.JobOpen)
+        return true;
+    const QList<EditorBase*> windows = EditorWindows();
+    const bool unsaved = std::any_of(windows.begin(), windows.end(), [](const EditorBase* e) { return e->HasUnsavedEdits(); });
+    QStringList waiting;
+    if (!st.ReadOnly)
+        for (const orvik::EdfListEntry& e : st.EdfList)
+            if (const QFileInfo mod(sideFile(qpath(e.path), orvik::JobFileRole::Pending)); mod.isFile() && mod.size() > 0)
+                waiting << QDir::toNativeSeparators(mod.filePath());
+    if (!unsaved && waiting.isEmpty())
+        return true;
+    QString text = said;
+    if (!waiting.isEmpty())
+        text += QLatin1Char(' ') + tableText(10, 241, 157, "The edits waiting in %1 for the next save go as well.")
+                                       .arg(waiting.join(QStringLiteral(", ")));
+    text += QLatin1Char('\n') + tableText(10, 241, 158, "Replace the open job?");
+    return DialogService::question(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text, QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void JobController::CloseDroppingEdits()
+{
+    orvik::JobState& st = orvik::jobState();
+    const bool before = st.DropEditsAtClose;
+    st.DropEditsAtClose = true;
+    AFile_CloseExecute();
+    st.DropEditsAtClose = before;
 }
 
 QString JobController::InitDataFileName() const { return d->initDataFile(ModelCode()); }

@@ -96,6 +96,14 @@ public:
     void AFile_NewExecute();
     void AFile_OpenExecute();
     void AFile_CloseExecute();
+    // Before data from elsewhere replace the open job (said: what replaces it, and
+    // that its edits are not in the result): the edits that would go, in its windows
+    // or waiting beside it (named), are said with the question; true when there are
+    // none or the user agrees to replace the job.
+    bool AskToReplaceOpenJob(const QString& said);
+    // Closes the job whose data are to be replaced, its windows' edits dropped
+    // without a question that cannot matter.
+    void CloseDroppingEdits();
     void AFile_SaveExecute();
     void AFile_SaveAsExecute();
     // Open an EDF (or refuse a site file); shows the error itself. A relative

@@ -96,19 +96,24 @@ CommCalls CommCalls::Exports()
     return c;
 }
 
-SendMessage ShowSendReport(QWidget* parent, const orvik::SendTally& tally)
+SendMessage ShowSendReport(QWidget* parent, const orvik::SendTally& tally, const QStringList& leftOut)
 {
     QString sent = common::FormText(10, 242, 2);
     if (sent.isEmpty())
         sent = QStringLiteral("Preset data sent.");
     const orvik::SendReportText report = orvik::SendReport(tally, sent.toStdString());
     const SendMessage message{QString::fromStdString(report.status), QString::fromStdString(report.details)};
-    if (!message.details.isEmpty()) {
+    QString shown = message.details;
+    if (!leftOut.isEmpty())
+        shown = (shown.isEmpty() ? message.status : shown) + QStringLiteral("\n\n") + common::FormText(10, 903, 28)
+                + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n'));
+    if (!shown.isEmpty()) {
         QString caption = common::FormText(10, 1, 2);
         if (caption.isEmpty())
             caption = QStringLiteral("Orvik");
-        DialogService::message(parent, tally.nothingCarried() ? QMessageBox::Warning : QMessageBox::Information,
-                               caption, message.details, QMessageBox::Ok);
+        DialogService::message(parent,
+                               tally.nothingCarried() || !leftOut.isEmpty() ? QMessageBox::Warning : QMessageBox::Information,
+                               caption, shown, QMessageBox::Ok);
     }
     return message;
 }
@@ -204,8 +209,11 @@ int SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& wr
         if (r == VARROW_ABORT) {
             // Abort stops the send: one box names every register that did not get its
             // data, those the run never came to among them; nothing more runs.
+            // The register on the line when it stopped may hold part of its data: its line
+            // says so (its first part may have gone whole before the part that stopped).
             aborted_ = true;
-            common::ui::ShowErrorCode(r, main_, failedRegisterLines(jobFile) + unrunRegisterLines(jobFile, kStoppedText));
+            common::ui::ClearPartialSend();
+            common::ui::ShowErrorCode(r, main_, failedRegisterLines(jobFile, true) + unrunRegisterLines(jobFile, kStoppedText));
             break;
         }
         common::ui::ShowErrorCode(r, main_, failedRegisterLines(jobFile));
@@ -236,13 +244,16 @@ QString SendStep::registerName(int siteId, int netId, int ecrId)
     return {};
 }
 
-QStringList SendStep::failedRegisterLines(const QString& jobFile) const
+QStringList SendStep::failedRegisterLines(const QString& jobFile, bool stopped) const
 {
     QStringList lines;
     const QString format = common::FormText(10, 903, 3);
-    for (const orvik::FailedRegister& failed : orvik::FailedRegisters(QFile::encodeName(jobFile).toStdString()))
+    for (const orvik::FailedRegister& failed : orvik::FailedRegisters(QFile::encodeName(jobFile).toStdString())) {
         lines << format.arg(registerName(failed.siteId, failed.netId, failed.ecrId), QString::number(failed.netId),
                             QString::number(failed.ecrId), QString::number(failed.status));
+        if (stopped && failed.status == VARROW_ABORT)
+            lines.last() += QLatin1Char(' ') + common::FormText(10, 903, 23);
+    }
     return lines;
 }
 
@@ -377,6 +388,7 @@ bool SendStep::chooseRegisters(std::set<size_t>& leftOut, QStringList& notSent)
         return true;
     if (!sendOthersOf(unsent) || !siteFileReadable(main_))
         return false;
+    leftOut_ = unsentLines(unsent);
     // While the question was up the site's files may have changed (another program's
     // site editor, a copy): they are read again as the run starts, and a register
     // that cannot go now is left out as well and named when the run ends.

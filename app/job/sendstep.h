@@ -80,6 +80,9 @@ public:
     // lines the register takes none of goes nowhere: its files are deleted
     // and the send counts as done.
     const orvik::SendTally& tally() const { return tally_; }
+    // The registers the user left out at "Send the other registers?", one line each
+    // (as the question named them), for the box that ends the send.
+    const QStringList& leftOut() const { return leftOut_; }
 
 private:
     // Names the registers a send cannot carry, with the reason; true when the user
@@ -108,8 +111,9 @@ private:
     static constexpr int kNotReached = -1;
     // A new temporary job file; empty, with the file error shown, when none can be made.
     QString newJobFile();
-    // A line for each register whose job line failed in the job file's run.
-    QStringList failedRegisterLines(const QString& jobFile) const;
+    // A line for each register whose job line failed in the job file's run; when the
+    // send was stopped, the one the Abort cut off adds that it may hold part of its data.
+    QStringList failedRegisterLines(const QString& jobFile, bool stopped = false) const;
     // A line for each register whose job line the run left unread, in the text
     // kUnrunText ("not reached") or, after an Abort, kStoppedText (the send was
     // stopped before it came to them).
@@ -137,16 +141,19 @@ private:
     QWidget* main_;
     orvik::SendTally tally_;
     bool aborted_ = false;  // the last site run was stopped with Abort
+    QStringList leftOut_;
 };
 
 // What a preset send the register took reports: the status line and the
 // whole list of the kinds it left out (empty when every line went), that
-// list also shown in a box, as a warning when nothing went.
+// list also shown in a box, as a warning when nothing went. Registers of a site
+// left out of the send (leftOut, one line each) are named again in that box, as a
+// warning, after the status.
 struct SendMessage {
     QString status;
     QString details;
 };
-SendMessage ShowSendReport(QWidget* parent, const orvik::SendTally& tally);
+SendMessage ShowSendReport(QWidget* parent, const orvik::SendTally& tally, const QStringList& leftOut = {});
 
 // The retry question after a failed transfer: true for Yes.
 bool AskRetry(QWidget* parent);

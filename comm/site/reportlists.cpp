@@ -71,7 +71,7 @@ int TEcrDataList::Load(const std::string &siteFile)
             break;
         const std::string siteName = sb(ini.readString(site, "Name", {}));
         std::vector<std::string> locations;
-        const int locationCount = BoundedCount(ini, site, "LocationCount", 0, ini.numberedKeys(site, "Location"));
+        const int locationCount = LocationCountOf(ini, site, 0);
         for (int l = 1; l <= locationCount; ++l)
             locations.push_back(sb(ini.readString(site, "Location" + QByteArray::number(l), {})));
         for (int j = 1;; ++j) {

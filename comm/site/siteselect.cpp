@@ -68,8 +68,24 @@ protected:
     }
 };
 
+// How many of the registers under a node are ticked, of how many.
+std::pair<int, int> ticksUnder(const SiteNode &node)
+{
+    if (node.kind == NodeKind::Register)
+        return {tickOf(node.image) == Qt::Checked ? 1 : 0, 1};
+    std::pair<int, int> sum{0, 0};
+    for (const auto &child : node.children) {
+        const auto [ticked, all] = ticksUnder(*child);
+        sum.first += ticked;
+        sum.second += all;
+    }
+    return sum;
+}
+
 // Every row's check state from its node's picture; the current row's change
-// is told to the accessibility interface.
+// is told to the accessibility interface. A site, network or location says how
+// many of its registers are ticked ("2 of 3 included"): its check state alone
+// reads a partly ticked one as not checked.
 void showTicks(QTreeWidget *view)
 {
     QTreeWidgetItem *current = view->currentItem();
@@ -78,6 +94,14 @@ void showTicks(QTreeWidget *view)
         const SiteNode *node = nodeOf(*it);
         if (!node)
             continue;
+        if (node->kind != NodeKind::Register) {
+            const auto [ticked, all] = ticksUnder(*node);
+            const QString description = formText(1, 10, 8).arg(ticked).arg(all);
+            if ((*it)->data(0, Qt::AccessibleDescriptionRole).toString() != description) {
+                (*it)->setData(0, Qt::AccessibleDescriptionRole, description);
+                currentChanged = currentChanged || *it == current;
+            }
+        }
         const Qt::CheckState tick = tickOf(node->image);
         if (!((*it)->flags() & Qt::ItemIsUserCheckable))
             (*it)->setFlags((*it)->flags() | Qt::ItemIsUserCheckable);

@@ -2,6 +2,7 @@
 
 #include "comm/site/siteini.h"
 #include "common/filelayer.h"
+#include "common/sitecount.h"
 #include "common/filereplace.h"
 
 #include <QFile>
@@ -118,42 +119,47 @@ QByteArray numbered(const char *key, int n) { return QByteArray(key) + QByteArra
 
 } // namespace
 
-int BoundedCount(const SiteIni &ini, const QByteArray &section, const QByteArray &key, int def, int held)
-{
-    return std::clamp(ini.readInt(section, key, def), 0, std::max(held, def));
-}
-
 namespace {
 
-// A stated count is a hint: the sections numbered on from it without a gap are the
-// file's too (a count lowered by hand, negative, blank or not a number), and are read,
-// so that a save never erases a section the file holds.
-template <typename Section>
-int reachingCount(int count, Section section, const SiteIni &ini)
+// The count a section states under key, read through the one reader of site-file counts.
+int countIn(const SiteIni &ini, const QByteArray &section, const QByteArray &key, int def, int bound,
+            const std::function<bool(int)> &held)
 {
-    while (ini.hasSection(section(count + 1)))
-        ++count;
-    return count;
+    std::string_view value;
+    const bool stated = ini.readView(section, key, value);
+    return common::SiteFileCount(stated ? std::optional<std::string_view>(value) : std::nullopt, def, bound, held);
 }
 
 } // namespace
 
 int SiteCountOf(const SiteIni &ini)
 {
-    const int stated = BoundedCount(ini, "SiteGroup", "SiteCount", 0, ini.numberedSections("Site"));
-    return reachingCount(stated, [](int n) { return siteSection(n); }, ini);
+    return countIn(ini, "SiteGroup", "SiteCount", 0, ini.numberedSections("Site"),
+                   [&ini](int n) { return ini.hasSection(siteSection(n)); });
 }
 
 int NetCountOf(const SiteIni &ini, int i)
 {
-    const int stated = BoundedCount(ini, siteSection(i), "PoSNetworkCount", 0, ini.numberedSections(netSection(i, 0).chopped(1)));
-    return reachingCount(stated, [i](int n) { return netSection(i, n); }, ini);
+    return countIn(ini, siteSection(i), "PoSNetworkCount", 0, ini.numberedSections(netSection(i, 0).chopped(1)),
+                   [&ini, i](int n) { return ini.hasSection(netSection(i, n)); });
 }
 
 int EcrCountOf(const SiteIni &ini, int i, int j)
 {
-    const int stated = BoundedCount(ini, netSection(i, j), "EcrCount", 0, ini.numberedSections(ecrSection(i, j, 0).chopped(1)));
-    return reachingCount(stated, [i, j](int n) { return ecrSection(i, j, n); }, ini);
+    return countIn(ini, netSection(i, j), "EcrCount", 0, ini.numberedSections(ecrSection(i, j, 0).chopped(1)),
+                   [&ini, i, j](int n) { return ini.hasSection(ecrSection(i, j, n)); });
+}
+
+int LocationCountOf(const SiteIni &ini, const QByteArray &section, int def)
+{
+    return countIn(ini, section, "LocationCount", def, ini.numberedKeys(section, "Location"),
+                   [&ini, &section](int n) { return ini.hasKey(section, numbered("Location", n)); });
+}
+
+int ComJobCountOf(const SiteIni &ini, const QByteArray &section)
+{
+    return countIn(ini, section, "ComJobCount", 0, ini.numberedKeys(section, "ComJob"),
+                   [&ini, &section](int n) { return ini.hasKey(section, numbered("ComJob", n)); });
 }
 
 namespace {
@@ -168,7 +174,7 @@ std::shared_ptr<TSiteData> readSite(const SiteIni &ini, int i, int &netCount)
     std::snprintf(name, sizeof name, "Site%3.3d", site->ID);
     site->Name = ini.readString(sec, "Name", name);
     netCount = NetCountOf(ini, i);
-    const int locations = BoundedCount(ini, sec, "LocationCount", 1, ini.numberedKeys(sec, "Location"));
+    const int locations = LocationCountOf(ini, sec, 1);
     for (int l = 1; l <= locations; ++l)
         site->Locations.append(ini.readString(sec, numbered("Location", l), "999,ERROR"));
     return site;
@@ -224,7 +230,7 @@ std::shared_ptr<TECRData> readEcr(const SiteIni &ini, int i, int j, int k)
     ecr->PortNo = ini.readString(sec, "PortNo", "21");
     ecr->DefPortNo = ini.readBool(sec, "DefPortNo", true);
     ecr->PASVMode = ini.readBool(sec, "PASVMode", false);
-    const int jobs = BoundedCount(ini, sec, "ComJobCount", 0, ini.numberedKeys(sec, "ComJob"));
+    const int jobs = ComJobCountOf(ini, sec);
     // The lines stay in the file's text.
     const QByteArray &text = ini.parsedText();
     for (int n = 1; n <= jobs; ++n) {

@@ -82,18 +82,17 @@ QByteArray netSection(int i, int j);
 QByteArray ecrSection(int i, int j, int k);
 
 class SiteIni;
-// The counts a site file states (def when missing, never below 0), each at most the
-// highest number of a section of that kind the file holds for that parent (or key, for
-// locations and jobs) or def, whichever is more: a small file never stands for
-// millions of items, and the items within the count that have no section of their
-// own (a gap in the numbering) still read with their defaults and are written back.
-int BoundedCount(const SiteIni &ini, const QByteArray &section, const QByteArray &key, int def, int held);
-// The sites, networks and registers of a site file: the count stated, and beyond it
-// every section numbered on from it without a gap (a count lower than the sections
-// held, negative, blank or not a number loses none of them).
+// The counts of a site file, each read through common::SiteFileCount: the count
+// stated is a hint; every section (or key) numbered on from it without a gap is the
+// file's too, so a count lower than the items held, negative, blank or not a number
+// loses none of them. Within the count, items in a gap of the numbering read with
+// their defaults (and are written back); a count above the highest number held is
+// cut to it. A missing or unreadable LocationCount gives def.
 int SiteCountOf(const SiteIni &ini);
 int NetCountOf(const SiteIni &ini, int i);
 int EcrCountOf(const SiteIni &ini, int i, int j);
+int LocationCountOf(const SiteIni &ini, const QByteArray &section, int def);
+int ComJobCountOf(const SiteIni &ini, const QByteArray &section);
 
 // Loads a site file into an empty tree. True when at least one register node was
 // made. A load never writes the file. withJobs gives each register node a mark for

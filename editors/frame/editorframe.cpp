@@ -87,6 +87,8 @@ QString LargestAmountText(int digits, int decimals, char separator)
 
 QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFile)
 {
+    if (orvik::jobState().DropEditsAtClose)
+        return QMessageBox::No;
     const orvik::JobState& st = orvik::jobState();
     if (st.ReadOnly) {
         // Nothing of a read-only job is written: the edits go, or the window stays.

@@ -98,7 +98,8 @@ int WholeNameEditWidth(const QLineEdit& edit, int chars);
 
 // The question every editor asks before its edits are dropped: Save changes
 // to "<the EDF's file name>" ? with Yes, No and Cancel. In a job open
-// read-only it offers only to discard them (answered No) or Cancel.
+// read-only it offers only to discard them (answered No) or Cancel. While the job
+// closes for data that replace it (JobState::DropEditsAtClose) it asks nothing: No.
 QMessageBox::StandardButton AskSaveChanges(QWidget* window, const QString& edfFile);
 // The editor's WriteModData with a failure shown in the error box (the edits
 // stay in the window); false when it failed, or when the job refused the

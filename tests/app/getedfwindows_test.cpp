@@ -54,17 +54,18 @@ const char *getAnswerName(QMessageBox::StandardButton answer)
     return answer == QMessageBox::Cancel ? "Cancel" : answer == QMessageBox::No ? "No" : "Yes";
 }
 
-// Get EDF onto the open job, its first clerk renamed and not saved: the job's
-// question comes before anything is received. Cancel receives nothing and
-// leaves the job open with its edit; No and Yes close it first, and the job
-// then holds what the register gave, received over the open job's own link
-// (its settings file, not the program's).
+// Get EDF onto the open job, its first clerk renamed and not saved: before
+// anything is received the user is told that the register's data replace the
+// job and its edits. No receives nothing and leaves the job open with its edit;
+// Yes closes it first without asking to save an edit that cannot be kept, and
+// the job then holds what the register gave, received over the open job's own
+// link (its settings file, not the program's).
 TEST_F(GetEdfWindows, GetEdfOntoTheOpenJobClosesItFirst)
 {
     if (sampleBytes("ORVK203.EDF").empty())
         GTEST_SKIP() << "no sample job in the program folder";
     onPort(QStringLiteral("orvik.ini"), "Com2");
-    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Yes}) {
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         SCOPED_TRACE(getAnswerName(answer));
         if (form_ && form_->jobs()->JobOpen()) {
             BoxAnswers no({QMessageBox::No, QMessageBox::No});
@@ -83,9 +84,11 @@ TEST_F(GetEdfWindows, GetEdfOntoTheOpenJobClosesItFirst)
         const auto before = jobFilesIn(dir_.path(), data);
 
         const QStringList boxes = getEdf(*f, QStringLiteral("RCV.EDF"), {QMessageBox::Yes, answer});
-        ASSERT_EQ(boxes.size(), 2);
-        EXPECT_EQ(boxes[1], QStringLiteral("Save changes to \"RCV.EDF\" ?"));
-        if (answer == QMessageBox::Cancel) {
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+        EXPECT_EQ(boxes[1], QStringLiteral("\"%1\" is the open job: the data received replace its data. The job's edits, "
+                                           "saved or not, are not in the result.\nReplace the open job?")
+                                .arg(path(QStringLiteral("RCV.EDF"))));
+        if (answer == QMessageBox::No) {
             EXPECT_FALSE(registerAsked());
             EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), data)), QStringList());
             EXPECT_TRUE(f->jobs()->JobOpen());
@@ -105,10 +108,10 @@ TEST_F(GetEdfWindows, GetEdfOntoTheOpenJobClosesItFirst)
     }
 }
 
-// Get EDF onto the open job, its first clerk renamed and saved at the question,
+// Get EDF onto the open job, its first clerk renamed, Yes to replacing the job,
 // over the job's own link that leads nowhere: the receive fails, the job file is
-// not replaced, and the job closed for the receive is open again as it was saved,
-// its clerk window showing the saved name; Save then writes nothing.
+// not replaced, and the job closed for the receive is open again as its file
+// holds it; Save then writes nothing.
 TEST_F(GetEdfWindows, AGetEdfOntoTheOpenJobThatFailsLeavesTheJobOpen)
 {
     if (sampleBytes("ORVK203.EDF").empty())
@@ -120,20 +123,21 @@ TEST_F(GetEdfWindows, AGetEdfOntoTheOpenJobThatFailsLeavesTheJobOpen)
     onPort(QStringLiteral("RCV.pnt"), "Com2");
     orvik::TMainForm *f = form_.get();
 
+    const std::string saved = readFile(QStringLiteral("RCV.EDF"));
     const QStringList boxes = getEdf(*f, QStringLiteral("RCV.EDF"), {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
     ASSERT_EQ(boxes.size(), 3) << boxes.join(QStringLiteral("\n---\n")).toStdString();
-    EXPECT_EQ(boxes[1], QStringLiteral("Save changes to \"RCV.EDF\" ?"));
+    EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("Replace the open job?"))) << boxes[1].toStdString();
     EXPECT_TRUE(boxes[2].contains(QStringLiteral("/nonexistent/tty-of-the-get-test"))) << boxes[2].toStdString();
     EXPECT_FALSE(registerAsked());
     EXPECT_EQ(f->statusPanel(2)->text(), QString());
-    const std::string saved = readFile(QStringLiteral("RCV.EDF"));
-    EXPECT_NE(saved.find("ANNA"), std::string::npos) << "the edit saved at the question";
+    EXPECT_EQ(readFile(QStringLiteral("RCV.EDF")), saved);
+    EXPECT_EQ(saved.find("ANNA"), std::string::npos);
     ASSERT_TRUE(f->jobs()->JobOpen());
     EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfPath)), path(QStringLiteral("RCV.EDF")));
     job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
     auto *name = clerk ? clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt")) : nullptr;
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->text().trimmed(), QStringLiteral("ANNA"));
+    EXPECT_NE(name->text().trimmed(), QStringLiteral("ANNA"));
     NoBoxes none;
     f->action(QStringLiteral("AFile_Save"))->trigger();
     EXPECT_EQ(none.texts, QStringList());
@@ -166,7 +170,10 @@ TEST_F(GetEdfWindows, GetEdfHoldsTheReplacedJobUntilTheReceivedFileIsInPlace)
         }
         const auto watched = watchMidTransfer(QStringLiteral("TWO.EDF"));
 
-        const QStringList boxes = getEdf(f, QStringLiteral("TWO.EDF"), {QMessageBox::Yes});
+        // Over the open job, Yes as well to replacing it and its waiting edits.
+        const QStringList boxes = getEdf(f, QStringLiteral("TWO.EDF"),
+                                         open ? std::deque<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Yes}
+                                              : std::deque<QMessageBox::StandardButton>{QMessageBox::Yes});
         ASSERT_TRUE(watched->seen);
         EXPECT_FALSE(watched->lockFree);
         EXPECT_EQ(watched->holder, QCoreApplication::applicationPid());
@@ -294,7 +301,8 @@ TEST_F(GetEdfWindows, ConvertRamToEdfReplacesNoHeldJobAndLeavesNoPendingEdits)
 
 // Convert RAM Data To EDF onto the open job: the job closes first, and its
 // lock stays this orvik's while the register's memory is converted; a second
-// orvik started on the job then does not take it.
+// orvik started on the job then does not take it. The edits waiting beside the
+// job, which the open promised to the next save, are named before they go.
 TEST_F(GetEdfWindows, ConvertRamToEdfHoldsTheOpenJobItReplacesUntilTheNewFileIsInPlace)
 {
     const std::string sample = sampleBytes("ORV150.EDF");
@@ -318,9 +326,14 @@ TEST_F(GetEdfWindows, ConvertRamToEdfHoldsTheOpenJobItReplacesUntilTheNewFileIsI
 
     FileNamesAnswer names({path(QStringLiteral("RAM.hex")), path(QStringLiteral("TWO.EDF"))});
     ModelAnswer choice(QStringLiteral("ORV-150"));
-    BoxAnswers boxes({QMessageBox::Yes});
+    BoxAnswers boxes({QMessageBox::Yes, QMessageBox::Yes});
     f.action(QStringLiteral("AComm_CvtRamToEdf"))->trigger();
     ASSERT_TRUE(boxes.done()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts[1], QStringLiteral("\"%1\" is the open job: the data received replace its data. The job's edits, "
+                                             "saved or not, are not in the result. The edits waiting in %2 for the next "
+                                             "save go as well.\nReplace the open job?")
+                                  .arg(path(QStringLiteral("TWO.EDF")), path(QStringLiteral("TWO.mod"))));
     ASSERT_TRUE(watched->seen) << "no conversion window was seen";
     EXPECT_FALSE(watched->lockFree);
     EXPECT_EQ(watched->holder, QCoreApplication::applicationPid());

@@ -116,17 +116,30 @@ protected:
         ADD_FAILURE() << "no clerk entry for register " << k;
         return nullptr;
     }
+    // Register k's clerk window with its first clerk renamed EDITED, not saved.
+    job::EditorBase *editFirstClerk(orvik::TMainForm &f, int k)
+    {
+        job::EditorBase *clerks = openClerks(f, k);
+        controls::TEcrNameEdit *name = clerks ? renameFirstClerk(clerks, QStringLiteral("EDITED")) : nullptr;
+        if (!name) {
+            ADD_FAILURE() << "no clerk name to edit for register " << k;
+            return nullptr;
+        }
+        QTest::keyClick(name, Qt::Key_Tab);
+        return clerks;
+    }
     // The texts of the message boxes asked for since the script was cleared.
     static QStringList boxes() { return testing_support::AskedBoxTexts(); }
 
     std::unique_ptr<linktest::SimRegister> sim_;
 };
 
-// The table: how the third register's job file came to be unsendable, and how
+// The table: how the third register's job file came to be unsendable (an end mark
+// giving model 0 too: the save asks the send check itself), and how
 // the edit of its clerk is saved (Ctrl+S, or the window's Send).
 TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAllLeavesItOut)
 {
-    enum class Damage { CutBeforeOpen, CutWhileOpen, OtherModel };
+    enum class Damage { CutBeforeOpen, CutWhileOpen, OtherModel, ModelZero };
     struct Case {
         const char *name;
         Damage damage;
@@ -139,6 +152,8 @@ TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAl
         {"cut while open, Yes to changed on disk; the window's Send", Damage::CutWhileOpen, true},
         {"a job of another model, No; Ctrl+S", Damage::OtherModel, false},
         {"a job of another model, No; the window's Send", Damage::OtherModel, true},
+        {"an end mark giving model 0, No; Ctrl+S", Damage::ModelZero, false},
+        {"an end mark giving model 0, No; the window's Send", Damage::ModelZero, true},
     };
     const std::string other = sampleBytes("ORVK203.EDF");
     for (const Case &c : cases) {
@@ -152,6 +167,12 @@ TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAl
             cut(3);
         if (c.damage == Damage::OtherModel)
             writeFile(QStringLiteral("south/S009P008E003.EDF"), other);
+        if (c.damage == Damage::ModelZero) {
+            std::string bytes = readFile(QStringLiteral("south/S009P008E003.EDF"));
+            ASSERT_TRUE(bytes.ends_with(orvik::EdfTrailer(150)));
+            bytes.replace(bytes.size() - 5, 5, orvik::EdfTrailer(0));
+            writeFile(QStringLiteral("south/S009P008E003.EDF"), bytes);
+        }
         orvik::TMainForm &f = activeForm();
         DialogService::clearScript();
         DialogService::queueButton(QMessageBox::No);   // the register's file stays as it is
@@ -163,11 +184,8 @@ TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAl
                 << boxes()[0].toStdString();
         }
         startRegisters();
-        job::EditorBase *clerks = openClerks(f, 3);
+        job::EditorBase *clerks = editFirstClerk(f, 3);
         ASSERT_NE(clerks, nullptr);
-        controls::TEcrNameEdit *name = renameFirstClerk(clerks, QStringLiteral("EDITED"));
-        ASSERT_NE(name, nullptr);
-        QTest::keyClick(name, Qt::Key_Tab);
         if (c.damage == Damage::CutWhileOpen) {
             QTest::qWait(20);
             cut(3);
@@ -217,6 +235,29 @@ TEST_F(SiteSave, ASaveIntoARegisterFileTheSendCheckRefusesWritesNothingAndSendAl
         f.jobs()->AFile_CloseExecute();
         sim_.reset();
     }
+}
+
+// An unsaved edit in a register's window: Send All of the site asks to save it
+// first, naming that register's job file (not the network's). Cancel sends nothing.
+TEST_F(SiteSave, ASiteSendAsksToSaveTheFileWhoseWindowHoldsTheEdit)
+{
+    if (!writeSite())
+        GTEST_SKIP() << "no sample job in the program folder";
+    orvik::TMainForm &f = activeForm();
+    ASSERT_EQ(f.jobs()->OpenJob(path(QStringLiteral("south.sgp"))), 0);
+    startRegisters();
+    ASSERT_NE(editFirstClerk(f, 2), nullptr);
+    const auto site = jobFilesIn(path(QStringLiteral("south")), {QString()});
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::Cancel);
+    f.action(QStringLiteral("AComm_SendEDFAll"))->trigger();
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("The open windows hold changes to \"S009P008E002.EDF\" that are not "
+                                                  "saved. Save changes first?")});
+    EXPECT_TRUE(sim_->received().isEmpty());
+    EXPECT_EQ(changedFiles(site, jobFilesIn(path(QStringLiteral("south")), {QString()})), QStringList());
+    DialogService::clearScript();
+    DialogService::queueButton(QMessageBox::No);   // the edit is dropped
+    f.jobs()->AFile_CloseExecute();
 }
 
 // One orvik holds the site; a second opens it read-only while the third

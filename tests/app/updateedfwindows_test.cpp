@@ -101,10 +101,10 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoAJobWithPendingEditsLeavesNoneOfThemInTheO
 }
 
 // The open job, its first clerk renamed and not saved, as the output of an
-// update from another job: before the job's own "Save changes" question the
-// user is told that the update replaces the open job's data. No there leaves
-// the job open with the edit and its file as it was; Yes, then Yes to save
-// the edit, replaces it with the other job's data, as said.
+// update from another job: the user is told first that the update replaces the
+// open job's data. No there leaves the job open with the edit and its file as it
+// was; Yes replaces it with the other job's data, as said, without asking to
+// save an edit that cannot be kept.
 TEST_F(UpdateEdfWindows, UpdateEdfOntoTheOpenJobSaysFirstThatItReplacesTheJobsData)
 {
     const std::string init150 = sampleBytes("ORV150.EDF");
@@ -134,11 +134,11 @@ TEST_F(UpdateEdfWindows, UpdateEdfOntoTheOpenJobSaysFirstThatItReplacesTheJobsDa
     }
     const QStringList boxes =
         updateEdf(*f, QStringLiteral("OTHER.EDF"), QStringLiteral("S.EDF"), QStringLiteral("ORV-150"),
-                  {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
-    ASSERT_EQ(boxes.size(), 4) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+                  {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+    ASSERT_EQ(boxes.size(), 3) << boxes.join(QStringLiteral("\n---\n")).toStdString();
     EXPECT_TRUE(boxes[1].startsWith(said)) << boxes[1].toStdString();
-    EXPECT_EQ(boxes[2], QStringLiteral("Save changes to \"S.EDF\" ?"));
-    EXPECT_EQ(boxes[3], QStringLiteral("Update EDF was completed."));
+    EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("Replace the open job?"))) << boxes[1].toStdString();
+    EXPECT_EQ(boxes[2], QStringLiteral("Update EDF was completed."));
     EXPECT_EQ(readFile(QStringLiteral("S.EDF")), init150);
 }
 
@@ -264,7 +264,9 @@ TEST_F(UpdateEdfWindows, UpdateEdfHoldsTheReplacedJobUntilTheOutputIsWritten)
         bool lockFree = true, otherTookIt = true;
         qint64 heldBy = 0;
         const QStringList boxes = updateEdf(f, QStringLiteral("SRC.EDF"), QStringLiteral("TWO.EDF"), QStringLiteral("ORV-150"),
-                                            {QMessageBox::Yes, QMessageBox::Ok}, [&] {
+                                            open ? std::deque<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}
+                                                 : std::deque<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok},
+                                            [&] {
                                                 QLockFile probe(path(QStringLiteral("TWO.lck")));
                                                 lockFree = probe.tryLock(0);
                                                 probe.unlock();
@@ -275,8 +277,15 @@ TEST_F(UpdateEdfWindows, UpdateEdfHoldsTheReplacedJobUntilTheOutputIsWritten)
         EXPECT_FALSE(lockFree);
         EXPECT_EQ(heldBy, QCoreApplication::applicationPid());
         EXPECT_FALSE(otherTookIt);
-        ASSERT_EQ(boxes.size(), 2);
-        EXPECT_EQ(boxes[1], QStringLiteral("Update EDF was completed."));
+        // Over the open job, the edits waiting beside it are named before they go.
+        ASSERT_EQ(boxes.size(), open ? 3 : 2) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+        if (open) {
+            EXPECT_TRUE(boxes[1].endsWith(QStringLiteral(" The edits waiting in %1 for the next save go as well.\nReplace the "
+                                                         "open job?")
+                                              .arg(path(QStringLiteral("TWO.mod")))))
+                << boxes[1].toStdString();
+        }
+        EXPECT_EQ(boxes.back(), QStringLiteral("Update EDF was completed."));
         EXPECT_EQ(trailerModel(readFile(QStringLiteral("TWO.EDF"))), 150);
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("TWO.mod"))));
         EXPECT_FALSE(f.jobs()->JobOpen());

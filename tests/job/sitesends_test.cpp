@@ -369,8 +369,11 @@ TEST_F(SiteJobTest, SendEdfAllNamesTheRegistersItCannotCarryBeforeAnythingGoes)
     writeEdf(QStringLiteral("shop/S003P012E003.sed"), {"0406:1/PENDING3"}, -1);
     const std::string thirdPending = fileBytes(job("S003P012E003.sed"));
     sendAll(QMessageBox::Yes);
-    ASSERT_EQ(DialogService::requests().size(), 1u);
+    // The box that ends the send names the register left out again.
+    ASSERT_EQ(DialogService::requests().size(), 2u);
     EXPECT_EQ(DialogService::requests()[0].text, question);
+    EXPECT_EQ(DialogService::requests()[1].text, QStringLiteral("Preset data sent.\n\nThese registers were not sent:\n")
+                                                     + question.section(QStringLiteral("\n\n"), 0, 0));
     ASSERT_EQ(runs.size(), 2u);
     ASSERT_EQ(runs[0].lines.size(), 1u);
     EXPECT_TRUE(runs[0].lines[0].rfind("3,12,1,V,", 0) == 0) << runs[0].lines[0];
@@ -395,10 +398,11 @@ TEST_F(SiteJobTest, SendEdfAllNamesTheRegistersItCannotCarryBeforeAnythingGoes)
         f.write(text);
     }
     sendAll(QMessageBox::Yes);
-    ASSERT_EQ(DialogService::requests().size(), 1u);
-    EXPECT_EQ(DialogService::requests()[0].text,
-              QStringLiteral("Register \"Back\" (network ID 12, register ID 2) cannot be sent: the site file no longer holds it."
-                             "\n\nSend the other registers?"));
+    const QString gone = QStringLiteral("Register \"Back\" (network ID 12, register ID 2) cannot be sent: the site file "
+                                        "no longer holds it.");
+    ASSERT_EQ(DialogService::requests().size(), 2u);
+    EXPECT_EQ(DialogService::requests()[0].text, gone + QStringLiteral("\n\nSend the other registers?"));
+    EXPECT_EQ(DialogService::requests()[1].text, QStringLiteral("Preset data sent.\n\nThese registers were not sent:\n") + gone);
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].lines.size(), 2u);
     EXPECT_TRUE(runs[0].lines[0].rfind("3,12,1,V,", 0) == 0) << runs[0].lines[0];

@@ -7,6 +7,7 @@
 #include "common/filelayer.h"
 #include "../common/askedboxes.h"
 #include "../common/tillsite.h"
+#include "../site/sitefixture.h"
 #include "simulator.h"
 
 #include <QMessageBox>
@@ -141,7 +142,11 @@ TEST_F(SiteUnsent, ARegisterJobFileCutBeforeTheOpenIsNamedAndLeftOutUnlessTheUse
     DialogService::clearScript();
     DialogService::queueButton(QMessageBox::Yes);
     sendAll_->trigger();
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("Register \"Till Three\" cannot be sent: %1\n\nSend the other registers?").arg(why)});
+    // The box that ends the send names the register left out again.
+    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("Register \"Till Three\" cannot be sent: %1\n\nSend the other registers?").arg(why),
+                                    QStringLiteral("Preset data sent.\n\nThese registers were not sent:\n"
+                                                   "Register \"Till Three\" cannot be sent: %1")
+                                        .arg(why)}));
     expectOwnJob(1, 3);
     expectOwnJob(2, 3);
     EXPECT_TRUE(stored(3).isEmpty()) << stored(3).constData();
@@ -178,11 +183,13 @@ TEST_F(SiteUnsent, AnEmptyJobFileOrOneOfAnotherModelIsNamedAndItsRegisterGetsNot
     sendAll_->trigger();
 
     const QStringList shown = boxes();
-    ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral("\n---\n")).toStdString();
-    EXPECT_EQ(shown[0], QStringLiteral("Register \"Till Three\" cannot be sent: %1: the file is empty.\n"
-                                       "Register \"Till Four\" cannot be sent: %2: the file is a job of model 203, not of "
-                                       "the network's model 150.\n\nSend the other registers?")
-                            .arg(edf(3), edf(4)));
+    ASSERT_EQ(shown.size(), 2) << shown.join(QStringLiteral("\n---\n")).toStdString();
+    const QString named = QStringLiteral("Register \"Till Three\" cannot be sent: %1: the file is empty.\n"
+                                          "Register \"Till Four\" cannot be sent: %2: the file is a job of model 203, not of "
+                                          "the network's model 150.")
+                               .arg(edf(3), edf(4));
+    EXPECT_EQ(shown[0], named + QStringLiteral("\n\nSend the other registers?"));
+    EXPECT_EQ(shown[1], QStringLiteral("Preset data sent.\n\nThese registers were not sent:\n") + named);
     expectOwnJob(1, 4);
     expectOwnJob(2, 4);
     EXPECT_TRUE(stored(3).isEmpty()) << stored(3).constData();
@@ -267,11 +274,14 @@ TEST_F(SiteUnsent, APartialSendNamesTheRegisterItCannotCarryAndLeavesItOut)
         DialogService::clearScript();
         DialogService::queueButton(answer);
         commands_->AComm_SendEdfPLUExecute();
-        EXPECT_EQ(boxes(), QStringList{question});
         if (answer == QMessageBox::No) {
+            EXPECT_EQ(boxes(), QStringList{question});
             EXPECT_TRUE(lines.empty());
             continue;
         }
+        // The box that ends the send names the register left out again.
+        EXPECT_EQ(boxes(), (QStringList{question, QStringLiteral("Preset data sent.\n\nThese registers were not sent:\n")
+                                                      + question.section(QStringLiteral("\n\n"), 0, 0)}));
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_TRUE(lines[0].startsWith("9,8,1,V,")) << lines[0].constData();
         EXPECT_TRUE(lines[1].startsWith("9,8,3,V,")) << lines[1].constData();
@@ -395,13 +405,21 @@ TEST_F(SiteUnsent, ARegisterTheRunDoesNotReachIsNamedAndItsCopyGoes)
 // and no later run starts.
 TEST_F(SiteUnsent, ASiteSendThatStopsNamesEveryRegisterThatGotNothingInOneBox)
 {
-    enum class Stop { Refused, AbortInTheRun, AbortInThePendingRun };
+    enum class Stop { Refused, AbortInTheRun, AbortInTillTwosData, AbortInThePendingRun };
     const struct {
         Stop stop;
         const char* name;
     } cases[] = {{Stop::Refused, "a refused conversion of Till Two"},
                  {Stop::AbortInTheRun, "Abort once Till One has its data"},
+                 {Stop::AbortInTillTwosData, "Abort once Till Two has part of its data"},
                  {Stop::AbortInThePendingRun, "Abort as the pending edits' run shows"}};
+    // Till Two's job in the last but one case: its name and 400 PLUs, many blocks.
+    std::vector<std::string> longJob{"0406:1/" + ownName(2)};
+    std::string init;
+    ASSERT_TRUE(common::ReadFileBytes(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORV150.EDF"), init));
+    for (const std::string& line : common::SplitLines(init))
+        if (line.rfind("9001:", 0) == 0 && longJob.size() <= 400)
+            longJob.push_back(line);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (jobs_->JobOpen())
@@ -413,6 +431,8 @@ TEST_F(SiteUnsent, ASiteSendThatStopsNamesEveryRegisterThatGotNothingInOneBox)
                 writeEdf(QStringLiteral("south/S009P008E002.EDF"), {"0406:1/" + ownName(2), "9001:", "9001:P2\tPLU"}, 150);
             if (c.stop == Stop::AbortInThePendingRun)
                 writeEdf(QStringLiteral("south/S009P008E001.sed"), {"0406:1/PENDING-1"}, -1);
+            if (c.stop == Stop::AbortInTillTwosData)
+                writeEdf(QStringLiteral("south/S009P008E002.EDF"), longJob, 150);
         });
         qsizetype framesAtClick = -1;
         int clicks = 0;
@@ -424,6 +444,8 @@ TEST_F(SiteUnsent, ASiteSendThatStopsNamesEveryRegisterThatGotNothingInOneBox)
                 if (w->objectName() != QLatin1String("TComDiag") || !w->isVisible())
                     continue;
                 if (c.stop == Stop::AbortInTheRun && stored(1).isEmpty())
+                    continue;
+                if (c.stop == Stop::AbortInTillTwosData && stored(2).isEmpty())
                     continue;
                 ++clicks;
                 framesAtClick = sim_->received().size();
@@ -462,12 +484,71 @@ TEST_F(SiteUnsent, ASiteSendThatStopsNamesEveryRegisterThatGotNothingInOneBox)
                 after += frames[i] == "\x04" ? 0 : 1;
             EXPECT_LE(after, 1) << "data frames after the click";
             EXPECT_TRUE(stored(3).isEmpty()) << stored(3).constData();
+            // The register the Abort cut off in mid-send: its line says it may hold part
+            // of its data; only its line says so.
+            const QString part = QStringLiteral("The register may now hold part of the data sent. A complete send puts it right.");
+            if (c.stop == Stop::AbortInTillTwosData) {
+                expectOwnJob(1, 3);
+                EXPECT_FALSE(stored(2).isEmpty());
+                EXPECT_TRUE(shown[0].contains(two + QStringLiteral("failed with error 2. ") + part)) << shown[0].toStdString();
+                EXPECT_EQ(shown[0].count(part), 1) << shown[0].toStdString();
+                EXPECT_TRUE(shown[0].contains(three + QStringLiteral("was not sent: the send was stopped first.")))
+                    << shown[0].toStdString();
+            }
             if (c.stop == Stop::AbortInThePendingRun) {
                 for (int id = 1; id <= 3; ++id)
                     EXPECT_TRUE(stored(id).isEmpty()) << id << ": " << stored(id).constData();
             }
         }
         EXPECT_FALSE(said_.contains(QStringLiteral("Preset data sent."))) << said_.join(',').toStdString();
+        EXPECT_EQ(copiesLeft(), QStringList());
+    }
+}
+
+// The counts table through orvik's open and Send All: a site whose count of sites,
+// networks, registers, locations or a register's queued jobs is one low, negative,
+// blank or letters opens with every register of its network; Send All sends each
+// register its own job, names none as left out and says "Preset data sent."; the
+// site file and its backup keep every numbered section and key.
+TEST_F(SiteUnsent, ACountBelowTheItemsHeldSendsEveryRegisterAndKeepsEveryLine)
+{
+    const QList<st::HeldCount> counts{{"SiteGroup", "SiteCount", 1},
+                                      {"Site1", "PoSNetworkCount", 1},
+                                      {"PoSNetwork1-1", "EcrCount", 3},
+                                      {"Site1", "LocationCount", 2},
+                                      {"ECR1-1-1", "ComJobCount", 2}};
+    for (const st::DamagedCount& c : st::damagedCounts(counts)) {
+        SCOPED_TRACE((QByteArray(c.key) + "=" + c.value).toStdString());
+        if (jobs_->JobOpen())
+            jobs_->AFile_CloseExecute();
+        sim_.reset();
+        said_.clear();
+        QByteArray original;
+        openSite(3, [&] {
+            QByteArray text = testing_support::TillSiteText({1, 2, 3});
+            text.replace("LocationCount=1\r\nLocation1=1,\"Shop\"\r\n",
+                         "LocationCount=2\r\nLocation1=1,\"Shop\"\r\nLocation2=2,Cellar\r\n");
+            text.replace("ID1=A\r\n", "ID1=A\r\nComJob1=" + st::kQueuedReport
+                                           + "\r\nComJob2=Z,1,\"\",\"z2.txt\",0,\"Z2 Report\",0,0\r\nComJobCount=2\r\n");
+            original = st::withCount(c, text);
+            QFile::remove(path(QStringLiteral("south.~sg")));
+            QFile f(path(QStringLiteral("south.sgp")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(original);
+        });
+        DialogService::clearScript();
+        sendAll_->trigger();
+        EXPECT_EQ(boxes(), QStringList());
+        EXPECT_TRUE(said_.contains(QStringLiteral("Preset data sent."))) << said_.join(',').toStdString();
+        for (int id = 1; id <= 3; ++id)
+            expectOwnJob(id, 3);
+        for (const char* name : {"south.sgp", "south.~sg"}) {
+            if (!QFile::exists(path(QLatin1String(name))))
+                continue;
+            SCOPED_TRACE(name);
+            st::expectEveryLine(original, st::readAll(path(QLatin1String(name))),
+                                [&c](const QByteArray& line) { return line.startsWith(QByteArray(c.key) + '='); });
+        }
         EXPECT_EQ(copiesLeft(), QStringList());
     }
 }

@@ -216,17 +216,15 @@ TEST_F(SiteEditTest, ACountBelowTheSectionsHeldShowsAndSavesEveryRegister)
             }
             QTest::mouseClick(f->OkBtn, Qt::LeftButton);
             EXPECT_FALSE(f->isVisible());
-            const auto before = st::sectionLines(original), after = st::sectionLines(siteBytes());
-            for (auto it = before.begin(); it != before.end(); ++it) {
-                ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString() << " is gone";
-                for (const QByteArray &line : it.value()) {
-                    if (line != "Name=ECR12" && !line.startsWith(QByteArray(c.key) + '=')) {
-                        EXPECT_TRUE(after[it.key()].contains(line)) << it.key().toStdString() << ": " << line.toStdString();
-                    }
-                }
+            // The file, and from the second save on its backup, hold every line.
+            for (const QByteArray &text : round == 1 ? QList<QByteArray>{siteBytes()} : QList<QByteArray>{siteBytes(), backupBytes()}) {
+                st::expectEveryLine(original, text, [&c](const QByteArray &line) {
+                    return line == "Name=ECR12" || line.startsWith(QByteArray(c.key) + '=');
+                });
+                const auto after = st::sectionLines(text);
+                EXPECT_TRUE(after["ECR1-1-2"].contains("Name=Till 12"));
+                EXPECT_TRUE(after[c.section].contains(QByteArray(c.key) + '=' + QByteArray::number(c.held)));
             }
-            EXPECT_TRUE(after["ECR1-1-2"].contains("Name=Till 12"));
-            EXPECT_TRUE(after[c.section].contains(QByteArray(c.key) + '=' + QByteArray::number(c.held)));
         }
         EXPECT_TRUE(DialogService::requests().empty());
     }

@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace st {
 
 // The lines of a test text ended with CR LF.
@@ -124,30 +126,75 @@ inline QByteArray twoSites()
                 + savedNetwork(1, 2, 1, 2, 150, ecrs(21, 1)) + savedSite(2, 2, 1) + savedNetwork(2, 1, 2, 1, 150, ecrs(31, 2)));
 }
 
-// A count of twoSites() made wrong: the key and section it is in, the value it has.
+// A count of a site file made wrong: the key and section it is in, the value it has.
 struct DamagedCount {
     const char *section, *key;
     QByteArray value;
-    int held;  // the sections it counts that the file holds
+    int held;  // the sections (or keys) it counts that the file holds
 };
 
-inline QList<DamagedCount> damagedCounts()
+// A count of a site file and how many items of it the file holds.
+struct HeldCount {
+    const char *section, *key;
+    int held;
+};
+
+// The counts of twoSitesHeld(): every kind of count a site file has.
+inline const QList<HeldCount> &twoSitesCounts()
+{
+    static const QList<HeldCount> counts{{"SiteGroup", "SiteCount", 2},
+                                         {"Site1", "PoSNetworkCount", 2},
+                                         {"PoSNetwork1-1", "EcrCount", 3},
+                                         {"Site1", "LocationCount", 2},
+                                         {"ECR1-1-1", "ComJobCount", 2}};
+    return counts;
+}
+
+// Each count one below what the file holds, negative, blank and letters.
+inline QList<DamagedCount> damagedCounts(const QList<HeldCount> &counts = twoSitesCounts())
 {
     QList<DamagedCount> out;
-    const struct {
-        const char *section, *key;
-        int held;
-    } counts[] = {{"SiteGroup", "SiteCount", 2}, {"Site1", "PoSNetworkCount", 2}, {"PoSNetwork1-1", "EcrCount", 3}};
-    for (const auto &c : counts)
+    for (const HeldCount &c : counts)
         for (const QByteArray &value : {QByteArray::number(c.held - 1), QByteArray("-5"), QByteArray(), QByteArray("two")})
             out.append({c.section, c.key, value, c.held});
     return out;
 }
 
-// twoSites() with that count's value changed.
-inline QByteArray withCount(const DamagedCount &c)
+// A queued report job, done.
+inline const QByteArray kQueuedReport = "Z,1,\"\",\"z1.txt\",0,\"Z1 Report\",0,0";
+
+// twoSites() with a second location in site 1 ("2,Cellar", no register there) and
+// a second job queued for its first register (kQueuedReport).
+inline QByteArray twoSitesHeld()
 {
     QByteArray text = twoSites();
+    const qsizetype site = text.indexOf("[Site1]");
+    text.replace(text.indexOf("LocationCount=1\r\nLocation1=1,\"Shop\"\r\n", site), 37,
+                 "LocationCount=2\r\nLocation1=1,\"Shop\"\r\nLocation2=2,Cellar\r\n");
+    const qsizetype ecr = text.indexOf("[ECR1-1-1]");
+    const qsizetype count = text.indexOf("ComJobCount=1\r\n", ecr);
+    text.replace(count, 15, "ComJob2=" + kQueuedReport + "\r\nComJobCount=2\r\n");
+    return text;
+}
+
+// Every section of original is in text with each of its lines, but for the lines
+// mayDiffer takes (the count that was wrong, a value the test changed).
+inline void expectEveryLine(const QByteArray &original, const QByteArray &text,
+                            const std::function<bool(const QByteArray &line)> &mayDiffer)
+{
+    const auto before = sectionLines(original), after = sectionLines(text);
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString() << " is gone";
+        for (const QByteArray &line : it.value())
+            if (!mayDiffer(line)) {
+                EXPECT_TRUE(after[it.key()].contains(line)) << it.key().toStdString() << ": " << line.toStdString();
+            }
+    }
+}
+
+// The text with that count's value changed.
+inline QByteArray withCount(const DamagedCount &c, QByteArray text = twoSitesHeld())
+{
     const qsizetype at = text.indexOf(QByteArray(c.key) + '=', text.indexOf("[" + QByteArray(c.section) + "]"));
     const qsizetype end = text.indexOf("\r\n", at);
     text.replace(at, end - at, QByteArray(c.key) + '=' + c.value);

@@ -152,33 +152,38 @@ TEST_F(SiteQueueTest, ClearEmptiesEveryQueueAndResetsErrors)
     EXPECT_EQ(backupBytes(), original);
 }
 
-TEST_F(SiteQueueTest, SectionsBeyondALowCountStaySurplusKeysAreErasedForeignKeysStay)
+TEST_F(SiteQueueTest, SectionsAndKeysBeyondALowCountStayForeignKeysStay)
 {
     const QByteArray original = crlf(
         "[SiteGroup]\nSiteCount=1\n\n"
         + st::savedSite(1, 1, 1, {"1,A", "2,B"}).replace("LocationCount=2", "LocationCount=1").replace("Location2=2,B\n", "Location2=2,B\nLocation3=3,C\n")
-        + st::savedNetwork(1, 1, 1, 1, 150, {st::savedEcr(1, false, {"T,0,\"\",\"\",0,\"a\",0,0", "T,0,\"\",\"\",0,\"b\",0,0"})})
+        + st::savedNetwork(1, 1, 1, 1, 150, {st::savedEcr(1, true, {"T,0,\"\",\"\",0,\"a\",0,0", "T,0,\"\",\"\",0,\"b\",0,0"})})
               .replace("ErrorStatus=0\n", "ErrorStatus=0\nEdfFiles=n.edf\nPerECREditContents=11\n")
               .replace("ComJobCount=2\n", "ComJobCount=1\nComJob3=T,0,\"\",\"\",0,\"c\",0,0\n")
         + "[ECR1-1-2]\nID=2\n\n[PoSNetwork1-2]\nID=2\n\n[ECR1-2-1]\nID=3\n\n[Site2]\nID=2\n\n[PoSNetwork2-1]\nID=1\n\n"
           "[ECR2-1-1]\nID=1\n\n[Other]\nKeep=1\n\n");
     site(original);
-    ASSERT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_OK);
-    // The sections numbered on from the counts are the file's registers, networks and
-    // sites: read, and written back with the counts that reach them.
-    const QByteArray head = crlf(
-        "[SiteGroup]\nSiteCount=2\n\n" + st::savedSite(1, 1, 2, {"1,A"})
-        + st::savedNetwork(1, 1, 1, 1, 150, {st::savedEcr(1, false, {})})
-              .replace("EcrCount=1", "EcrCount=2")
-              .replace("ErrorStatus=0\n", "ErrorStatus=0\nEdfFiles=n.edf\nPerECREditContents=11\n"));
+    ASSERT_EQ(Site_ComJobData_Set(native("site.sgp"), "F", 1, "", "f1.txt", "F1 Report", 1, 0, 0), VARROW_OK);
+    // The sections and keys numbered on from the counts are the file's registers,
+    // networks, sites, locations and queued jobs: read, and written back with the
+    // counts that reach them; the new job goes behind the queued ones.
     const QByteArray text = siteBytes();
-    EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
     const SiteIni ini(text);
     for (const char *section : {"ECR1-1-2", "PoSNetwork1-2", "ECR1-2-1", "Site2", "PoSNetwork2-1", "ECR2-1-1"})
         EXPECT_TRUE(ini.hasSection(section)) << section;
+    EXPECT_EQ(ini.readInt("SiteGroup", "SiteCount", 0), 2);
+    EXPECT_EQ(ini.readInt("Site1", "PoSNetworkCount", 0), 2);
+    EXPECT_EQ(ini.readInt("PoSNetwork1-1", "EcrCount", 0), 2);
+    EXPECT_EQ(ini.readInt("Site1", "LocationCount", 0), 3);
+    EXPECT_EQ(ini.readString("Site1", "Location3", {}), QByteArray("3,C"));
+    EXPECT_EQ(ini.readInt("ECR1-1-1", "ComJobCount", 0), 4);
+    EXPECT_EQ(ini.readString("ECR1-1-1", "ComJob2", {}), QByteArray("T,0,\"\",\"\",0,\"b\",0,0"));
+    EXPECT_EQ(ini.readString("ECR1-1-1", "ComJob3", {}), QByteArray("T,0,\"\",\"\",0,\"c\",0,0"));
+    EXPECT_TRUE(ini.readString("ECR1-1-1", "ComJob4", {}).startsWith("F,")) << ini.readString("ECR1-1-1", "ComJob4", {}).constData();
     EXPECT_EQ(ini.readInt("ECR1-2-1", "ID", 0), 3);
     EXPECT_EQ(ini.readInt("Site2", "PoSNetworkCount", 0), 1);
     EXPECT_EQ(ini.readInt("PoSNetwork1-2", "EcrCount", 0), 1);
+    EXPECT_EQ(ini.readString("PoSNetwork1-1", "EdfFiles", {}), QByteArray("n.edf"));
     EXPECT_EQ(ini.readString("Other", "Keep", {}), QByteArray("1"));
     EXPECT_TRUE(text.endsWith(crlf("[Other]\nKeep=1\n\n")));
 }
@@ -191,7 +196,8 @@ TEST_F(SiteQueueTest, ItemCountPerKindNeverWritesTheFile)
                             "[PoSNetwork1-1]\nEcrCount=2\n[PoSNetwork1-2]\nEcrCount=0\n[PoSNetwork2-1]\nEcrCount=1\n"
                             "[ECR1-1-1]\nComJobCount=2\nComJob1=\nComJob3=\n[ECR1-1-2]\n[ECR2-1-1]\nComJobCount=1\nComJob1=\n";
     site(text);
-    const std::pair<int, int> counts[] = {{0, 2}, {1, 3}, {2, 4}, {3, 3}, {4, 3}, {5, 0}, {7, 0}, {-1, 0}};
+    // ComJob3 follows the count of two (ComJob2 a gap in it) and is read too.
+    const std::pair<int, int> counts[] = {{0, 2}, {1, 3}, {2, 4}, {3, 3}, {4, 4}, {5, 0}, {7, 0}, {-1, 0}};
     for (auto [kind, count] : counts)
         EXPECT_EQ(Site_ItemCount(native("site.sgp"), kind, 0), count) << kind;
     EXPECT_EQ(siteBytes(), text);
@@ -320,53 +326,73 @@ TEST_F(SiteQueueTest, AGapInTheNumberingReadsWithDefaultsAndEveryNumberedItemIsW
     EXPECT_EQ(ini.readInt("ECR1-1-1", "ComJobCount", 0), 4);
 }
 
-// Every section of the original is in the text with its lines (the queue's lines and
-// the count that was wrong aside); the count now counts them.
-void expectEverySection(const QByteArray &original, const QByteArray &text, const st::DamagedCount &c, bool counted = true)
+// Every section of the original is in the text with its lines (the count that was
+// wrong aside; the queues' lines too where cleared, else every queued line is still
+// queued in its section); the count now counts what the file holds (count, when 0 or more).
+void expectEverySection(const QByteArray &original, const QByteArray &text, const st::DamagedCount &c, int count,
+                        bool cleared = false)
 {
     const auto before = sectionLines(original), after = sectionLines(text);
-    for (auto it = before.begin(); it != before.end(); ++it) {
-        ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString() << " is gone";
-        for (const QByteArray &line : it.value()) {
-            if (line.startsWith("ComJob") || line.startsWith(QByteArray(c.key) + '='))
-                continue;
-            EXPECT_TRUE(after[it.key()].contains(line)) << it.key().toStdString() << ": " << line.toStdString();
+    const auto jobs = [](const QList<QByteArray> &lines) {
+        QList<QByteArray> out;
+        for (const QByteArray &line : lines)
+            if (line.startsWith("ComJob") && !line.startsWith("ComJobCount"))
+                out.append(line.mid(line.indexOf('=') + 1));
+        return out;
+    };
+    st::expectEveryLine(original, text, [&c](const QByteArray &line) {
+        return line.startsWith("ComJob") || line.startsWith(QByteArray(c.key) + '=');
+    });
+    for (auto it = before.begin(); it != before.end() && !cleared; ++it) {
+        const QList<QByteArray> queued = jobs(after.value(it.key()));
+        for (const QByteArray &job : jobs(it.value())) {
+            EXPECT_TRUE(queued.contains(job)) << it.key().toStdString() << ": " << job.toStdString() << " is gone";
         }
     }
-    if (counted) {
-        EXPECT_TRUE(after[c.section].contains(QByteArray(c.key) + '=' + QByteArray::number(c.held)));
+    if (count >= 0) {
+        EXPECT_TRUE(after[c.section].contains(QByteArray(c.key) + '=' + QByteArray::number(count)))
+            << c.section << ": " << after[c.section].join(' ').toStdString();
     }
 }
 
+// The table of every count of the site file (sites, networks, registers, locations,
+// queued jobs) made one low, negative, blank or letters: Set and Clear, each twice,
+// keep every numbered section and key, in the file and in its backup.
 TEST_F(SiteQueueTest, ACountBelowTheSectionsHeldLosesNoneOfThemAtTheQueueCalls)
 {
     for (const st::DamagedCount &c : st::damagedCounts()) {
         SCOPED_TRACE((QByteArray(c.key) + "=" + c.value).toStdString());
+        const bool jobs = QByteArray(c.key) == "ComJobCount";
         const QByteArray original = st::withCount(c);
         QFile::remove(path("site.~sg"));
         site(original);
         EXPECT_EQ(Site_ItemCount(native("site.sgp"), 3, 0), 6);
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), 2, 0), 3);
         for (int call = 1; call <= 2; ++call) {
             ASSERT_EQ(Site_ComJobData_Set(native("site.sgp"), "T", 0, "", "", kDate, 0, 0, 0), VARROW_OK);
-            expectEverySection(original, siteBytes(), c);
+            expectEverySection(original, siteBytes(), c, jobs ? c.held + call : c.held);
             // The backup: the file as the call found it, the count as it was at first.
-            expectEverySection(original, backupBytes(), c, call == 2);
+            expectEverySection(original, backupBytes(), c, call == 1 ? -1 : jobs ? c.held + 1 : c.held);
         }
         const SiteIni ini(siteBytes());
         for (const char *ecr : {"ECR1-1-1", "ECR1-1-3", "ECR1-2-1", "ECR2-1-2"}) {
-            EXPECT_EQ(ini.readInt(ecr, "ComJobCount", 0), 3) << ecr;
+            const int held = QByteArray(ecr) == "ECR1-1-1" ? 2 : 1;  // its queued report besides
+            EXPECT_EQ(ini.readInt(ecr, "ComJobCount", 0), held + 2) << ecr;
             EXPECT_TRUE(ini.readString(ecr, "ComJob1", {}).contains("Queued")) << ecr;
+            EXPECT_TRUE(ini.readString(ecr, "ComJob" + QByteArray::number(held + 2), {}).contains(kDate)) << ecr;
         }
+        EXPECT_EQ(ini.readString("ECR1-1-1", "ComJob2", {}), st::kQueuedReport);
 
         QFile::remove(path("site.~sg"));
         site(original);
         for (int call = 1; call <= 2; ++call) {
             ASSERT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_OK);
-            expectEverySection(original, siteBytes(), c);
+            expectEverySection(original, siteBytes(), c, jobs ? 0 : c.held, true);
             // The backup: the file as the call found it, the count as it was at first.
-            expectEverySection(original, backupBytes(), c, call == 2);
+            expectEverySection(original, backupBytes(), c, call == 1 ? -1 : jobs ? 0 : c.held, call == 2);
         }
         EXPECT_EQ(Site_ItemCount(native("site.sgp"), 3, 0), 6);
+        EXPECT_EQ(Site_ItemCount(native("site.sgp"), 2, 0), 3);
         EXPECT_EQ(Site_ItemCount(native("site.sgp"), 4, 0), 0);
     }
 }

@@ -203,9 +203,17 @@ TEST_F(SiteSelectTest, TheTicksAreCheckStatesForAReaderAndTheirChangeIsTold)
             // "checkable" or a mixed state.)
             return std::string(cell->state().checked ? "checked" : "not checked");
         };
+        // A partly ticked network or site says how much of it is included.
+        const auto description = [&](QTreeWidgetItem *item) {
+            tree->setCurrentItem(item);
+            QAccessibleInterface *cell = view->focusChild();
+            return cell ? cell->text(QAccessible::Description) : QStringLiteral("none");
+        };
         QTreeWidgetItem *net = tree->topLevelItem(0)->child(0);
         EXPECT_EQ(stateOf(tree->topLevelItem(0)), "not checked");
         EXPECT_EQ(stateOf(net), "not checked");
+        EXPECT_EQ(description(net), QStringLiteral("2 of 3 included"));
+        EXPECT_EQ(description(tree->topLevelItem(0)), QStringLiteral("2 of 3 included"));
         EXPECT_EQ(stateOf(net->child(0)), "checked");
         EXPECT_EQ(stateOf(net->child(1)), "not checked");
         tree->setFocus();
@@ -216,10 +224,52 @@ TEST_F(SiteSelectTest, TheTicksAreCheckStatesForAReaderAndTheirChangeIsTold)
         EXPECT_TRUE(told.front().checked);
         EXPECT_EQ(stateOf(net), "checked");
         EXPECT_EQ(stateOf(tree->topLevelItem(0)), "checked");
+        EXPECT_EQ(description(net), QStringLiteral("3 of 3 included"));
+        d->SitePage->setCurrentIndex(1);
+        QTreeWidgetItem *shop = d->SiteLocationTree->topLevelItem(0)->child(0);
+        QAccessibleInterface *locations = QAccessible::queryAccessibleInterface(d->SiteLocationTree);
+        ASSERT_NE(locations, nullptr);
+        d->SiteLocationTree->setCurrentItem(shop);
+        ASSERT_NE(locations->focusChild(), nullptr);
+        EXPECT_EQ(locations->focusChild()->text(QAccessible::Description), QStringLiteral("3 of 3 included"));
         d->CanBtn->click();
     });
     EXPECT_EQ(Site_MultiSelect(native("site.sgp"), native("sel.txt"), 0), VARROW_MULTISELECT_CANCELLED);
     QAccessible::installUpdateHandler(nullptr);
+}
+
+// The counts table through Select ECR: with any count of the site file one low,
+// negative, blank or letters, every register of the file is listed and taken by
+// All Include, in both views; the save of the ticks keeps every line of the file,
+// and the backup is the file as it was.
+TEST_F(SiteSelectTest, ACountBelowTheItemsHeldListsAndKeepsEveryOne)
+{
+    for (const st::DamagedCount &c : st::damagedCounts()) {
+        SCOPED_TRACE((QByteArray(c.key) + "=" + c.value).toStdString());
+        const QByteArray original = st::withCount(c).replace("Checked=1", "Checked=0");
+        QFile::remove(path("site.~sg"));
+        site(original);
+        int registers = 0, locations = 0;
+        vt::whenShown(QStringLiteral("Edit_SiteMultiSelect"), [&](QWidget *w) {
+            auto *d = qobject_cast<TEdit_SiteMultiSelect *>(w);
+            ASSERT_NE(d, nullptr);
+            for (QTreeWidgetItemIterator it(d->SiteNetworkTree); *it; ++it)
+                registers += nodeOf(*it) && nodeOf(*it)->kind == NodeKind::Register;
+            for (int i = 0; i < d->SiteLocationTree->topLevelItemCount(); ++i)
+                locations += d->SiteLocationTree->topLevelItem(i)->childCount();
+            d->AllIncludeBtn->click();
+            d->OkBtn->click();
+        });
+        EXPECT_EQ(Site_MultiSelect(native("site.sgp"), native("sel.txt"), 0), VARROW_OK);
+        EXPECT_EQ(registers, 6);
+        EXPECT_EQ(locations, 3);
+        EXPECT_EQ(st::readAll(path("sel.txt")), QByteArray("1,1,11\r\n1,1,12\r\n1,1,13\r\n1,2,21\r\n2,1,31\r\n2,1,32\r\n"));
+        st::expectEveryLine(original, siteBytes(), [&c](const QByteArray &line) {
+            return line == "Checked=0" || line.startsWith(QByteArray(c.key) + '=');
+        });
+        EXPECT_TRUE(st::sectionLines(siteBytes())[c.section].contains(QByteArray(c.key) + '=' + QByteArray::number(c.held)));
+        EXPECT_EQ(backupBytes(), original);
+    }
 }
 
 TEST_F(SiteSelectTest, CancelAndTheCloseBoxChangeNothing)
