@@ -99,17 +99,25 @@ UnreadableLine FirstUnreadableLineIn(std::string_view bytes)
     return {};
 }
 
-UnreadableLine FirstUnreadableLine(const std::string &edfPath)
+namespace {
+
+// The job file's bytes for a look that only reads; nothing where it cannot
+// be read (the open's own read says why).
+std::string bytesToLookAt(const std::string &edfPath)
 {
     std::string bytes;
     try {
         if (!corefiles::readAll(edfPath, bytes))
             return {};
     } catch (const EdfIoError &) {
-        return {};   // the open's own read says why
+        return {};
     }
-    return FirstUnreadableLineIn(bytes);
+    return bytes;
 }
+
+} // namespace
+
+UnreadableLine FirstUnreadableLine(const std::string &edfPath) { return FirstUnreadableLineIn(bytesToLookAt(edfPath)); }
 
 DoubledRecord FirstDoubledRecordIn(std::string_view bytes)
 {
@@ -132,17 +140,7 @@ DoubledRecord FirstDoubledRecordIn(std::string_view bytes)
     return {};
 }
 
-DoubledRecord FirstDoubledRecord(const std::string &edfPath)
-{
-    std::string bytes;
-    try {
-        if (!corefiles::readAll(edfPath, bytes))
-            return {};
-    } catch (const EdfIoError &) {
-        return {};
-    }
-    return FirstDoubledRecordIn(bytes);
-}
+DoubledRecord FirstDoubledRecord(const std::string &edfPath) { return FirstDoubledRecordIn(bytesToLookAt(edfPath)); }
 
 std::string EdfTrailer(int model)
 {

@@ -370,7 +370,7 @@ private:
             const long last = take(*slot, false, std::string_view());
             if (last >= 0) {
                 out = held_[size_t(last)].line;
-                slot->placed = true;
+                slot->placed = out != line;   // an edit: the record's other lines go
             }
             return true;
         }

@@ -133,9 +133,11 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
     const Parts b = split(base), m = split(mine), t = split(*theirs);
     // A job line the window could not have read its record from (fields
     // without their letters) lends it nothing: the window's line goes whole.
-    if (!base.empty() && lettered(b.fields) && lettered(m.fields) && !lettered(t.fields))
+    // One field is told by its place: a text that starts with a letter is no tagged field.
+    const bool tagged = m.fields.size() > 1 && lettered(b.fields) && lettered(m.fields);
+    if (!base.empty() && tagged && !lettered(t.fields))
         return std::string(mine);
-    if (!base.empty() && lettered(b.fields) && lettered(m.fields) && lettered(t.fields)) {
+    if (!base.empty() && tagged && lettered(t.fields)) {
         const auto bi = identities(b.fields), mi = identities(m.fields), ti = identities(t.fields);
         std::vector<std::pair<char, int>> ids(ti);
         std::vector<std::string> out(t.fields.begin(), t.fields.end());
@@ -210,7 +212,7 @@ std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std
             if (at >= b.fields.size())
                 return std::nullopt;
             if (b.fields[at] != a.fields[i])
-                out.push_back({ai[i].first, ai[i].second, std::string(a.fields[i])});
+                out.push_back({ai[i].first, ai[i].second, std::string(a.fields[i]), std::string(b.fields[at])});
         }
         return out;
     }
@@ -218,39 +220,74 @@ std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std
         return std::nullopt;
     for (size_t i = 0; i < a.fields.size(); ++i)
         if (b.fields[i] != a.fields[i])
-            out.push_back({0, int(i), std::string(a.fields[i])});
+            out.push_back({0, int(i), std::string(a.fields[i]), std::string(b.fields[i])});
     return out;
 }
 
-std::string LayFields(std::string_view theirs, const std::vector<FieldEdit> &fields)
+namespace {
+
+// line with the noted fields set to what the user made of them (or, with
+// was, to what they held before).
+std::string withFields(std::string_view line, const std::vector<FieldEdit> &fields, bool was)
 {
-    const Parts t = split(theirs);
-    std::vector<std::string> out(t.fields.begin(), t.fields.end());
-    const bool byLetter = !t.fields.empty() && lettered(t.fields);
-    std::vector<std::pair<char, int>> ids = byLetter ? identities(t.fields) : std::vector<std::pair<char, int>>();
+    const Parts p = split(line);
+    std::vector<std::string> out(p.fields.begin(), p.fields.end());
+    const bool byLetter = out.size() > 1 && lettered(p.fields);
+    std::vector<std::pair<char, int>> ids = byLetter ? identities(p.fields) : std::vector<std::pair<char, int>>();
     for (const FieldEdit &f : fields) {
         size_t at = out.size();
         if (f.Letter != 0 && byLetter)
             at = size_t(std::find(ids.begin(), ids.end(), std::pair(f.Letter, f.Index)) - ids.begin());
         else if (f.Letter == 0)
             at = size_t(f.Index);
-        if (f.Letter == 0 && at >= out.size())
+        if (at >= out.size()) {
+            at = f.Letter == 0 ? at : out.size();
             out.resize(at + 1);
-        if (at < out.size()) {
-            const std::string job = out[at];
-            out[at] = inForm(f.Bytes, std::string_view(job), std::string_view(job));
-            // A name the job keeps without blanks after it is written so, in
-            // whatever width the window makes it.
-            const bool ascii = std::none_of(f.Bytes.begin(), f.Bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-            if (ascii && !job.empty() && job.back() != ' ' && (job.size() > 1 || f.Letter == 0))
-                out[at].erase(std::max(out[at].find_last_not_of(' ') + 1, size_t(f.Letter != 0 ? 1 : 0)));
-            continue;
+            if (byLetter)
+                ids.resize(out.size(), std::pair(f.Letter, f.Index));
         }
-        out.push_back(f.Bytes);
-        if (byLetter)
-            ids.emplace_back(f.Letter, f.Index);
+        out[at] = was ? f.Was : f.Bytes;
     }
-    return join(t.head, out);
+    return join(p.head, out);
+}
+
+bool ascii(std::string_view text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+} // namespace
+
+std::string ComposeFields(std::string_view mine, const std::vector<FieldEdit> &fields,
+                          const std::optional<std::string_view> &theirs)
+{
+    const std::string m = withFields(mine, fields, false);
+    std::string out = ComposeRecord(withFields(mine, fields, true), m, theirs);
+    if (!theirs)
+        return out;
+    // A name the job keeps without blanks after it is written so, in whatever
+    // width the window makes it.
+    const Parts o = split(out), t = split(*theirs);
+    if (o.fields.size() < 2 || !lettered(o.fields) || t.fields.size() < 2 || !lettered(t.fields))
+        return out;
+    const auto oi = identities(o.fields), ti = identities(t.fields);
+    std::vector<std::string> fieldsOut(o.fields.begin(), o.fields.end());
+    bool trimmed = false;
+    for (const FieldEdit &f : fields) {
+        if (f.Letter == 0)
+            continue;
+        const size_t at = size_t(std::find(oi.begin(), oi.end(), std::pair(f.Letter, f.Index)) - oi.begin());
+        const size_t job = size_t(std::find(ti.begin(), ti.end(), std::pair(f.Letter, f.Index)) - ti.begin());
+        if (at >= fieldsOut.size() || job >= t.fields.size())
+            continue;
+        const std::string_view was = t.fields[job];
+        std::string &field = fieldsOut[at];
+        if (was.size() > 1 && was.back() != ' ' && ascii(field) && field.size() > 1 && field.back() == ' ') {
+            field.erase(std::max(field.find_last_not_of(' ') + 1, size_t(1)));
+            trimmed = true;
+        }
+    }
+    return trimmed ? join(o.head, fieldsOut) : out;
 }
 
 namespace {

@@ -44,6 +44,7 @@ struct FieldEdit {
     char Letter = 0;
     int Index = 0;
     std::string Bytes;
+    std::string Was;   // what the field held before the user's first edit of it
 };
 
 // What one edit of a record changed: the fields of after (the record's line
@@ -52,11 +53,13 @@ struct FieldEdit {
 // count of fields, a field's letter changed): the record is the user's whole.
 std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std::string_view after);
 
-// The job's record line theirs with the user's fields laid over it, each in
-// the form the job's value keeps: padded as ComposeRecord pads it, and an
-// ASCII text the job keeps without blanks after it written without them; a
-// field theirs lacks goes after its fields.
-std::string LayFields(std::string_view theirs, const std::vector<FieldEdit> &fields);
+// The line of a record whose fields its user changed, over the job's line
+// theirs (nullopt: the job has none): the fields laid as ComposeRecord lays a
+// window's changes, mine being the window's line now (it also lends the
+// fields theirs lacks); a lettered text the job keeps without blanks after
+// it is written without them.
+std::string ComposeFields(std::string_view mine, const std::vector<FieldEdit> &fields,
+                          const std::optional<std::string_view> &theirs);
 
 // One record a window saves: its line as read (empty: made by the window) and now.
 struct RecordEdit {

@@ -301,6 +301,9 @@ EditorFrame::EditorFrame(job::EditorHost& host, const job::EditorClass& cls, job
         // Escape in a cell editor takes the typing back: the window counts as
         // changed only as it did before, and the pane shows the row again.
         connect(grid_, &controls::TCustomStringGrid::cellEditStarted, this, [this] {
+            if (noteQueued_ && !reading_)
+                noteEveryRecord(false);
+            noteQueued_ = false;
             modifiedAtEdit_ = modified_;
             notesAtEdit_ = notes_;
             laidAtEdit_ = laid_;
@@ -623,7 +626,11 @@ std::string EditorFrame::LineAsShown(std::string_view line) const
     const auto noted = notes_.find(k);
     if (noted == notes_.end())
         return std::string(line);
-    return noted->second.whole ? noted->second.line : orvik::LayFields(line, noted->second.fields);
+    if (noted->second.whole)
+        return noted->second.line;
+    // The fields over the job's line, as the save lays them over it.
+    const auto laid = laid_.find(k);
+    return orvik::ComposeFields(laid == laid_.end() ? line : std::string_view(laid->second), noted->second.fields, line);
 }
 
 std::string EditorFrame::DataAsShown(int code, int recNo, std::string_view data) const
@@ -769,7 +776,7 @@ void EditorFrame::noteEveryRecord(bool whole)
                     return n.Letter == f.Letter && n.Index == f.Index;
                 });
                 if (same != noted.fields.end())
-                    same->Bytes = std::move(f.Bytes);
+                    same->Bytes = std::move(f.Bytes);   // what it held before the first edit stays
                 else
                     noted.fields.push_back(std::move(f));
             }
@@ -786,6 +793,16 @@ void EditorFrame::MarkModified()
     // The edit as it is made: the fields it changed of each record, against the
     // record as the window laid it just before (both made through the same maps).
     noteEveryRecord(false);
+    // And again once the handler that told of it has ended: a window may tell
+    // of an edit before it has made all of it.
+    if (!noteQueued_) {
+        noteQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (noteQueued_ && !reading_)
+                noteEveryRecord(false);
+            noteQueued_ = false;
+        });
+    }
 }
 
 void EditorFrame::ClearModified()
@@ -840,6 +857,10 @@ void EditorFrame::WriteModData()
 {
     if (!modified_)
         return;
+    // An edit a window finished after telling of it (a dialog's choice, a row
+    // it completed) is noted as its user left it.
+    noteEveryRecord(false);
+    noteQueued_ = false;
     const std::vector<std::string> shownBefore = currentLines();
     if (grid_ && settings_.SortOnWrite && grid_->RowCount() > 2) {
         // Record-number order, whatever heading the user sorted by. The
@@ -871,7 +892,9 @@ void EditorFrame::WriteModData()
         const auto noted = notes_.find({r.Code ? r.Code : settings_.RecordCode, r.RecNo});
         if (noted == notes_.end() && held[i])
             continue;
-        std::string line = !held[i] || noted->second.whole ? lines[i] : orvik::LayFields(*held[i], noted->second.fields);
+        std::string line = !held[i] || noted->second.whole
+                               ? lines[i]
+                               : orvik::ComposeFields(lines[i], noted->second.fields, std::string_view(*held[i]));
         if (held[i] && line == *held[i])
             continue;
         writer.writeLine(line);

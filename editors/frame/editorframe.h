@@ -337,6 +337,7 @@ private:
     std::map<RecordKey, std::string> laidAtEdit_;
     bool closing_ = false;
     bool reading_ = false;   // the job being read into the window
+    bool noteQueued_ = false;   // an edit told of is noted again once its handler ends
     std::string lineOf(const ModRecord& r) const;
     void keepLaidRecords();
     void noteEveryRecord(bool whole);

@@ -39,6 +39,19 @@ protected:
         OtherOrvikWindows::TearDown();
         common::SetCodePage(QStringLiteral("windows-1252"));
     }
+    // The sample's bytes with each text replaced (each must be there).
+    static SampleEdits replacing(std::vector<std::pair<std::string, std::string>> texts)
+    {
+        SampleEdits edits;
+        edits.job = [texts = std::move(texts)](std::string &bytes) {
+            for (const auto &[from, to] : texts) {
+                const size_t at = bytes.find(from);
+                ASSERT_NE(at, std::string::npos) << from;
+                bytes.replace(at, from.size(), to);
+            }
+        };
+        return edits;
+    }
     // The map window the Options action opens, driven by drive, then OK.
     void withMap(orvik::TMainForm &f, const char *action, const char *dialog,
                  const std::function<void(QDialog *, controls::TStrColGrid *)> &drive)
@@ -129,15 +142,8 @@ protected:
 // 81, the caption and key lines of PLU 3 are as they were.
 TEST_F(CharMapKeep, ASingleByteMapChangeLeavesTheNamesOfOpenWindowsAsRead)
 {
-    SampleEdits edits;
-    edits.job = [](std::string &bytes) {
-        for (auto [from, to] : {std::pair<std::string, std::string>{"R00000000000030\tNPLU 3\t", "R00000000000030\tN\x81" "andu\t"},
-                                {"7001:1/NCLERK 1", "7001:1/NZo\x81 1  "}}) {
-            const size_t at = bytes.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            bytes.replace(at, from.size(), to);
-        }
-    };
+    const SampleEdits edits = replacing({{"R00000000000030\tNPLU 3\t", "R00000000000030\tN\x81" "andu\t"},
+                                         {"7001:1/NCLERK 1", "7001:1/NZo\x81 1  "}});
     const QString job = QStringLiteral("M203.EDF");
     orvik::TMainForm *f = openSample("ORVK203.EDF", job, edits);
     if (!f)
@@ -194,15 +200,8 @@ TEST_F(CharMapKeep, ASingleByteMapChangeLeavesTheNamesOfOpenWindowsAsRead)
 // two typed records and nothing else.
 TEST_F(CharMapKeep, AnUnsavedNameAndAMapChangeLeaveTheOtherOneFieldRecordsAsTheyAre)
 {
-    SampleEdits edits;
-    edits.job = [](std::string &bytes) {
-        for (auto [from, to] : {std::pair<std::string, std::string>{"0405:1/                ", "0405:1/M\x81LLER          "},
-                                {"0401:1/          ", "0401:1/K\x81        "}}) {
-            const size_t at = bytes.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            bytes.replace(at, from.size(), to);
-        }
-    };
+    const SampleEdits edits = replacing({{"0405:1/                ", "0405:1/M\x81LLER          "},
+                                         {"0401:1/          ", "0401:1/K\x81        "}});
     const QString job = QStringLiteral("M203.EDF");
     orvik::TMainForm *f = openSample("ORVK203.EDF", job, edits);
     if (!f)
@@ -246,15 +245,8 @@ TEST_F(CharMapKeep, AnUnsavedNameAndAMapChangeLeaveTheOtherOneFieldRecordsAsThey
 TEST_F(CharMapKeep, AKanjiMapChangeLeavesTheNamesOfOpenWindowsAsRead)
 {
     useShiftJisWithShippedKanji();
-    SampleEdits edits;
-    edits.job = [](std::string &bytes) {
-        for (auto [from, to] : {std::pair<std::string, std::string>{"R00000000000010\tNPLU 1\t", "R00000000000010\tN\xB0\xA1" "X\t"},
-                                {"7001:1/NCLERK 1", "7001:1/N\xB0\xA1" "Y    "}}) {
-            const size_t at = bytes.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            bytes.replace(at, from.size(), to);
-        }
-    };
+    const SampleEdits edits = replacing({{"R00000000000010\tNPLU 1\t", "R00000000000010\tN\xB0\xA1" "X\t"},
+                                         {"7001:1/NCLERK 1", "7001:1/N\xB0\xA1" "Y    "}});
     const QString job = QStringLiteral("K210.EDF");
     orvik::TMainForm *f = openSample("ORVK210.EDF", job, edits);
     if (!f)

@@ -343,7 +343,8 @@ TEST_F(EditorWindows, OpeningAJobLeavesItsTablePlanLinesAsTheyAre)
     const size_t trailer = sample.rfind('\x1A');
     ASSERT_TRUE(five != std::string::npos && afterPlan < trailer);
     // Record 5 moved to the end (T changed to 3), a second record 7 after the
-    // block: every number is there, so the open writes nothing.
+    // block: every number is there, so the open writes nothing (it names the
+    // record held twice).
     std::string moved = sample.substr(0, five) + sample.substr(fiveEnd, afterPlan - fiveEnd) + "0612:7/T9\tS9\tG9\r\n"
                         + sample.substr(afterPlan, trailer - afterPlan) + "0612:5/T3\tS0\tG0\r\n" + sample.substr(trailer);
     // Record 100 missing as well: its default line alone is added, after the
@@ -362,9 +363,13 @@ TEST_F(EditorWindows, OpeningAJobLeavesItsTablePlanLinesAsTheyAre)
         if (form_ && form_->jobs()->JobOpen())
             form_->jobs()->AFile_CloseExecute();
         QFile::remove(path(QStringLiteral("P.EDF")));
+        // The open names record 7, held twice.
+        BoxAnswers ok({QMessageBox::Ok});
         orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("P.EDF"),
                                          {[&](std::string &bytes) { bytes = c.bytes; }, {}});
         ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ok.texts.size(), 1);
+        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("0612:7"))) << ok.texts[0].toStdString();
         EXPECT_TRUE(f->jobs()->JobOpen());
         EXPECT_EQ(readFile(QStringLiteral("P.EDF")), c.opened);
     }

@@ -94,7 +94,7 @@ TEST(FieldEdits, AnEditIsItsChangedFieldsLaidOverTheJobsRecord)
         const std::optional<std::vector<FieldEdit>> edit = FieldsChanged(c.before, c.after);
         ASSERT_TRUE(edit) << c.what;
         EXPECT_EQ(edit->size(), 1u) << c.what;
-        EXPECT_EQ(LayFields(c.theirs, *edit), c.laid) << c.what;
+        EXPECT_EQ(ComposeFields(c.after, *edit, std::string_view(c.theirs)), c.laid) << c.what;
     }
     // Nothing changed: nothing laid; the fields of another form: the record whole.
     EXPECT_EQ(FieldsChanged("0405:1/A", "0405:1/A")->size(), 0u);

@@ -661,7 +661,8 @@ TEST_F(MasterGroupTest, AttendanceCorrectionsKeepTheClerkNumber)
 
 // Blocks whose odd lines the clerk and attendance editors cannot show as
 // records: after an edit of record 1 and File Save, every line is as it was
-// but the edited one, and no record number is added.
+// but the edited one (a second line of record 1 goes with its edit: the job
+// keeps one line of a record), and no record number is added.
 TEST_F(MasterGroupTest, MalformedRecordBlocksKeepEveryLineTheyCannotShow)
 {
     struct Editor {
@@ -726,6 +727,9 @@ TEST_F(MasterGroupTest, MalformedRecordBlocksKeepEveryLineTheyCannotShow)
             jobs_->File_Save();
             std::vector<std::string> expected = lines;
             expected.front() = e.edited;
+            // A record held twice keeps one line once its edit is saved: the saved one.
+            if (std::string(b.what) == "a number twice")
+                expected = {e.edited, e.two};
             EXPECT_EQ(linesOf(job, prefix), expected);
             jobs_->AFile_CloseExecute();
         }

@@ -146,9 +146,9 @@ TEST_F(QtyDiscTest, PercentageFormAndRowsUnderTheirNumbers)
     // Sorted by the name first: every row under its own number.
     w->Grid()->SortByColumn(1, true);
     w->WriteModData();
-    // The edited row under its own number, padded to its width; the untouched
-    // ones (4 after the gap among them) are not written.
-    EXPECT_EQ(linesOf(mod(), "7002:"), std::vector<std::string>{"7002:1/NPCTX    \tF00/00/60/\tD00000500"});
+    // The edited row under its own number, its name unpadded as the job keeps
+    // its names; the untouched ones (4 after the gap among them) are not written.
+    EXPECT_EQ(linesOf(mod(), "7002:"), std::vector<std::string>{"7002:1/NPCTX\tF00/00/60/\tD00000500"});
     EXPECT_EQ(orvik::jobTables().Lists.QtyDiscNameList.items,
               (std::vector<std::string>{"----------", "PCTX", "AMT", "BIG"}));
 }
