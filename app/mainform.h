@@ -165,6 +165,7 @@ private:
     void showPdfFault();   // a PDF file that could not be begun: which file and why
     void updateWindowMenu();
     void tileWindows(bool stacked);
+    bool tileOneWay(bool stacked);   // true: the windows overlap
     bool tileAroundTheSheets(const QList<QMdiSubWindow *> &wins, bool stacked);
     void cascadeWindows();
     void scrollIntoView(QMdiSubWindow *w);

@@ -279,7 +279,41 @@ static std::vector<QRect> aroundTheSheets(const std::vector<QSize> &sheets, cons
 // where even the least sizes do not fit, the windows follow each other past
 // the area's edge and its scroll bars reach them. A key sheet takes its own
 // size as its part. A window that shows nothing to work with is left out.
+namespace {
+// The pixels where the windows lie over each other inside the area.
+qint64 overlapOf(const QList<QMdiSubWindow *> &wins, const QRect &area)
+{
+    qint64 over = 0;
+    for (qsizetype i = 0; i < wins.size(); ++i)
+        for (qsizetype j = i + 1; j < wins.size(); ++j) {
+            const QRect both = wins[i]->geometry() & wins[j]->geometry() & area;
+            over += qint64(both.width()) * both.height();
+        }
+    return over;
+}
+} // namespace
+
+// Where a key sheet (which keeps its size) and the other windows cannot lie
+// the way asked without overlapping (a small screen), they lie the other way
+// round if they overlap less so.
 void TMainForm::tileWindows(bool stacked)
+{
+    if (!tileOneWay(stacked))
+        return;
+    QList<QMdiSubWindow *> wins;
+    for (QMdiSubWindow *w : mdi_->subWindowList())
+        if (!w->isMinimized() && w->isVisible() && !(w->widget() && w->widget()->property(job::kTiledAside).toBool()))
+            wins << w;
+    if (std::none_of(wins.begin(), wins.end(), keepsItsSize))
+        return;
+    const QRect area = mdi_->viewport()->rect();
+    const qint64 asked = overlapOf(wins, area);
+    tileOneWay(!stacked);
+    if (overlapOf(wins, area) >= asked)
+        tileOneWay(stacked);
+}
+
+bool TMainForm::tileOneWay(bool stacked)
 {
     QList<QMdiSubWindow *> wins, aside;
     for (QMdiSubWindow *w : mdi_->subWindowList())
@@ -289,7 +323,7 @@ void TMainForm::tileWindows(bool stacked)
     for (QMdiSubWindow *w : aside)
         w->lower();
     if (wins.isEmpty())
-        return;
+        return false;
     for (QMdiSubWindow *w : wins) {
         w->showNormal();
         // The size it had before any Tile, for Cascade to give back.
@@ -311,7 +345,7 @@ void TMainForm::tileWindows(bool stacked)
     // does not fit) side by side, rather than over each other and the sheets.
     if (needed > (stacked ? area.height() : area.width()) &&
         (tileAroundTheSheets(wins, stacked) || tileAroundTheSheets(wins, !stacked)))
-        return;
+        return false;
     const int n = int(wins.size());
     const int across = stacked ? area.width() : area.height();
     std::vector<QSize> least;
@@ -393,6 +427,7 @@ void TMainForm::tileWindows(bool stacked)
             }
             sheet->raise();
         }
+    return total > room;
 }
 
 // The windows (key sheets first) arranged around the sheets where that fits

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QWindow>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -405,6 +406,15 @@ QStringList runFileDialog(QWidget* parent, const QString& caption, const QString
     for (QCompleter* completer : dlg.findChildren<QCompleter*>())
         if (QAbstractItemView* list = completer->popup(); list && list->isVisible())
             list->hide();
+    // An activation the window manager gave meanwhile (the dialog gone, the
+    // window under it focused) went unheard while the list was open: the
+    // window it went to is the active one now.
+    if (const QWindow* focus = QGuiApplication::focusWindow(); focus && !QApplication::activePopupWidget())
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == focus && top->isVisible() && top != &dlg && QApplication::activeWindow() != top) {
+                QApplication::setActiveWindow(top);
+                break;
+            }
     if (answer != QDialog::Accepted)
         return {};
     if (selectedFilter)

@@ -32,7 +32,11 @@ class CanvasKeys : public WindowFixture {};
 // Down move to other keys, each heard once by its number and place, and
 // leave the selected key as it was; Return selects the key the keyboard is
 // on: the panel shows its caption, and the keyboard stays on the canvas
-// (the selected key stayed on the first one whatever was pressed).
+// (the selected key stayed on the first one whatever was pressed). The
+// reader hears which key the panel edits: the selected key "being edited",
+// a key an arrow reaches with how to edit it, and its kept names follow the
+// key Return selects (a caption typed next went to another key than the
+// one last heard).
 TEST_F(CanvasKeys, TheTouchCanvasIsWorkedByKeysAndHeard)
 {
     orvik::TMainForm *f = openSample("ORVK210.EDF");
@@ -55,6 +59,7 @@ TEST_F(CanvasKeys, TheTouchCanvasIsWorkedByKeysAndHeard)
     EXPECT_EQ(reader.lastFocus(), w->KeyImageCellText(start.x(), start.y()));
     EXPECT_TRUE(reader.lastFocus().contains(QStringLiteral("column %1, row %2").arg(start.x()).arg(start.y())))
         << reader.lastFocus().toStdString();
+    EXPECT_TRUE(reader.lastFocus().endsWith(QLatin1String(", being edited"))) << reader.lastFocus().toStdString();
 
     QPoint at = start;
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down}) {
@@ -71,11 +76,18 @@ TEST_F(CanvasKeys, TheTouchCanvasIsWorkedByKeysAndHeard)
         EXPECT_TRUE(reader.lastFocus().startsWith(QStringLiteral("Key %1,").arg(st.Cell(moved.x(), moved.y()).KeyNo)))
             << reader.lastFocus().toStdString();
         EXPECT_EQ(QPoint(st.SelCol, st.SelRow), start);
+        EXPECT_TRUE(reader.lastFocus().endsWith(QLatin1String(", Space edits it"))) << reader.lastFocus().toStdString();
         at = moved;
     }
     QTest::keyClick(canvas, Qt::Key_Return);
-    QTest::qWait(1);
+    QTest::qWait(20);
     EXPECT_EQ(QPoint(st.SelCol, st.SelRow), at);
+    QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(canvas);
+    ASSERT_NE(cells, nullptr);
+    const int cols = w->KeyImageGrid().width();
+    auto heard = [&](QPoint p) { return reader.say(cells->child((p.y() - 1) * cols + p.x() - 1)); };
+    EXPECT_TRUE(heard(at).endsWith(QLatin1String(", being edited"))) << heard(at).toStdString();
+    EXPECT_TRUE(heard(start).endsWith(QLatin1String(", Space edits it"))) << heard(start).toStdString();
     EXPECT_EQ(QApplication::focusWidget(), canvas);
     auto *caption = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("BtnCapEdit"));
     ASSERT_NE(caption, nullptr);
@@ -88,49 +100,6 @@ TEST_F(CanvasKeys, TheTouchCanvasIsWorkedByKeysAndHeard)
         QTest::keyClick(canvas, Qt::Key_Left);
     EXPECT_EQ(w->KeyImageCursor().y(), at.y());
     EXPECT_GT(common::ui::DialogService::beeps(), 0);
-    closeEditors(*f);
-}
-
-// The arrows on the touch canvas move the keyboard without choosing a key:
-// the reader hears which key the panel edits. The key the window opened on
-// is heard "being edited", a key an arrow reaches with how to edit it; after
-// Space the reader's kept names follow (the key chosen heard as edited, the
-// one before no longer), and the caption typed next goes to the key heard.
-TEST_F(CanvasKeys, TheReaderHearsWhichTouchKeyIsEdited)
-{
-    orvik::TMainForm *f = openSample("ORVK210.EDF");
-    if (!f)
-        GTEST_SKIP() << "no sample job in the program folder";
-    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(*f, "AEdit_TouchREG"));
-    ASSERT_NE(w, nullptr);
-    QWidget *canvas = w->EditKeyImageForm()->KeyCav();
-    auto *canvasSub = qobject_cast<QMdiSubWindow *>(w->EditKeyImageForm()->parentWidget());
-    ASSERT_NE(canvasSub, nullptr);
-    touch::TouchEditorState &st = w->State();
-    const QPoint start(st.SelCol, st.SelRow);
-    QTest::qWait(20);
-    CachingReader reader;
-    for (int i = 0; i < 4 && f->mdiArea()->activeSubWindow() != canvasSub; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-        QTest::qWait(10);
-    }
-    ASSERT_EQ(QApplication::focusWidget(), canvas);
-    EXPECT_TRUE(reader.lastFocus().endsWith(QLatin1String(", being edited"))) << reader.lastFocus().toStdString();
-    QTest::keyClick(canvas, Qt::Key_Right);
-    QTest::qWait(1);
-    const QPoint at = w->KeyImageCursor();
-    ASSERT_NE(at, start);
-    EXPECT_EQ(QPoint(st.SelCol, st.SelRow), start);
-    EXPECT_TRUE(reader.lastFocus().endsWith(QLatin1String(", Space edits it"))) << reader.lastFocus().toStdString();
-    QTest::keyClick(canvas, Qt::Key_Space);
-    QTest::qWait(20);
-    ASSERT_EQ(QPoint(st.SelCol, st.SelRow), at);
-    QAccessibleInterface *cells = QAccessible::queryAccessibleInterface(canvas);
-    ASSERT_NE(cells, nullptr);
-    const int cols = w->KeyImageGrid().width();
-    auto heard = [&](QPoint p) { return reader.say(cells->child((p.y() - 1) * cols + p.x() - 1)); };
-    EXPECT_TRUE(heard(at).endsWith(QLatin1String(", being edited"))) << heard(at).toStdString();
-    EXPECT_TRUE(heard(start).endsWith(QLatin1String(", Space edits it"))) << heard(start).toStdString();
     closeEditors(*f);
 }
 

@@ -67,7 +67,12 @@ protected:
     // the item it moved to.
     static void oneDownMovesTheJobsControl(orvik::TMainForm *f, CachingReader &reader, const QString &kind)
     {
-        ASSERT_TRUE(waitFor([&] { return f->isActiveWindow(); }, 4000)) << "the frame is not active";
+        ASSERT_TRUE(waitFor([&] { return f->isActiveWindow(); }, 4000))
+            << "the frame is not active; popup "
+            << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "none")
+            << ", active window "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
+            << ", focus window " << (QGuiApplication::focusWindow() ? "some" : "none");
         QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(f);
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(frame->state().active) << "the frame is not ACTIVE on the bus";

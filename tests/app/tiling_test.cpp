@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace apptest {
 namespace {
@@ -278,6 +280,34 @@ TEST_P(Tiling, TheKeySheetAndTheKeyListShowOnOpeningAndAfterTile)
         common::ui::DialogService::queueButton(QMessageBox::No);
         closeEditors(*f);
     }
+}
+
+// The large register's Flat Keyboard (its key sheet and its editor) alone:
+// where the sheet and the editor's least size fit neither one above the
+// other nor side by side, Tile Horizontally leaves no more of the editor
+// under the sheet than Tile Vertically does (at 1024 x 768 the sheet lay over
+// most of the editor while the upper part of the area stayed empty).
+TEST_P(Tiling, EitherTileLeavesAsLittleOfTheEditorUnderTheSheet)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.sheetSub, nullptr);
+    QMdiArea *area = f->mdiArea();
+    std::map<std::string, qint64> hidden;
+    for (const char *tile : {"WindowTileHorizontal1", "WindowTileVertical1"}) {
+        chooseFromWindowMenu(*f, tile);
+        QTest::qWait(20);
+        const QRect room(QPoint(0, 0), area->viewport()->size());
+        hidden[tile] = pixels(QRegion(k.sheetSub->geometry() & k.editorSub->geometry() & room));
+        for (QMdiSubWindow *w : area->subWindowList())
+            EXPECT_EQ(outsideFault(w, room).toStdString(), "") << tile;
+    }
+    EXPECT_LE(hidden["WindowTileHorizontal1"], hidden["WindowTileVertical1"]);
+    EXPECT_LE(hidden["WindowTileVertical1"], hidden["WindowTileHorizontal1"]);
+    common::ui::DialogService::queueButton(QMessageBox::No);
+    closeEditors(*f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Laptops, Tiling, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
