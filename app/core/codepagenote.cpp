@@ -53,10 +53,7 @@ QString KanjiCodePageShortNote()
 {
     if (!jobTakesKanji() || codePageIsDoubleByte())
         return {};
-    QString text = common::FormText(10, 240, 31);
-    if (text.isEmpty())
-        text = QStringLiteral("Kanji need CodePage=932 in orvik.ini (now %1)");
-    return text.arg(common::CodePage());
+    return noteNamingTheCodePage(31, QStringLiteral("Kanji need CodePage=932 in orvik.ini (now %1)"));
 }
 
 } // namespace orvik
