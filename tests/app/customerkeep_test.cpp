@@ -6,6 +6,7 @@
 // exactly the fields typed (every other record line byte for byte as before).
 #include "editorwindows.h"
 #include "gridinput.h"
+#include "mapcells.h"
 #include "textroutes.h"
 
 #include "../common/recordchange.h"
@@ -455,17 +456,7 @@ TEST_F(CustomerKeep, AMapChangeWhileACustomerIsEditedRewritesNoNameNobodyTyped)
                                if (grid->Cells(k, r) == c.from)
                                    col = k, row = r;
                        ASSERT_GT(row, 0);
-                       const QRect rect = grid->CellRect(col, row);
-                       QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                                         grid->viewport()->mapFrom(grid, rect.center()));
-                       QTest::keyClick(grid, Qt::Key_Return);
-                       QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
-                       ASSERT_NE(editor, nullptr);
-                       QTest::keyClick(editor, Qt::Key_End);
-                       QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
-                       QTest::keyClick(editor, Qt::Key_Delete);
-                       enterText(editor, TextRoute::Typed, c.to);
-                       QTest::keyClick(editor, Qt::Key_Return);
+                       retypeMapCell(grid, col, row, c.to);
                        EXPECT_EQ(grid->Cells(col, row), c.to);
                        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
                    });
