@@ -1,0 +1,245 @@
+// The table windows keep their user's unsaved edits on their records while
+// the job changes around them: another window's save, a record held twice,
+// a save from the toolbar.
+#include "tablewindows.h"
+
+namespace apptest {
+namespace {
+
+// Table Plan: unsaved tables of two locations, then another window saved by
+// its Close and Yes: each stays on its table of its location, the window
+// still on location 2 and table 3, and the save writes both beside the other
+// window's clerk, every other line as it was.
+TEST_F(TableWindows, TablePlanEditsOfTwoLocationsStayThroughAnotherWindowsSave)
+{
+    orvik::TMainForm *f = open("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    editors::EditorFrame *w = edit(*f, "AEdit_TablePlan");
+    ASSERT_NE(w, nullptr);
+    auto *location = w->findChild<QComboBox *>(QStringLiteral("TPlanLocCb"));
+    ASSERT_NE(location, nullptr);
+    ASSERT_GE(location->count(), 2);
+    const QString table = QStringLiteral("TABLE PLAN");
+    pickRow(w, 3);
+    typeInto<controls::TVornNumericEdit>(w, "TPlanTblEdt", QStringLiteral("5"));
+    QTest::mouseClick(location, Qt::LeftButton);
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    location->setFocus();
+    QTest::keyClick(location, Qt::Key_Down);
+    ASSERT_EQ(location->currentIndex(), 1);
+    pickRow(w, 3);
+    ASSERT_EQ(cellOf(w, table, 3), QStringLiteral("0"));
+    typeInto<controls::TVornNumericEdit>(w, "TPlanTblEdt", QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+    saveAnotherWindowByItsClose(*f, w);
+    EXPECT_EQ(location->currentIndex(), 1);
+    EXPECT_EQ(w->RowRecordNo(w->CurRow()), 3);
+    EXPECT_EQ(cellOf(w, table, 3), QStringLiteral("7"));
+    location->setFocus();
+    QTest::keyClick(location, Qt::Key_Up);
+    ASSERT_EQ(location->currentIndex(), 0);
+    EXPECT_EQ(cellOf(w, table, 3), QStringLiteral("5"));
+    EXPECT_TRUE(w->HasUnsavedEdits());
+    save(*f);
+    EXPECT_TRUE(lines.Changed({{"7001:1", testing_support::LineChange::Holds("NOTHERWIN")},
+                               {"0612:3", testing_support::LineChange::Is("T5\tS0\tG0")},
+                               {"0612:80", testing_support::LineChange::Is("T7\tS0\tG0")}}));
+}
+
+// Cheque Printing Format: the dot spacing, its record held in a box beside
+// the grid, changed and not saved, then another window saved by its Close:
+// the box still shows it, and the save writes it.
+TEST_F(TableWindows, AnUnsavedChequeDotSpaceStaysThroughAnotherWindowsSave)
+{
+    orvik::TMainForm *f = open("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    ASSERT_EQ(lineOf("0702:8/"), "0702:8/0800");
+    editors::EditorFrame *w = edit(*f, "AEdit_Cheque");
+    ASSERT_NE(w, nullptr);
+    pickRow(w, 2);
+    auto *dot = typeInto<controls::TVornNumericEdit>(w, "DotSpcEdt", QStringLiteral("5"));
+    ASSERT_NE(dot, nullptr);
+    QTest::keyClick(dot, Qt::Key_Tab);
+    saveAnotherWindowByItsClose(*f, w);
+    EXPECT_EQ(dot->text().trimmed(), QStringLiteral("5"));
+    EXPECT_EQ(w->RowRecordNo(w->CurRow()), 2);
+    save(*f);
+    EXPECT_TRUE(lines.Changed({{"7001:1", testing_support::LineChange::Holds("NOTHERWIN")},
+                               {"0702:8", testing_support::LineChange::Is("0500")}}));
+}
+
+// Key/Symbol Name of a kanji model, two records to a row: item 02's data
+// typed and not saved, then another window saved by its Close. Item 02 still
+// shows it and item 03 its own; a name typed on item 03 goes to record 5 and
+// the save writes both records, every other line as it was.
+TEST_F(TableWindows, AKeySymbolNamePairRowKeepsItsRecordsThroughAnotherWindowsSave)
+{
+    orvik::TMainForm *f = open("ORVK210.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    editors::EditorFrame *w = edit(*f, "AEdit_KySyName");
+    ASSERT_NE(w, nullptr);
+    const QString data = w->DataGrid()->model()->headerData(1, Qt::Horizontal).toString().trimmed();
+    pickRow(w, 2);
+    auto *name = typeInto<controls::TEcrNameEdit>(w, "NameEdt", QStringLiteral("PAIRTWO"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClick(name, Qt::Key_Tab);
+    saveAnotherWindowByItsClose(*f, w);
+    EXPECT_EQ(cellOf(w, data, 2), QStringLiteral("PAIRTWO"));
+    EXPECT_EQ(cellOf(w, data, 3), QString());
+    EXPECT_EQ(w->RowRecordNo(w->CurRow()), 2);
+    pickRow(w, 3);
+    typeInto<controls::TEcrNameEdit>(w, "NameEdt", QStringLiteral("FIVE"));
+    save(*f);
+    EXPECT_TRUE(lines.Changed({{"7001:1", testing_support::LineChange::Holds("NOTHERWIN")},
+                               {"0401:3", testing_support::LineChange::Holds("PAIRTWO")},
+                               {"0401:5", testing_support::LineChange::Holds("FIVE")}}));
+}
+
+// The clerk's name box after Ctrl+S with the caret in it: it holds the name
+// without the blanks the job pads it with, so the letter typed next is taken;
+// each save writes the name in the form the job's clerk names keep (unpadded
+// on the kanji sample, padded on the classic one), and a letter past the
+// field's room is refused with the word.
+TEST_F(TableWindows, TheClerkNameBoxAfterASaveHoldsTheNameAndTheJobItsForm)
+{
+    struct Case {
+        const char *sample;
+        const char *saved, *savedAgain;
+    };
+    for (const Case &c : {Case{"ORVK203.EDF", "NTHIRD\t", "NTHIRDX\t"}, Case{"ORV101.EDF", "NTHIRD       \t", "NTHIRDX      \t"}}) {
+        SCOPED_TRACE(c.sample);
+        orvik::TMainForm *f = open(c.sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+        editors::EditorFrame *w = edit(*f, "AEdit_Clerk");
+        ASSERT_NE(w, nullptr);
+        pickRow(w, 3);
+        auto *name = typeInto<controls::TEcrNameEdit>(w, "ClkNameEdt", QStringLiteral("THIRD"));
+        ASSERT_NE(name, nullptr);
+        {
+            NoBoxes none;
+            QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+            settle();
+        }
+        EXPECT_EQ(lineOf("7001:3/").substr(0, 7 + std::strlen(c.saved)), std::string("7001:3/") + c.saved);
+        EXPECT_TRUE(name->hasFocus());
+        EXPECT_EQ(name->text(), QStringLiteral("THIRD"));
+        QTest::keyClicks(name, QStringLiteral("X"));
+        EXPECT_EQ(name->text(), QStringLiteral("THIRDX"));
+        EXPECT_EQ(f->statusPanel(2)->text(), QString());
+        {
+            NoBoxes none;
+            QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+            settle();
+        }
+        EXPECT_TRUE(lines.Changed({{"7001:3", testing_support::LineChange::Holds(c.savedAgain)}}));
+        EXPECT_EQ(lineOf("7001:3/").substr(0, 7 + std::strlen(c.savedAgain)), std::string("7001:3/") + c.savedAgain);
+        // The field full, one letter more: refused with the word.
+        name->selectAll();
+        QTest::keyClicks(name, QString(name->MaxLength(), QLatin1Char('W')));
+        QTest::keyClick(name, Qt::Key_Z);
+        EXPECT_EQ(name->text(), QString(name->MaxLength(), QLatin1Char('W')));
+        EXPECT_TRUE(f->statusPanel(2)->text().startsWith(QStringLiteral("Not taken"))) << f->statusPanel(2)->text().toStdString();
+    }
+}
+
+// A record the job holds twice: the open names it, the clerk window shows its
+// first line, and a save of the clerk leaves one line of it, the saved one,
+// every other line as it was.
+TEST_F(TableWindows, ARecordHeldTwiceIsNamedAndASaveLeavesOneLineOfIt)
+{
+    std::string bytes = sampleBytes("ORV101.EDF");
+    if (bytes.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    const std::string twice = "7001:3/NDUPCLK3     \tR0033\tK00\tJ0000\tF00/00/00/\r\n";
+    const size_t after = bytes.find("\n", bytes.find("7001:20/")) + 1;
+    ASSERT_NE(after, std::string::npos);
+    bytes.insert(after, twice);
+    writeFile(QStringLiteral("S.EDF"), bytes);
+    orvik::TMainForm &f = startForm();
+    f.activateWindow();
+    {
+        BoxAnswers ok({QMessageBox::Ok});
+        ASSERT_EQ(f.jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
+        settle();
+        ASSERT_EQ(ok.texts.size(), 1) << ok.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("7001:3"))) << ok.texts[0].toStdString();
+    }
+    editors::EditorFrame *w = edit(f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    pickRow(w, 3);
+    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("CLERK 3"));
+    auto *code = typeInto<QLineEdit>(w, "SecretNoEdt", QStringLiteral("77"));
+    ASSERT_NE(code, nullptr);
+    QTest::keyClick(code, Qt::Key_Tab);
+    save(f);
+    const std::vector<std::string> three = linesOf("7001:3/");
+    ASSERT_EQ(three.size(), 1u);
+    EXPECT_EQ(three[0], "7001:3/NCLERK 3     \tR0077\tK00\tJ0000\tF00/00/00/");
+    std::vector<std::string> others = jobLines(), was = textLines(bytes);
+    auto drop = [](std::vector<std::string> &l) { std::erase_if(l, [](const std::string &x) { return x.rfind("7001:3/", 0) == 0; }); };
+    drop(others);
+    drop(was);
+    EXPECT_TRUE(others == was);
+}
+
+// A composition under way in the clerk's name box while the toolbar's Save
+// writes the window's other edit: the box keeps its caret and composition
+// (the commit lands where the user composed), and the grid stays scrolled
+// where it was.
+TEST_F(TableWindows, AToolbarSaveLeavesTheNameBoxCompositionAndTheGridScrollAlone)
+{
+    orvik::TMainForm *f = open("ORV101.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    editors::EditorFrame *w = edit(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    auto *grid = qobject_cast<controls::TStringGridEx *>(w->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    pickRow(w, w->RowRecordNo(w->DataRowCount()));
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    settle();
+    const int scroll = grid->verticalScrollBar()->value();
+    const int clerk = w->RowRecordNo(w->CurRow());
+    auto *code = typeInto<QLineEdit>(w, "SecretNoEdt", QStringLiteral("77"));
+    ASSERT_NE(code, nullptr);
+    QTest::keyClick(code, Qt::Key_Tab);
+    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->setCursorPosition(2);
+    const QString was = name->text();
+    QInputMethodEvent compose(QStringLiteral("q"), {});
+    QApplication::sendEvent(name, &compose);
+    QToolButton *saveButton = nullptr;
+    for (auto *b : f->findChildren<QToolButton *>())
+        if (b->defaultAction() == f->action(QStringLiteral("AFile_Save")) && b->isVisible())
+            saveButton = b;
+    ASSERT_NE(saveButton, nullptr);
+    {
+        NoBoxes none;
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        settle();
+    }
+    EXPECT_NE(lineOf("7001:" + std::to_string(clerk) + "/").find("\tR0077"), std::string::npos);
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(grid->verticalScrollBar()->value(), scroll);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("Q"));
+    QApplication::sendEvent(name, &commit);
+    EXPECT_EQ(name->text(), was.left(2) + QLatin1Char('Q') + was.mid(2));
+}
+
+}  // namespace
+}  // namespace apptest
