@@ -52,16 +52,12 @@ function(orvik_add_test)
     endif()
   endforeach()
   orvik_pch(${T_NAME} ${T_KIND} TEST ${T_QTEST})
-  # The user's own settings folder of the tests is the build's, never the
-  # settings of whoever runs them.
-  set(T_USER_CONFIG "XDG_CONFIG_HOME=set:${CMAKE_BINARY_DIR}/tests/user-config")
   if(T_WAITING)
     set(T_PROPERTIES ${ORVIK_TEST_WAITS})
   else()
     set(T_PROPERTIES ${ORVIK_TEST_USES_A_CORE})
   endif()
-  list(APPEND T_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${T_USER_CONFIG}"
-       TIMEOUT ${T_TIMEOUT})
+  list(APPEND T_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
   if(T_RESOURCE_LOCK)
     list(APPEND T_PROPERTIES RESOURCE_LOCK ${T_RESOURCE_LOCK})
   elseif(T_LABELS)

@@ -133,7 +133,8 @@ std::string fileBytes(const QString &path)
 // of their buttons (5160-5163) and the captions of their PLU keys (9011); the
 // large PLU window the key captions of renamed PLUs (9011, the look-up keys
 // 5114 with 5107) and its PLUs' image links (5160); the display colours the
-// system flags they mirror (0101).
+// system flags they mirror (0101); a tax table of the kanji models its first
+// tax value (0707).
 std::set<std::string> recordCodesOf(const job::EditorBase &w)
 {
     std::vector<int> codes = w.Class().codes;
@@ -152,6 +153,7 @@ std::set<std::string> recordCodesOf(const job::EditorBase &w)
         {"TEditTouchTovelForm", {5122, 5160, 5161, 5162, 5163, 9011}},
         {"TEditPluKelvForm", {5107, 5114, 5160, 9011}},
         {"TEditDispColorForm", {101}},
+        {"TEditTaxForm", {707}},
     };
     if (const auto also = kAlsoWrites.find(w.Class().family); also != kAlsoWrites.end())
         codes.insert(codes.end(), also->second.begin(), also->second.end());

@@ -63,6 +63,12 @@ __attribute__((constructor(101))) void makePrivateTemporaryFolder()
         if (::mkdir(own.c_str(), 0700) == 0)
             ::setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
     }
+    // So is the user's settings folder (a file dialog's history, the
+    // program's own settings where the program folder is not writable): what
+    // one case leaves there never steers another.
+    const std::string config = pattern + "/config";
+    if (::mkdir(config.c_str(), 0700) == 0)
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     std::atexit(removeFolder);
 }
 
