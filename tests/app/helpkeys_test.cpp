@@ -39,6 +39,11 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace apptest {
 namespace {
 
@@ -373,6 +378,43 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
 
 namespace apptest {
 namespace {
+
+// The library's help pages, put beside the test program while a case runs.
+// Every process of the test program shares that folder: a case holds it
+// alone (a lock on a file in it) from before it puts pages in until it has
+// taken out the ones it put there.
+class LibraryHelpPages {
+public:
+    explicit LibraryHelpPages(const QStringList &names = {})
+    {
+        QDir().mkpath(folder());
+        lock_ = ::open(QFile::encodeName(folder() + QStringLiteral("/.pages.lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lock_ >= 0)
+            while (::flock(lock_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        for (const QFileInfo &file : QDir(QStringLiteral(ORVIK_SOURCE_DIR "/data/varrowhelp")).entryInfoList(QDir::Files)) {
+            if (!names.isEmpty() && !names.contains(file.fileName()))
+                continue;
+            const QString to = folder() + QLatin1Char('/') + file.fileName();
+            if (!QFileInfo::exists(to) && QFile::copy(file.filePath(), to))
+                made_ << to;
+        }
+    }
+    ~LibraryHelpPages()
+    {
+        for (const QString &f : made_)
+            QFile::remove(f);
+        if (lock_ >= 0)
+            ::close(lock_);
+    }
+    LibraryHelpPages(const LibraryHelpPages &) = delete;
+    LibraryHelpPages &operator=(const LibraryHelpPages &) = delete;
+    static QString folder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/HELP/varrow"); }
+
+private:
+    int lock_ = -1;
+    QStringList made_;
+};
 
 // What a screen reader hears of focus moves: each focus event's source.
 struct HeardFocus {
@@ -796,22 +838,7 @@ TEST_F(HelpKeys, F1InAKeyImageShowsItsEditorsPage)
 // library's for its dialogs).
 TEST_F(HelpKeys, F1InADialogShowsItsPageOrTheContents)
 {
-    const QString pageDir = QCoreApplication::applicationDirPath() + QStringLiteral("/HELP/varrow");
-    QStringList made;
-    QDir().mkpath(pageDir);
-    for (const QFileInfo &file : QDir(QStringLiteral(ORVIK_SOURCE_DIR "/data/varrowhelp")).entryInfoList(QDir::Files)) {
-        const QString to = pageDir + QLatin1Char('/') + file.fileName();
-        if (!QFileInfo::exists(to) && QFile::copy(file.filePath(), to))
-            made << to;
-    }
-    struct RemovePages {
-        QStringList files;
-        ~RemovePages()
-        {
-            for (const QString &f : files)
-                QFile::remove(f);
-        }
-    } removePages{made};
+    const LibraryHelpPages pages;
     orvik::TMainForm *f = openSample("ORVK203.EDF");
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
@@ -911,21 +938,9 @@ TEST_F(HelpKeys, TheLibrarysHelpShowsInTheProgramsHelpWindow)
 {
     // The library finds its pages beside the running program: the test
     // program's folder gets the model choice's page while the test runs.
-    const QString pageDir = QCoreApplication::applicationDirPath() + QStringLiteral("/HELP/varrow");
-    const QString page = pageDir + QStringLiteral("/520.html");
-    const bool madePage = !QFileInfo::exists(page);
-    if (madePage) {
-        QDir().mkpath(pageDir);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_SOURCE_DIR "/data/varrowhelp/520.html"), page));
-    }
-    struct RemovePage {
-        QString file;
-        ~RemovePage()
-        {
-            if (!file.isEmpty())
-                QFile::remove(file);
-        }
-    } removePage{madePage ? page : QString()};
+    const LibraryHelpPages pages({QStringLiteral("520.html")});
+    const QString page = LibraryHelpPages::folder() + QStringLiteral("/520.html");
+    ASSERT_TRUE(QFileInfo::exists(page));
     orvik::TMainForm &f = startForm();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
