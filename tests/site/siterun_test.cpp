@@ -178,26 +178,26 @@ TEST_F(SiteRunTest, TheRunWindowShowsEveryJobWithItsCaptionAndOutcomeInBothViews
 // does: a queue four times as long costs about four times as much, not sixteen.
 TEST_F(SiteRunTest, AQueueOfDoneJobsCostsTheSameForEveryJob)
 {
-    // The processor time of the quickest of three runs: the time the run
-    // computed, not the time it waited for a processor on a busy machine.
+    // The processor time of the quickest of five runs of each queue, taken in
+    // turn so that both queues meet the same moments of a busy machine: the
+    // time the run computed, not the time it waited for a processor.
     const auto processorNs = [] {
         timespec t{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
         return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
     };
-    const auto quickest = [&](int jobs) {
-        const QByteArray original = st::doneJobsSite(jobs);
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 3; ++round) {
-            site(original);
-            const qint64 start = processorNs();
-            EXPECT_EQ(Site_Communication(native("site.sgp"), 0), VARROW_OK);
-            best = std::min(best, processorNs() - start);
-        }
-        return best;
+    const QByteArray smallSite = st::doneJobsSite(500), largeSite = st::doneJobsSite(2000);
+    const auto once = [&](const QByteArray &original, qint64 &best) {
+        site(original);
+        const qint64 start = processorNs();
+        EXPECT_EQ(Site_Communication(native("site.sgp"), 0), VARROW_OK);
+        best = std::min(best, processorNs() - start);
     };
-    const qint64 small = quickest(500);
-    const qint64 large = quickest(2000);
+    qint64 small = std::numeric_limits<qint64>::max(), large = small;
+    for (int round = 0; round < 5; ++round) {
+        once(smallSite, small);
+        once(largeSite, large);
+    }
     EXPECT_LT(large, 6 * small) << "500 jobs: " << small / 1000000 << " ms, 2,000 jobs: " << large / 1000000 << " ms";
 }
 
