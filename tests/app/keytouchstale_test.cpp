@@ -520,16 +520,83 @@ std::string nameOf(const std::string &text, bool large = false)
     return n;
 }
 
-// Each keyboard and touch window of the samples holding an unsaved edit of
-// key B while another program rewrites key A's record and the clerk window
-// is closed with Yes (and Yes to "changed on disk"): the window shows key A
-// as the job now holds it with B's edit still on B; its save then changes B's
-// record alone.
-TEST_P(KeyTouchEveryWindow, ShownAnewWhileHoldingAnEditKeepsItOnItsKey)
+// How a window holding an unsaved edit is shown anew, each after another
+// program rewrote key A's record: another window's Close > Yes (the edit
+// stays unsaved); a change of the ECR character map (unsaved too); another
+// window's Ctrl+S and File > Save, each with Yes to "changed on disk" (every
+// window's edits saved).
+enum class Anew { CloseYes, MapChange, CtrlS, SaveYes };
+
+const char *anewName(Anew how)
 {
-    const char *sample = GetParam();
+    switch (how) {
+    case Anew::CloseYes: return "CloseYes";
+    case Anew::MapChange: return "MapChange";
+    case Anew::CtrlS: return "CtrlS";
+    case Anew::SaveYes: return "SaveYes";
+    }
+    return "";
+}
+
+class KeyTouchShownAnew : public KeyTouchStale, public ::testing::WithParamInterface<std::tuple<const char *, Anew>> {
+protected:
+    // Shows the job anew the way asked; false where the window for it is missing.
+    bool showAnew(orvik::TMainForm &f, Anew how)
+    {
+        switch (how) {
+        case Anew::CloseYes: return closeAnotherWindowWithYes(f);
+        case Anew::MapChange: {
+            bool retyped = false;
+            withDialog("AsciiTableForm", [&] { f.action(QStringLiteral("AOption_Ascii"))->trigger(); }, [&](QDialog *dlg) {
+                auto *grid = dlg->findChild<controls::TStrColGrid *>();
+                if (!grid)
+                    return;
+                const QString e = QString::fromUtf8("\xc3\xa9"), other = QString::fromUtf8("\xc3\xaa");
+                retypeMapCell(grid, 7, 2, grid->Cells(7, 2) == e ? other : e);
+                QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+                retyped = true;
+            });
+            settle();
+            return retyped;
+        }
+        case Anew::CtrlS: {
+            job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+            controls::TEcrNameEdit *name = clerk ? renameFirstClerk(clerk, QStringLiteral("CLK")) : nullptr;
+            if (!name)
+                return false;
+            QTest::keyClick(name, Qt::Key_Tab);
+            BoxAnswers yes({QMessageBox::Yes});
+            QWidget *at = QApplication::focusWidget();
+            if (!at)
+                return false;
+            QTest::keyClick(at, Qt::Key_S, Qt::ControlModifier);
+            settle();
+            return yes.done();
+        }
+        case Anew::SaveYes: {
+            BoxAnswers yes({QMessageBox::Yes});
+            f.action(QStringLiteral("AFile_Save"))->trigger();
+            settle();
+            return yes.done();
+        }
+        }
+        return false;
+    }
+};
+
+// Each keyboard and touch window of the samples holding an unsaved edit of
+// key B while another program rewrites key A's record, shown anew in each of
+// the ways above: the window shows key A as the job now holds it and B's
+// edit still on B. Where the edit stayed unsaved, the next save changes B's
+// records alone (Yes where the job changed on disk); where the way saved it,
+// the job holds both, and a save without an edit leaves the job file as it is.
+TEST_P(KeyTouchShownAnew, HoldingAnEditKeepsItOnItsKey)
+{
+    const char *sample = std::get<0>(GetParam());
+    const Anew how = std::get<1>(GetParam());
     if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample)))
         GTEST_SKIP() << "no sample job in the program folder";
+    const bool saves = how == Anew::CtrlS || how == Anew::SaveYes;
     std::vector<std::string> faults, driven;
     for (const auto &[entry, name] : keyTouchEntries(sample)) {
         const std::string kind = std::string(sample) + " " + name.toStdString();
@@ -544,24 +611,14 @@ TEST_P(KeyTouchEveryWindow, ShownAnewWhileHoldingAnEditKeepsItOnItsKey)
         const std::string &shownA = ref.shownA, &shownB = ref.shownB;
         driven.push_back(kind);
 
-        // B edited, unsaved; A rewritten by another program; the clerk
-        // window's Close > Yes, Yes to "changed on disk".
+        // B edited, unsaved; A rewritten by another program; the job shown anew.
         orvik::TMainForm *f = &freshJob(sample);
         Driver d = driverOf(reopen(*f, entry));
         d.edit(b, QStringLiteral("MINE2"));
         changeOutside(editA);
-        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
-        if (!clerk) {
-            fail("no clerk window");
+        if (!showAnew(*f, how)) {
+            fail(std::string("not shown anew by ") + anewName(how));
             continue;
-        }
-        controls::TEcrNameEdit *clerkName = renameFirstClerk(clerk, QStringLiteral("CLK"));
-        if (clerkName)
-            QTest::keyClick(clerkName, Qt::Key_Tab);
-        {
-            BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
-            qobject_cast<QMdiSubWindow *>(clerk->parentWidget())->close();
-            settle();
         }
         if (d.shown(a) != shownA)
             fail("key A shows " + d.shown(a) + ", the job holds " + shownA);
@@ -569,14 +626,29 @@ TEST_P(KeyTouchEveryWindow, ShownAnewWhileHoldingAnEditKeepsItOnItsKey)
             fail("key B shows " + d.shown(b) + ", the user made " + shownB);
         const Lines before = jobLines();
         for (const auto &[k, v] : editA)
-            if (before.count(k) && before.at(k) != v)
-                fail("the other program's " + k + " is " + before.at(k));
-        save(*f);
+            if (!before.count(k) || before.at(k) != v)
+                fail("the other program's " + k + " is " + (before.count(k) ? before.at(k) : std::string("gone")));
+        if (saves) {
+            for (const auto &[k, v] : editB)
+                if (!before.count(k) || before.at(k) != v)
+                    fail("the save left " + k + " as " + (before.count(k) ? before.at(k) : std::string("nothing")));
+            const std::string bytes = readFile(QStringLiteral("S.EDF"));
+            save(*f);
+            if (readFile(QStringLiteral("S.EDF")) != bytes)
+                fail("a save without an edit changed" + describe(differ(before, jobLines())));
+            continue;
+        }
+        {
+            BoxAnswers yes({QMessageBox::Yes});
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            settle();
+        }
         if (const Lines got = differ(before, jobLines()); got != editB)
             fail("the save changed" + describe(got) + "\n  expected" + describe(editB));
     }
     for (const std::string &k : driven)
         std::printf("driven: %s\n", k.c_str());
+    EXPECT_FALSE(driven.empty());
     EXPECT_TRUE(faults.empty()) << [&] {
         std::string out;
         for (const std::string &s : faults)
@@ -791,9 +863,12 @@ TEST_F(KeyTouchStale, TheTablePlanShownAnewKeepsItsUnsavedTablesOverTheJobAsItSt
         QTest::keyClick(table, Qt::Key_Tab);
         QApplication::processEvents();
     };
+    // The table number a cell's caption shows ("T" and the number last).
     auto caption = [&](Cell c) {
         const touch::TBtnData *b = st.NumToPKeyImgDat(c.first, c.second);
-        return b ? b->Caption : std::string("none");
+        const std::string text = b ? b->Caption : std::string();
+        const size_t t = text.rfind('T');
+        return t == std::string::npos ? std::string("none") : text.substr(t);
     };
     const Lines job = jobLines();
     const std::string first = "5105:" + std::to_string(st.TableRecordOfCell(1, 1, 0));
@@ -808,17 +883,17 @@ TEST_F(KeyTouchStale, TheTablePlanShownAnewKeepsItsUnsavedTablesOverTheJobAsItSt
     location(Qt::Key_Down);
     ASSERT_EQ(st.LocationPage, 1);
     number({1, 1}, QStringLiteral("7"));
-    ASSERT_EQ(caption({1, 1}).substr(caption({1, 1}).size() - 2), "T7");
+    ASSERT_EQ(caption({1, 1}), "T7");
 
     changeOutside({{third, "T9\tS0\tG0"}});
     ASSERT_TRUE(closeAnotherWindowWithYes(f));
     EXPECT_EQ(st.LocationPage, 1);
     EXPECT_EQ(locations->currentIndex(), 1);
     EXPECT_EQ(table->text(), QStringLiteral("7"));
-    EXPECT_EQ(caption({1, 1}).substr(caption({1, 1}).size() - 2), "T7");
+    EXPECT_EQ(caption({1, 1}), "T7");
     location(Qt::Key_Up);
-    EXPECT_EQ(caption({1, 1}).substr(caption({1, 1}).size() - 2), "T5");
-    EXPECT_EQ(caption({3, 1}).substr(caption({3, 1}).size() - 2), "T9") << "table 3 shows the job's number";
+    EXPECT_EQ(caption({1, 1}), "T5");
+    EXPECT_EQ(caption({3, 1}), "T9") << "table 3 shows the job's number";
 
     const Lines before = jobLines();
     save(f);
@@ -1012,6 +1087,15 @@ TEST_F(KeyTouchStale, TheGraphicButtonWindowLaysItsLinksOverTheJobAsItStands)
     EXPECT_EQ(now.count("9010:R00000000000020"), 0u);
     EXPECT_EQ(rowOf(QStringLiteral("PLU 2")), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, KeyTouchShownAnew,
+                         ::testing::Combine(::testing::Values("ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF",
+                                                              "ORVK220.EDF"),
+                                            ::testing::Values(Anew::CloseYes, Anew::MapChange, Anew::CtrlS, Anew::SaveYes)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char *, Anew>> &i) {
+                             const std::string sample = std::get<0>(i.param);
+                             return sample.substr(0, sample.find('.')) + "_" + anewName(std::get<1>(i.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Samples, KeyTouchEveryWindow,
                          ::testing::Values("ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"),
