@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -147,10 +148,18 @@ protected:
                         && !st.InRange(key, st.HardPluBase, st.HardPluCount))
                         d.keys.emplace_back(c, r);
                 }
-        d.edit = [w, cap](Cell c, const QString &text) {
+        auto *table = w->findChild<QLineEdit *>(QStringLiteral("TableNumEdt"));
+        d.edit = [w, cap, table](Cell c, const QString &text) {
             TouchInput::clickCell(w, c.first, c.second);
-            if (cap->isVisible() && cap->isEnabled())
+            if (cap->isVisible() && cap->isEnabled()) {
                 TouchInput::typeCaption(w, text);
+            } else if (table && table->isVisible() && table->isEnabled()) {
+                // The table plan: the text's digits as the table's number.
+                table->setFocus();
+                table->selectAll();
+                QTest::keyClicks(table, QString(text).remove(QRegularExpression(QStringLiteral("[^0-9]"))));
+                QTest::keyClick(table, Qt::Key_Tab);
+            }
             QApplication::processEvents();
         };
         d.editOther = [w](Cell c) {
@@ -552,7 +561,7 @@ protected:
                 if (!grid)
                     return;
                 const QString e = QString::fromUtf8("\xc3\xa9"), other = QString::fromUtf8("\xc3\xaa");
-                retypeMapCell(grid, 7, 2, grid->Cells(7, 2) == e ? other : e);
+                retypeMapCell(grid, 9, 2, grid->Cells(9, 2) == e ? other : e);
                 QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
                 retyped = true;
             });

@@ -617,8 +617,10 @@ std::string TouchEditorState::savedLines(const std::string &lines, const std::st
         const int code = DecValue(l.substr(0, 4), 0);
         const auto j = job.find(orvik::PendingKey(code, l));
         // A record the job lacks (a look-up screen made in memory) goes as
-        // made; so does a hard PLU key's line the job holds off its PLU's button.
-        if (j == job.end() || (showsPluButton(l) && j->second != l))
+        // made; so does a hard PLU key's line the job holds off its PLU's
+        // button, and a PLU's line with its image link (made from the job's
+        // line as it stands now, the link over it in the job's field order).
+        if (j == job.end() || (showsPluButton(l) && j->second != l) || code == 9010)
             noted.NoteWhole(l);
     });
     // Of the records the writer makes of what its flags say was edited, the
