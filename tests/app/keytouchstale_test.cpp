@@ -560,10 +560,23 @@ protected:
                 auto *grid = dlg->findChild<controls::TStrColGrid *>();
                 if (!grid)
                     return;
+                // The first of two cells the sample's map lets the user edit.
                 const QString e = QString::fromUtf8("\xc3\xa9"), other = QString::fromUtf8("\xc3\xaa");
-                retypeMapCell(grid, 9, 2, grid->Cells(9, 2) == e ? other : e);
+                for (const auto &[col, row] : {Cell{9, 2}, Cell{7, 2}}) {
+                    clickMapCell(grid, col, row);
+                    QTest::keyClick(grid, Qt::Key_Return);
+                    QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
+                    if (!editor)
+                        continue;
+                    QTest::keyClick(editor, Qt::Key_End);
+                    QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+                    QTest::keyClick(editor, Qt::Key_Delete);
+                    enterText(editor, TextRoute::Typed, grid->Cells(col, row) == e ? other : e);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    retyped = true;
+                    break;
+                }
                 QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
-                retyped = true;
             });
             settle();
             return retyped;
