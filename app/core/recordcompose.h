@@ -173,4 +173,29 @@ private:
     std::vector<std::string> order_;
 };
 
+// A window's mark that its user changed something. Each edit sets it, and
+// each setting tells the window (OnEdit), which notes that edit's fields
+// then. Restore puts a value back without telling (the window's own
+// bookkeeping, no edit). A copy takes the value, not the listener.
+class EditMark {
+public:
+    EditMark(bool on = false) : on_(on) {}
+    EditMark(const EditMark &other) : on_(other.on_) {}
+    EditMark &operator=(const EditMark &other) { return *this = bool(other.on_); }
+    EditMark &operator=(bool on)
+    {
+        on_ = on;
+        if (on && onEdit_)
+            onEdit_();
+        return *this;
+    }
+    operator bool() const { return on_; }
+    void Restore(bool on) { on_ = on; }
+    void OnEdit(std::function<void()> f) { onEdit_ = std::move(f); }
+
+private:
+    bool on_ = false;
+    std::function<void()> onEdit_;
+};
+
 } // namespace orvik

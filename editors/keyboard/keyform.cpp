@@ -18,6 +18,7 @@
 #include "controls/strcolgrid.h"
 #include "controls/stringgridex.h"
 #include "editors/frame/editorframe.h"
+#include "editors/frame/noteedits.h"
 #include "editors/keyboard/core/keyedit.h"
 #include "editors/keyboard/keylistmodel.h"
 #include "editors/keyboard/keysheetpainter.h"
@@ -110,6 +111,11 @@ TEditKeyForm::TEditKeyForm(job::EditorHost &host, const job::EditorClass &cls, j
     // The classic window opens at its number mode's designed size.
     if (job_->familyId() == FamilyId::Classic)
         resize(kClassicWideWidth, kClassicHeight);
+    // Each edit noted by record and field as the user makes it.
+    editors::NoteEachEdit(this, job_->Modified, [this] {
+        if (opened_ && !closed_ && job_->Modified)
+            job_->NoteEdits();
+    });
 }
 
 TEditKeyForm::~TEditKeyForm()

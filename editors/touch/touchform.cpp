@@ -12,6 +12,7 @@
 #include "common/ui/dialogservice.h"
 #include "common/ui/errorbox.h"
 #include "editors/frame/editorframe.h"
+#include "editors/frame/noteedits.h"
 #include "editors/touch/touchpreview.h"
 
 #include <QApplication>
@@ -154,6 +155,16 @@ TEditTouchTovelForm::TEditTouchTovelForm(job::EditorHost &host, const job::Edito
 {
     setObjectName(QString::fromLatin1(cls.name));
     BuildControls();
+    // Each edit noted by record and field as the user makes it.
+    editors::NoteEachEdit(this, st_->Modified, [this] {
+        if (!opened_ || closed_ || !st_->Modified)
+            return;
+        try {
+            st_->NoteEdits();
+        } catch (const std::exception &) {
+            // Noted at the save or the next refresh.
+        }
+    });
 }
 
 TEditTouchTovelForm::~TEditTouchTovelForm() { ReleaseImage(); }
@@ -422,10 +433,6 @@ void TEditTouchTovelForm::ShowJobAsItStands()
     } catch (const std::exception &) {
         return;
     }
-    // A screen whose records the window cannot lay back keeps what it shows
-    // until its save, which writes the noted fields over the job then.
-    if (held && !st.CanLayNotedEdits())
-        return;
     // The view as the user left it: the keys selected, the menu page, the
     // look-up item, the table-plan page and the kind of key listed.
     const TouchEditorState::CellRect sel = st.KeySel;
@@ -485,7 +492,7 @@ void TEditTouchTovelForm::ShowJobAsItStands()
         lkPluCb2_->setCurrentIndex(st.CurLkupScreen);
     updating_ = false;
     ImgEdtUpdate(col, row);
-    st.Modified = held;
+    st.Modified.Restore(held);
     st.ButtonsChanged = held && buttons;
     st.PositionsChanged = held && positions;
     st.MenuChanged = held ? menus : decltype(menus){};

@@ -126,8 +126,12 @@ void TEditTouchTovelForm::CvtBtnClick()
     if (lookUp2) {
         st.LoadLkupScreen(s);
         st.CurLkupScreen = s;
-        if (keysShown)
-            st.Modified = st.ButtonsChanged = true;
+        // The converted screen is marked for the save; the switch itself is
+        // no edit of a key to note.
+        if (keysShown) {
+            st.Modified.Restore(true);
+            st.ButtonsChanged = true;
+        }
         if (image_)
             image_->updateCanvas();
     }

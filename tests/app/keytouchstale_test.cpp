@@ -12,6 +12,7 @@
 
 #include "editors/keyboard/core/keypositions.h"
 #include "editors/keyboard/keyform.h"
+#include "editors/touch/btnimageform.h"
 #include "editors/touch/gbuttonform.h"
 #include "editors/touch/core/touchcanvas.h"
 #include "common/codepage.h"
@@ -19,10 +20,15 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <set>
 
 namespace apptest {
 namespace {
@@ -142,10 +148,18 @@ protected:
                         && !st.InRange(key, st.HardPluBase, st.HardPluCount))
                         d.keys.emplace_back(c, r);
                 }
-        d.edit = [w, cap](Cell c, const QString &text) {
+        auto *table = w->findChild<QLineEdit *>(QStringLiteral("TableNumEdt"));
+        d.edit = [w, cap, table](Cell c, const QString &text) {
             TouchInput::clickCell(w, c.first, c.second);
-            if (cap->isVisible() && cap->isEnabled())
+            if (cap->isVisible() && cap->isEnabled()) {
                 TouchInput::typeCaption(w, text);
+            } else if (table && table->isVisible() && table->isEnabled()) {
+                // The table plan: the text's digits as the table's number.
+                table->setFocus();
+                table->selectAll();
+                QTest::keyClicks(table, QString(text).remove(QRegularExpression(QStringLiteral("[^0-9]"))));
+                QTest::keyClick(table, Qt::Key_Tab);
+            }
             QApplication::processEvents();
         };
         d.editOther = [w](Cell c) {
@@ -272,6 +286,58 @@ protected:
             if (r.editB.count(k))
                 r.why = "both keys write one record";
         return r;
+    }
+
+    // Another window's Close > Yes: the clerk window opened, its first
+    // clerk renamed, closed with Yes (and Yes to "changed on disk").
+    static bool closeAnotherWindowWithYes(orvik::TMainForm &f)
+    {
+        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+        if (!clerk)
+            return false;
+        if (controls::TEcrNameEdit *name = renameFirstClerk(clerk, QStringLiteral("CLK")))
+            QTest::keyClick(name, Qt::Key_Tab);
+        BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
+        qobject_cast<QMdiSubWindow *>(clerk->parentWidget())->close();
+        settle();
+        return true;
+    }
+
+    // A function key of a touch window whose function has an image record.
+    static Cell imageFunctionKey(touch::TouchEditorState &st)
+    {
+        const auto &funcs = orvik::jobTables().Lists.GButtonFuncList5.items;
+        for (int r = 1; r <= st.Rows; ++r)
+            for (int c = 1; c <= st.Cols; ++c)
+                if (touch::IsKeySize(st.Cell(c, r).SizeCode) && st.KeyDataOfCell(c, r)
+                    && std::find(funcs.begin(), funcs.end(), std::to_string(st.Cell(c, r).KeyNo)) != funcs.end())
+                    return {c, r};
+        return {0, 0};
+    }
+
+    // The key of a touch cell linked to image through the image picker:
+    // the image's slot clicked, then Link.
+    static void linkImage(touch::TEditTouchTovelForm *w, Cell c, int image)
+    {
+        TouchInput::clickCell(w, c.first, c.second);
+        auto *pick = w->findChild<QPushButton *>(QStringLiteral("GBtnImgPBtn"));
+        ASSERT_NE(pick, nullptr);
+        ASSERT_TRUE(pick->isVisibleTo(w));
+        bool picked = false;
+        QTimer::singleShot(0, [&picked, image] {
+            auto *d = qobject_cast<editors::TEditBtnImageForm *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            auto *grid = d->findChild<controls::TStringGridEx *>(QStringLiteral("GBtnImgGrid"));
+            const QModelIndex at = grid->model()->index(image / d->Columns(), image % d->Columns());
+            grid->scrollTo(at);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("LinkBtn")), Qt::LeftButton);
+            picked = true;
+        });
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(picked);
     }
 
     static std::string pendingText(const Lines &lines)
@@ -463,16 +529,96 @@ std::string nameOf(const std::string &text, bool large = false)
     return n;
 }
 
-// Each keyboard and touch window of the samples holding an unsaved edit of
-// key B while another program rewrites key A's record and the clerk window
-// is closed with Yes (and Yes to "changed on disk"): the window shows key A
-// as the job now holds it with B's edit still on B; its save then changes B's
-// record alone.
-TEST_P(KeyTouchEveryWindow, ShownAnewWhileHoldingAnEditKeepsItOnItsKey)
+// How a window holding an unsaved edit is shown anew, each after another
+// program rewrote key A's record: another window's Close > Yes (the edit
+// stays unsaved); a change of the ECR character map (unsaved too); another
+// window's Ctrl+S and File > Save, each with Yes to "changed on disk" (every
+// window's edits saved).
+enum class Anew { CloseYes, MapChange, CtrlS, SaveYes };
+
+const char *anewName(Anew how)
 {
-    const char *sample = GetParam();
+    switch (how) {
+    case Anew::CloseYes: return "CloseYes";
+    case Anew::MapChange: return "MapChange";
+    case Anew::CtrlS: return "CtrlS";
+    case Anew::SaveYes: return "SaveYes";
+    }
+    return "";
+}
+
+class KeyTouchShownAnew : public KeyTouchStale, public ::testing::WithParamInterface<std::tuple<const char *, Anew>> {
+protected:
+    // Shows the job anew the way asked; false where the window for it is missing.
+    bool showAnew(orvik::TMainForm &f, Anew how)
+    {
+        switch (how) {
+        case Anew::CloseYes: return closeAnotherWindowWithYes(f);
+        case Anew::MapChange: {
+            bool retyped = false;
+            withDialog("AsciiTableForm", [&] { f.action(QStringLiteral("AOption_Ascii"))->trigger(); }, [&](QDialog *dlg) {
+                auto *grid = dlg->findChild<controls::TStrColGrid *>();
+                if (!grid)
+                    return;
+                // The first of two cells the sample's map lets the user edit.
+                const QString e = QString::fromUtf8("\xc3\xa9"), other = QString::fromUtf8("\xc3\xaa");
+                for (const auto &[col, row] : {Cell{9, 2}, Cell{7, 2}}) {
+                    clickMapCell(grid, col, row);
+                    QTest::keyClick(grid, Qt::Key_Return);
+                    QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
+                    if (!editor)
+                        continue;
+                    QTest::keyClick(editor, Qt::Key_End);
+                    QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+                    QTest::keyClick(editor, Qt::Key_Delete);
+                    enterText(editor, TextRoute::Typed, grid->Cells(col, row) == e ? other : e);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    retyped = true;
+                    break;
+                }
+                QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+            });
+            settle();
+            return retyped;
+        }
+        case Anew::CtrlS: {
+            job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+            controls::TEcrNameEdit *name = clerk ? renameFirstClerk(clerk, QStringLiteral("CLK")) : nullptr;
+            if (!name)
+                return false;
+            QTest::keyClick(name, Qt::Key_Tab);
+            BoxAnswers yes({QMessageBox::Yes});
+            QWidget *at = QApplication::focusWidget();
+            if (!at)
+                return false;
+            QTest::keyClick(at, Qt::Key_S, Qt::ControlModifier);
+            settle();
+            return yes.done();
+        }
+        case Anew::SaveYes: {
+            BoxAnswers yes({QMessageBox::Yes});
+            f.action(QStringLiteral("AFile_Save"))->trigger();
+            settle();
+            return yes.done();
+        }
+        }
+        return false;
+    }
+};
+
+// Each keyboard and touch window of the samples holding an unsaved edit of
+// key B while another program rewrites key A's record, shown anew in each of
+// the ways above: the window shows key A as the job now holds it and B's
+// edit still on B. Where the edit stayed unsaved, the next save changes B's
+// records alone (Yes where the job changed on disk); where the way saved it,
+// the job holds both, and a save without an edit leaves the job file as it is.
+TEST_P(KeyTouchShownAnew, HoldingAnEditKeepsItOnItsKey)
+{
+    const char *sample = std::get<0>(GetParam());
+    const Anew how = std::get<1>(GetParam());
     if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(sample)))
         GTEST_SKIP() << "no sample job in the program folder";
+    const bool saves = how == Anew::CtrlS || how == Anew::SaveYes;
     std::vector<std::string> faults, driven;
     for (const auto &[entry, name] : keyTouchEntries(sample)) {
         const std::string kind = std::string(sample) + " " + name.toStdString();
@@ -487,24 +633,14 @@ TEST_P(KeyTouchEveryWindow, ShownAnewWhileHoldingAnEditKeepsItOnItsKey)
         const std::string &shownA = ref.shownA, &shownB = ref.shownB;
         driven.push_back(kind);
 
-        // B edited, unsaved; A rewritten by another program; the clerk
-        // window's Close > Yes, Yes to "changed on disk".
+        // B edited, unsaved; A rewritten by another program; the job shown anew.
         orvik::TMainForm *f = &freshJob(sample);
         Driver d = driverOf(reopen(*f, entry));
         d.edit(b, QStringLiteral("MINE2"));
         changeOutside(editA);
-        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
-        if (!clerk) {
-            fail("no clerk window");
+        if (!showAnew(*f, how)) {
+            fail(std::string("not shown anew by ") + anewName(how));
             continue;
-        }
-        controls::TEcrNameEdit *clerkName = renameFirstClerk(clerk, QStringLiteral("CLK"));
-        if (clerkName)
-            QTest::keyClick(clerkName, Qt::Key_Tab);
-        {
-            BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
-            qobject_cast<QMdiSubWindow *>(clerk->parentWidget())->close();
-            settle();
         }
         if (d.shown(a) != shownA)
             fail("key A shows " + d.shown(a) + ", the job holds " + shownA);
@@ -512,14 +648,29 @@ TEST_P(KeyTouchEveryWindow, ShownAnewWhileHoldingAnEditKeepsItOnItsKey)
             fail("key B shows " + d.shown(b) + ", the user made " + shownB);
         const Lines before = jobLines();
         for (const auto &[k, v] : editA)
-            if (before.count(k) && before.at(k) != v)
-                fail("the other program's " + k + " is " + before.at(k));
-        save(*f);
+            if (!before.count(k) || before.at(k) != v)
+                fail("the other program's " + k + " is " + (before.count(k) ? before.at(k) : std::string("gone")));
+        if (saves) {
+            for (const auto &[k, v] : editB)
+                if (!before.count(k) || before.at(k) != v)
+                    fail("the save left " + k + " as " + (before.count(k) ? before.at(k) : std::string("nothing")));
+            const std::string bytes = readFile(QStringLiteral("S.EDF"));
+            save(*f);
+            if (readFile(QStringLiteral("S.EDF")) != bytes)
+                fail("a save without an edit changed" + describe(differ(before, jobLines())));
+            continue;
+        }
+        {
+            BoxAnswers yes({QMessageBox::Yes});
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            settle();
+        }
         if (const Lines got = differ(before, jobLines()); got != editB)
             fail("the save changed" + describe(got) + "\n  expected" + describe(editB));
     }
     for (const std::string &k : driven)
         std::printf("driven: %s\n", k.c_str());
+    EXPECT_FALSE(driven.empty());
     EXPECT_TRUE(faults.empty()) << [&] {
         std::string out;
         for (const std::string &s : faults)
@@ -709,6 +860,189 @@ TEST_F(KeyTouchStale, TheKeyboardStaysOpenWhenItsCloseKeepsTheEditsWaiting)
     EXPECT_EQ(windowOf<keyboard::TEditKeyForm>(f), w);
 }
 
+// The touch Table Plan of the 203 sample: table 1 of location 1 and of
+// location 2 numbered and not saved; another program numbers table 3 of
+// location 1, and another window's Close > Yes takes that change. The
+// window shows location 2 as the user left it, both unsaved tables, and
+// table 3 as the job now holds it; the save writes the two tables' T
+// fields alone.
+TEST_F(KeyTouchStale, TheTablePlanShownAnewKeepsItsUnsavedTablesOverTheJobAsItStands)
+{
+    orvik::TMainForm &f = freshJob("ORVK203.EDF");
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchTablePlan"));
+    ASSERT_NE(w, nullptr);
+    touch::TouchEditorState &st = w->State();
+    auto *table = w->findChild<QLineEdit *>(QStringLiteral("TableNumEdt"));
+    auto *locations = w->findChild<QComboBox *>(QStringLiteral("KeyNameCb"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(locations, nullptr);
+    ASSERT_GT(locations->count(), 1);
+    auto number = [&](Cell c, const QString &text) {
+        TouchInput::clickCell(w, c.first, c.second);
+        table->setFocus();
+        table->selectAll();
+        QTest::keyClicks(table, text);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    // The table number a cell's caption shows ("T" and the number last).
+    auto caption = [&](Cell c) {
+        const touch::TBtnData *b = st.NumToPKeyImgDat(c.first, c.second);
+        const std::string text = b ? b->Caption : std::string();
+        const size_t t = text.rfind('T');
+        return t == std::string::npos ? std::string("none") : text.substr(t);
+    };
+    const Lines job = jobLines();
+    const std::string first = "5105:" + std::to_string(st.TableRecordOfCell(1, 1, 0));
+    const std::string second = "5105:" + std::to_string(st.TableRecordOfCell(1, 1, 1));
+    const std::string third = "5105:" + std::to_string(st.TableRecordOfCell(3, 1, 0));
+    auto location = [&](Qt::Key key) {
+        locations->setFocus();
+        QTest::keyClick(locations, key);
+        QApplication::processEvents();
+    };
+    number({1, 1}, QStringLiteral("5"));
+    location(Qt::Key_Down);
+    ASSERT_EQ(st.LocationPage, 1);
+    number({1, 1}, QStringLiteral("7"));
+    ASSERT_EQ(caption({1, 1}), "T7");
+
+    changeOutside({{third, "T9\tS0\tG0"}});
+    ASSERT_TRUE(closeAnotherWindowWithYes(f));
+    EXPECT_EQ(st.LocationPage, 1);
+    EXPECT_EQ(locations->currentIndex(), 1);
+    EXPECT_EQ(table->text(), QStringLiteral("7"));
+    EXPECT_EQ(caption({1, 1}), "T7");
+    location(Qt::Key_Up);
+    EXPECT_EQ(caption({1, 1}), "T5");
+    EXPECT_EQ(caption({3, 1}), "T9") << "table 3 shows the job's number";
+
+    const Lines before = jobLines();
+    save(f);
+    const Lines got = differ(before, jobLines());
+    // The T field alone: every other field as the job holds it.
+    ASSERT_EQ(got.size(), 2u) << describe(got);
+    for (const auto &[key, number] : {std::pair{first, "T5"}, std::pair{second, "T7"}}) {
+        ASSERT_EQ(got.count(key), 1u) << key << describe(got);
+        auto was = fieldsOf(before.at(key)), now = fieldsOf(got.at(key));
+        EXPECT_EQ(now['T'], number) << key;
+        for (const auto &[letter, field] : was) {
+            if (letter != 'T') {
+                EXPECT_EQ(now[letter], field) << key;
+            }
+        }
+    }
+    EXPECT_EQ(differ(job, jobLines()).size(), 4u) << "the clerk, the two tables and table 3";
+}
+
+// REG Mode of the 203 sample holding unsaved image links (a function key's
+// and a PLU key's): another program renames a key and another window's
+// Close > Yes takes it. The window shows the other program's caption and
+// both links; the save writes the links alone (the function's E field, the
+// PLU's g field), every other field as the job holds it.
+TEST_F(KeyTouchStale, RegModeHoldingImageLinksIsShownAnewAndSavesTheLinksAlone)
+{
+    orvik::TMainForm &f = freshJob("ORVK203.EDF");
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchREG"));
+    ASSERT_NE(w, nullptr);
+    touch::TouchEditorState &st = w->State();
+    ASSERT_TRUE(orvik::jobState().PluGFieldUsed);
+    // A function key with a record of its own, and a PLU key.
+    const Cell func = imageFunctionKey(st);
+    Cell plu{0, 0};
+    for (int r = 1; r <= st.Rows; ++r)
+        for (int c = 1; c <= st.Cols; ++c) {
+            const int key = st.Cell(c, r).KeyNo;
+            if (!plu.first && touch::IsKeySize(st.Cell(c, r).SizeCode) && st.KeyDataOfCell(c, r)
+                && st.InRange(key, st.HardPluBase, st.HardPluCount) && !st.KeyDataOfCell(c, r)->SKey.empty())
+                plu = {c, r};
+        }
+    ASSERT_NE(func.first, 0);
+    ASSERT_NE(plu.first, 0);
+    const std::string pluCode = st.KeyDataOfCell(plu.first, plu.second)->SKey;
+    linkImage(w, func, 7);
+    linkImage(w, plu, 8);
+    ASSERT_EQ(st.KeyDataOfCell(func.first, func.second)->ImageNo, 7);
+
+    const touch::LayoutCell plu8 = (*st.LayoutTablePtr)[21];   // record 22
+    changeOutside({{"5101:22", "O07E0\tB0000\tC0710\tN" + nameOf("OTHER8")}});
+    ASSERT_TRUE(closeAnotherWindowWithYes(f));
+    ASSERT_NE(st.KeyDataOfCell(plu8.col, plu8.row), nullptr);
+    EXPECT_EQ(st.KeyDataOfCell(plu8.col, plu8.row)->Caption, "OTHER8") << "the window was not shown anew";
+    EXPECT_EQ(st.KeyDataOfCell(func.first, func.second)->ImageNo, 7);
+    EXPECT_EQ(st.KeyDataOfCell(plu.first, plu.second)->ImageNo, 8);
+
+    const Lines before = jobLines();
+    save(f);
+    const Lines got = differ(before, jobLines());
+    ASSERT_EQ(got.size(), 2u) << describe(got);
+    for (const auto &[key, line] : got) {
+        auto was = fieldsOf(before.at(key)), now = fieldsOf(line);
+        const char link = key.rfind("9010:", 0) == 0 ? 'g' : 'E';
+        EXPECT_EQ(now[link], link == 'g' ? "g0008" : "E0700") << key;
+        was.erase(link);
+        now.erase(link);
+        EXPECT_EQ(was, now) << key;
+    }
+    EXPECT_EQ(got.count("9010:R" + pluCode), 1u) << describe(got);
+}
+
+// REG Mode of the kanji sample under Shift-JIS: a key's caption typed with
+// the kanji of map entry 0; the kanji map's entry 0 then retyped as another
+// kanji, while the window also holds an image link; the other kanji typed
+// on a second key. The save writes each caption with the bytes its text
+// made when it was typed (entry 0's code both times), and the link; every
+// other record line as the job held it.
+TEST_F(KeyTouchStale, ACaptionKeepsTheBytesItsTextMadeWhenTypedThroughAMapChange)
+{
+    useShiftJisWithShippedKanji();
+    orvik::TMainForm &f = freshJob("ORVK210.EDF");
+    auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchREG"));
+    ASSERT_NE(w, nullptr);
+    Driver d = touchDriver(w);
+    ASSERT_TRUE(orvik::jobState().PluGFieldUsed);
+    const Cell func = imageFunctionKey(w->State());
+    ASSERT_NE(func.first, 0);
+    // Two keys to caption besides the function key whose image is linked.
+    d.keys.erase(std::remove(d.keys.begin(), d.keys.end(), func), d.keys.end());
+    ASSERT_GE(d.keys.size(), 2u);
+    const Lines before = jobLines();
+    const QString entry0 = QString::fromUtf8("\xe4\xba\x9c");   // the table's entry 0 (B0A1)
+    const QString other = QString::fromUtf8("\xe6\xbc\xa2");    // a kanji the table holds nowhere
+    auto type = [&](Cell c, const QString &text) {
+        TouchInput::clickCell(w, c.first, c.second);
+        auto *cap = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("BtnCapEdit"));
+        ASSERT_NE(cap, nullptr);
+        cap->setFocus();
+        cap->selectAll();
+        QTest::keyClick(cap, Qt::Key_Delete);
+        enterText(cap, TextRoute::Typed, text);
+        QApplication::processEvents();
+    };
+    type(d.keys[0], entry0 + QStringLiteral("K1"));
+    linkImage(w, func, 4);
+    withDialog("KanjiTableForm", [&] { f.action(QStringLiteral("AOption_Kanji"))->trigger(); }, [&](QDialog *dlg) {
+        auto *grid = dlg->findChild<controls::TStrColGrid *>();
+        ASSERT_NE(grid, nullptr);
+        retypeMapCell(grid, 1, 2, other);
+        QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    });
+    settle();
+    type(d.keys[1], other + QStringLiteral("K2"));
+    save(f);
+    const Lines got = differ(before, jobLines());
+    std::set<std::string> captions;
+    for (const auto &[key, line] : got) {
+        auto was = fieldsOf(before.at(key)), now = fieldsOf(line);
+        if (now['N'] != was['N'])
+            captions.insert(now['N']);
+        was.erase('N'), now.erase('N'), was.erase('E'), now.erase('E');
+        EXPECT_EQ(was, now) << key;
+    }
+    EXPECT_EQ(captions, (std::set<std::string>{"N" + nameOf("\xB0\xA1K1"), "N" + nameOf("\xB0\xA1K2")})) << describe(got);
+    EXPECT_EQ(got.size(), 3u) << describe(got);
+}
+
 // The Graphic Button window of the 203 sample with PLU 3's deletion waiting
 // in the pending file: PLU 3 given image 5 and saved, the job keeps the
 // deletion and the box names PLU 3; the list then shows PLU 3 no more. PLU 2
@@ -775,6 +1109,15 @@ TEST_F(KeyTouchStale, TheGraphicButtonWindowLaysItsLinksOverTheJobAsItStands)
     EXPECT_EQ(now.count("9010:R00000000000020"), 0u);
     EXPECT_EQ(rowOf(QStringLiteral("PLU 2")), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, KeyTouchShownAnew,
+                         ::testing::Combine(::testing::Values("ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF",
+                                                              "ORVK220.EDF"),
+                                            ::testing::Values(Anew::CloseYes, Anew::MapChange, Anew::CtrlS, Anew::SaveYes)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char *, Anew>> &i) {
+                             const std::string sample = std::get<0>(i.param);
+                             return sample.substr(0, sample.find('.')) + "_" + anewName(std::get<1>(i.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Samples, KeyTouchEveryWindow,
                          ::testing::Values("ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"),

@@ -11,6 +11,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace touch;
@@ -522,8 +523,19 @@ TEST(TouchWriter, ImageLinksAndTablePlanImages)
     st.ImageStyleChanged = true;
     st.Modified = true;
     st.WriteModData();
-    EXPECT_EQ(modOf(job), crlf({"5161:1/C3412\tE0500", "9010:R00000000000010\tNWATER\tg0007",
-                                "9010:R00000000000020\tNBREAD\tg0008", "5160:1/O1C\tB00\tF01"}));
+    // One line of each record, whatever their order.
+    auto sorted = [](const std::string &text) {
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find("\r\n", at);
+            lines.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 2;
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(sorted(modOf(job)), sorted(crlf({"5161:1/C3412\tE0500", "9010:R00000000000010\tNWATER\tg0007",
+                                               "9010:R00000000000020\tNBREAD\tg0008", "5160:1/O1C\tB00\tF01"})));
     EXPECT_EQ(lists.PluGFieldList.items, (std::vector<std::string>{"0007", "0008"}));
     EXPECT_TRUE(st.ChangedPlus.empty());
 

@@ -240,7 +240,8 @@ public:
     SymbolData Symbols;
 
     // ---- saving ----
-    bool Modified = false;
+    // Set by each edit; the window hears of it and notes the edit's fields.
+    orvik::EditMark Modified = false;
     bool KeysModified = false;
     // The record lines a save appends (key record when modified, then every
     // loaded and modified list in the family's order), each ended CR LF.
@@ -291,6 +292,8 @@ private:
     // Every record line the window makes of what it shows, as RecordLines
     // with the key record and every loaded list marked modified.
     std::string allRecordLines();
+    // The flags MarkAllModified sets, set without telling the window.
+    void markAll();
     // The lines the window made of what it showed when it last kept or noted them.
     std::string madeNoted_;
     // Record n of code as the job's reading takes it (key and companion

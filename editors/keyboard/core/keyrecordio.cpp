@@ -393,7 +393,7 @@ bool KeyboardJob::TakeJobAsItStands(const std::string& edfPath, bool* keysChange
     ForgetPluIndex();
     const bool keys = KeysModified;
     KeepLinesAsRead();
-    Modified = held;
+    Modified.Restore(held);
     KeysModified = held && keys;
     return true;
 }
@@ -492,11 +492,11 @@ std::string KeyboardJob::allRecordLines()
     for (const RecordList* l : lists)
         flags.push_back(l->Modified);
     const bool modified = Modified, keys = KeysModified, clerks = r.Rec308Modified;
-    MarkAllModified();
+    markAll();
     std::string lines = RecordLines();
     for (std::size_t i = 0; i < lists.size(); ++i)
         lists[i]->Modified = flags[i];
-    Modified = modified;
+    Modified.Restore(modified);
     KeysModified = keys;
     r.Rec308Modified = clerks;
     return lines;
@@ -528,7 +528,13 @@ void KeyboardJob::ClearModifiedFlags()
 
 void KeyboardJob::MarkAllModified()
 {
+    markAll();
     Modified = true;
+}
+
+void KeyboardJob::markAll()
+{
+    Modified.Restore(true);
     KeysModified = true;
     KeyboardRecords& r = Records;
     for (RecordList* l : {&r.Rec204List, &r.Rec205List, &r.Rec206List, &r.Rec207List, &r.MacroList, &r.Rec305List,

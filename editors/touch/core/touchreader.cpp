@@ -437,7 +437,6 @@ void TouchEditorState::ReadLkPluLinkList(int screenIndex)
 
 namespace {
 
-int codeOfKey(const std::string &key) { return key.size() >= 4 ? DecValue(std::string_view(key).substr(0, 4), 0) : 0; }
 
 std::string modPathOf(const std::string &edf)
 {
@@ -446,25 +445,126 @@ std::string modPathOf(const std::string &edf)
 
 } // namespace
 
-bool TouchEditorState::CanLayNotedEdits() const
+std::vector<std::string> TouchEditorState::notedLinesOver(const orvik::NotedEdits &noted, const std::string &edf) const
 {
-    const bool keyScreen = ScreenType == Reg || ScreenType == Reg2 || ScreenType == XZ1Z2 || ScreenType == SignOn;
-    const bool regLike = ScreenType == Reg || ScreenType == Reg2;
-    auto takes = [&](int code) {
-        if (ScreenType == LookUp2)
-            return code == KeyRecord || code == PosRecord;
-        if (ScreenType == Condiment || ScreenType == LookUp)
-            return code == KeyRecord || code == 9011;
-        if (!keyScreen)
-            return false;
-        return code == KeyRecord || code == PosRecord
-            || (regLike && (code == 9011 || code == 5122 || code == 214 || code == 308 || code == 5121));
-    };
-    for (const orvik::NotedEdits *n : {&Noted, &NetworkNoted})
-        for (const std::string &key : n->Keys())
-            if (!takes(codeOfKey(key)))
-                return false;
-    return true;
+    std::vector<std::string> out;
+    if (noted.empty() || edf.empty())
+        return out;
+    const orvik::RecordsByKey job = orvik::JobRecordsAsTheyStand(edf, modPathOf(edf));
+    for (const std::string &key : noted.Keys()) {
+        const auto j = job.find(key);
+        out.push_back(noted.Over(key, j == job.end() ? std::optional<std::string_view>()
+                                                     : std::optional<std::string_view>(j->second)));
+    }
+    return out;
+}
+
+namespace {
+
+// An image link entry as the lists hold it: the image number in four decimal digits.
+std::string imageText(int image)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04d", std::clamp(image, 0, 9999));
+    return digits;
+}
+
+void markEntry(std::vector<std::string> &changed, const std::string &entry)
+{
+    if (std::find(changed.begin(), changed.end(), entry) == changed.end())
+        changed.push_back(entry);
+}
+
+} // namespace
+
+void TouchEditorState::layNotedImageLinks()
+{
+    if (!jobState().PluGFieldUsed)
+        return;
+    std::unordered_map<std::string_view, size_t> place;
+    for (const std::string &l : layingBack_) {
+        const orvik::TPresetDat rec = orvik::ParsePresetLine(l);
+        const int n = rec.RecNo;
+        const std::string image = imageText(ReadSw4(TaggedField(rec.Data, 'E')));
+        auto link = [&](std::vector<std::string> &list, std::vector<std::string> &changed, bool &flag) {
+            if (n < 1 || n > kMaxRecordNumber)
+                return;
+            putAt(list, n, image, "0000");
+            markEntry(changed, std::to_string(n - 1));
+            flag = true;
+        };
+        switch (rec.FileCode) {
+        case 5161: link(FuncImageList, ChangedFuncImages, FuncImagesChanged); break;
+        case 5162: link(LookUpImageList, ChangedLookUpImages, LookUpImagesChanged); break;
+        case 5163: link(CookingImageList, ChangedCookingImages, CookingImagesChanged); break;
+        case 5160:
+            if (n >= 1 && n <= kMaxRecordNumber) {
+                putAt(ImageBackList, n, TaggedField(rec.Data, 'O'), "92");
+                putAt(ImageAlignList, n, TaggedField(rec.Data, 'F'), "00");
+                markEntry(ChangedImageStyles, std::to_string(n - 1));
+                ImageStyleChanged = true;
+            }
+            break;
+        case 9010: {
+            // The PLU's link at its place in the PLU list, found by its code.
+            if (place.empty()) {
+                const auto &codes = jobTables().Lists.PluCodeList.items;
+                for (size_t i = 0; i < codes.size(); ++i)
+                    place.try_emplace(codes[i], i);
+            }
+            const std::string code(TaggedField(rec.Data, 'R'));
+            const auto at = place.find(code);
+            if (at == place.end())
+                break;
+            putAt(PluImageList, int(at->second) + 1, imageText(DecValue(TaggedField(rec.Data, 'g'), 0)), "0000");
+            markEntry(ChangedPlus, code);
+            PluImagesChanged = true;
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void TouchEditorState::layNotedReadLines()
+{
+    const bool tableScreen = ScreenType == TablePlan || ScreenType == TouchColor;
+    const bool graphicPlan = jobState().PluGFieldUsed && TablePlanImages;
+    const int cells = Layout.cols * Layout.rows;
+    for (const std::string &l : layingBack_) {
+        const orvik::TPresetDat rec = orvik::ParsePresetLine(l);
+        const int n = rec.RecNo;
+        if (n < 1 || n > kMaxRecordNumber)
+            continue;
+        if (tableScreen && rec.FileCode == KeyRecord) {
+            // A table's record n is the n-th table line the plan reads.
+            std::string data = rec.Data;
+            if (TablePlanImages && data.find("\tI") == std::string::npos)
+                data += sizeFields(Layout.cellWidth, Layout.cellHeight);
+            putAt(KeyLines, n, data);
+        } else if (tableScreen && rec.FileCode == PosRecord) {
+            putAt(PosLines, n, rec.Data);
+        } else if (CsLayout && rec.FileCode == 5106 && n >= 9 && n <= 22) {
+            const size_t k = size_t(n - 8);
+            bool hasB = false, hasO = false;
+            const std::string_view b = TaggedField(rec.Data, 'B', &hasB), o = TaggedField(rec.Data, 'O', &hasO);
+            if (hasB)
+                ScreenFontColor[k] = EcrHexToColor(b, 0, ColorDepth);
+            if (hasO)
+                ScreenBackColor[k] = EcrHexToColor(o, EcrCodeToColor(0x92, ColorDepth), ColorDepth);
+            ScreenColourChanged[k] = true;
+        } else if (graphicPlan && rec.FileCode == 5164 && cells > 1) {
+            // The writer's table t is the plan's entry t + (t - 1) / (cells - 1):
+            // each page's last cell holds no table.
+            putAt(TableImageList, n, imageText(ReadSw4(TaggedField(rec.Data, 'E'))), "0000");
+            markEntry(ChangedTableImages, std::to_string(n + (n - 1) / (cells - 1)));
+            TableImagesChanged = true;
+        } else if (graphicPlan && rec.FileCode == 5165) {
+            putAt(ColourImageList, n, imageText(ReadSw4(TaggedField(rec.Data, 'E'))), "0000");
+            markEntry(ChangedColourImages, std::to_string(n));
+            ColourImagesChanged = true;
+        }
+    }
 }
 
 void TouchEditorState::TakeRecordLine(std::string_view line)
@@ -491,6 +591,9 @@ void TouchEditorState::TakeRecordLine(std::string_view line)
         }
         return;
     }
+    // The table plan's records and the image links were laid in as the job was read.
+    if (ScreenType == TablePlan || ScreenType == TouchColor)
+        return;
     if (ScreenType == Condiment || ScreenType == LookUp) {
         if (rec.FileCode == 9011) {
             PLUBtnDataSet(data);
@@ -535,21 +638,13 @@ void TouchEditorState::TakeRecordLine(std::string_view line)
 
 void TouchEditorState::LayNotedEdits()
 {
-    auto lay = [this](const orvik::NotedEdits &noted, const std::string &edf) {
-        if (noted.empty() || edf.empty())
-            return;
-        const orvik::RecordsByKey job = orvik::JobRecordsAsTheyStand(edf, modPathOf(edf));
-        for (const std::string &key : noted.Keys()) {
-            const auto j = job.find(key);
-            TakeRecordLine(noted.Over(key, j == job.end() ? std::optional<std::string_view>()
-                                                          : std::optional<std::string_view>(j->second)));
-        }
-    };
     // The buttons the user's records set stay marked, as an edit marks them:
     // the writer writes a PLU button so marked.
     ClearUsedMarks();
-    lay(Noted, EdfFile);
-    lay(NetworkNoted, networkEdf());
+    for (const std::string &l : notedLinesOver(Noted, EdfFile))
+        TakeRecordLine(l);
+    for (const std::string &l : notedLinesOver(NetworkNoted, networkEdf()))
+        TakeRecordLine(l);
     if (ScreenType == LookUp2)
         LoadLkupScreen(CurLkupScreen);
 }

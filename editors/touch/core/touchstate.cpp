@@ -96,13 +96,21 @@ int TouchEditorState::SetupJob(const std::string &edfFile)
     ParaIndex = orvik::FindParaIndex(KeyRecord);
     if (ParaIndex < 0)
         return SetupNoRecord;
+    // Shown anew while holding edits: the user's records, over the job's as
+    // they stand, go in as the job is read (the image links before the
+    // buttons are made, the table plan's lines before its tables are).
+    layingBack_ = RereadScreens ? notedLinesOver(Noted, EdfFile) : std::vector<std::string>();
     ReadInitData();
+    layNotedImageLinks();
     MakeListData();
     ChooseGeometry();
     KeyLines.clear();
     PosLines.clear();
     orvik::MakeParaFieldList(KeyRecordFields, KeyRecord);
     const int r = ReadEdf();
+    if (r == 0)
+        layNotedReadLines();
+    layingBack_.clear();
     KeyLineCount = int(KeyLines.size());
     PosLineCount = int(PosLines.size());
     if (r == 0)

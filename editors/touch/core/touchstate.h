@@ -115,7 +115,9 @@ public:
 
     // ---- change flags ----
     bool LayoutSwitching = false;
-    bool Modified = false, ButtonsChanged = false, PositionsChanged = false;
+    // Set by each edit; the window hears of it and notes the edit's fields.
+    orvik::EditMark Modified = false;
+    bool ButtonsChanged = false, PositionsChanged = false;
     std::array<bool, 5> MenuChanged{};
     bool ClerkKeysChanged = false, MacroKeysChanged = false;
     bool FuncImagesChanged = false, LookUpImagesChanged = false, CookingImagesChanged = false,
@@ -291,9 +293,6 @@ public:
         NetworkNoted.clear();
     }
     bool HoldsNotedEdits() const { return !Noted.empty() || !NetworkNoted.empty(); }
-    // Whether the screen can lay each noted record over the job it read
-    // again (LayNotedEdits); a screen that cannot keeps what it shows.
-    bool CanLayNotedEdits() const;
     // After the job was read again: the user's noted fields laid over each
     // record as the job now holds it, and shown.
     void LayNotedEdits();
@@ -376,6 +375,16 @@ private:
     std::string savedLines(const std::string &lines, const std::string &made, orvik::NotedEdits &noted,
                            const std::string &edf) const;
     std::unordered_map<std::string, std::string> jobLinesShown() const;
+    // The noted records of a job file, each over the job's line as it stands.
+    std::vector<std::string> notedLinesOver(const orvik::NotedEdits &noted, const std::string &edf) const;
+    // While the job is read again to be shown anew: the noted records over
+    // the job's, laid into the image links as read (layNotedImageLinks) and
+    // into the table plan's lines and the screen colours (layNotedReadLines).
+    std::vector<std::string> layingBack_;
+    void layNotedImageLinks();
+    void layNotedReadLines();
+    // The PLUs' image links as the window last kept or noted them.
+    std::vector<std::string> pluImagesNoted_;
     std::unordered_map<std::string, std::string> jobShown_;
     void makeTableDat();
     void makeColourEntries();

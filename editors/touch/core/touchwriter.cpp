@@ -454,7 +454,34 @@ std::string TouchEditorState::allRecords(std::string *network)
     const auto menus = MenuChanged;
     const auto screenColours = ScreenColourChanged;
     const auto marks = ScreenChangeMarks;
-    Modified = ButtonsChanged = PositionsChanged = TablesChanged = TableColoursChanged = true;
+    // Every image link of the lists (a PLU's link is noted by its list entry,
+    // NoteEdits): the flags and the entries marked, put back after.
+    const bool funcImages = FuncImagesChanged, lookUpImages = LookUpImagesChanged,
+               cookingImages = CookingImagesChanged, pluImages = PluImagesChanged, styles = ImageStyleChanged,
+               tableImages = TableImagesChanged, colourImages = ColourImagesChanged;
+    std::vector<std::string> changedFunc, changedLookUp, changedCooking, changedPlus, changedStyles, changedTables,
+        changedColours;
+    auto allOf = [](std::vector<std::string> &changed, std::vector<std::string> &keep, size_t count, auto entry) {
+        keep = std::move(changed);
+        changed.clear();
+        for (size_t i = 0; i < count; ++i)
+            changed.push_back(std::to_string(entry(i)));
+    };
+    const int cells = Cols * Rows;
+    allOf(ChangedFuncImages, changedFunc, FuncImageList.size(), [](size_t i) { return i; });
+    allOf(ChangedLookUpImages, changedLookUp, LookUpImageList.size(), [](size_t i) { return i; });
+    allOf(ChangedCookingImages, changedCooking, CookingImageList.size(), [](size_t i) { return i; });
+    allOf(ChangedImageStyles, changedStyles, std::max(ImageBackList.size(), ImageAlignList.size()),
+          [](size_t i) { return i; });
+    allOf(ChangedTableImages, changedTables, cells > 1 ? TableImageList.size() : 0,
+          [cells](size_t i) { return int(i) + 1 + int(i) / (cells - 1); });
+    allOf(ChangedColourImages, changedColours, ColourImageList.size(), [](size_t i) { return i + 1; });
+    allOf(ChangedPlus, changedPlus, 0, [](size_t i) { return i; });
+    FuncImagesChanged = LookUpImagesChanged = CookingImagesChanged = ImageStyleChanged = TableImagesChanged =
+        ColourImagesChanged = true;
+    PluImagesChanged = false;
+    Modified.Restore(true);
+    ButtonsChanged = PositionsChanged = TablesChanged = TableColoursChanged = true;
     ClerkKeysChanged = MacroKeysChanged = true;
     MenuChanged.fill(true);
     ScreenColourChanged.fill(true);
@@ -476,11 +503,18 @@ std::string TouchEditorState::allRecords(std::string *network)
         lines = tablePlanRecords(commit);
     else
         lines = screenRecords(networkLines, commit);
-    Modified = modified, ButtonsChanged = buttons, PositionsChanged = positions, TablesChanged = tables;
+    Modified.Restore(modified), ButtonsChanged = buttons, PositionsChanged = positions, TablesChanged = tables;
     TableColoursChanged = colours, ClerkKeysChanged = clerks, MacroKeysChanged = macros;
     MenuChanged = menus;
     ScreenColourChanged = screenColours;
     ScreenChangeMarks = marks;
+    FuncImagesChanged = funcImages, LookUpImagesChanged = lookUpImages, CookingImagesChanged = cookingImages;
+    PluImagesChanged = pluImages, ImageStyleChanged = styles, TableImagesChanged = tableImages;
+    ColourImagesChanged = colourImages;
+    ChangedFuncImages = std::move(changedFunc), ChangedLookUpImages = std::move(changedLookUp);
+    ChangedCookingImages = std::move(changedCooking), ChangedPlus = std::move(changedPlus);
+    ChangedImageStyles = std::move(changedStyles), ChangedTableImages = std::move(changedTables);
+    ChangedColourImages = std::move(changedColours);
     for (int i = 0; i < PluBtnList.BtnDataCount() && size_t(i) < used.size(); ++i)
         if (TBtnData *b = PluBtnList.BtnDataItem(i))
             b->Used = used[size_t(i)];
@@ -493,6 +527,7 @@ void TouchEditorState::KeepLinesAsRead()
 {
     madeNoted_ = allRecords(&networkMadeNoted_);
     notedMaps_ = std::make_shared<const orvik::CharMaps>(jobTables().Chars);
+    pluImagesNoted_ = PluImageList;
 }
 
 void TouchEditorState::NoteEdits()
@@ -518,6 +553,16 @@ void TouchEditorState::NoteEdits()
     }
     Noted.Note(madeNoted_, made);
     NetworkNoted.Note(networkMadeNoted_, network);
+    // A PLU's image link: its record's g field, by the PLU's code.
+    if (jobState().PluGFieldUsed) {
+        const auto &codes = jobTables().Lists.PluCodeList.items;
+        for (size_t i = 0; i < PluImageList.size() && i < codes.size(); ++i) {
+            const std::string was = i < pluImagesNoted_.size() ? pluImagesNoted_[i] : std::string("0000");
+            if (PluImageList[i] != was)
+                Noted.Note("9010:R" + codes[i] + "\tg" + was + "\r\n", "9010:R" + codes[i] + "\tg" + PluImageList[i] + "\r\n");
+        }
+        pluImagesNoted_ = PluImageList;
+    }
     madeNoted_ = std::move(made);
     networkMadeNoted_ = std::move(network);
 }
@@ -572,8 +617,10 @@ std::string TouchEditorState::savedLines(const std::string &lines, const std::st
         const int code = DecValue(l.substr(0, 4), 0);
         const auto j = job.find(orvik::PendingKey(code, l));
         // A record the job lacks (a look-up screen made in memory) goes as
-        // made; so does a hard PLU key's line the job holds off its PLU's button.
-        if (j == job.end() || (showsPluButton(l) && j->second != l))
+        // made; so does a hard PLU key's line the job holds off its PLU's
+        // button, and a PLU's line with its image link (made from the job's
+        // line as it stands now, the link over it in the job's field order).
+        if (j == job.end() || (showsPluButton(l) && j->second != l) || code == 9010)
             noted.NoteWhole(l);
     });
     // Of the records the writer makes of what its flags say was edited, the
