@@ -362,10 +362,11 @@ std::string ComposeFields(const Plan& plan, std::string_view data, const NotedFi
     return out;
 }
 
+std::size_t DataStamp(std::string_view data) { return std::hash<std::string_view>{}(data); }
+
 LineStamp StampOf(std::string_view data)
 {
-    const std::hash<std::string_view> hash;
-    return {hash(data.substr(0, data.find('\t'))), hash(data)};
+    return {std::hash<std::string_view>{}(data.substr(0, data.find('\t'))), DataStamp(data)};
 }
 
 std::string Unpadded(std::string_view text)

@@ -103,6 +103,8 @@ struct LineStamp {
     std::size_t key = 0, data = 0;
 };
 LineStamp StampOf(std::string_view data);
+// The data stamp alone (StampOf(data).data).
+std::size_t DataStamp(std::string_view data);
 
 // A name or address line as its box shows it: the blanks that fill it to its
 // width left out.

@@ -204,22 +204,25 @@ void TEditCustomerFileForm::ShowJobAsItStands()
         else if (!block.empty())
             break;   // the customers are one block, as the window reads them
     }
-    std::vector<customer::LineStamp> stamps;
-    stamps.reserve(block.size());
-    for (std::string_view l : block)
-        stamps.push_back(customer::StampOf(l.substr(prefix.size())));
     // The places of the lines that changed, where the job holds the
-    // customers it held, in their order.
-    bool sameCustomers = blockStamps_ && blockStamps_->size() == stamps.size();
+    // customers it held, in their order (a line as it was keeps its key).
+    bool sameCustomers = blockStamps_ && blockStamps_->size() == block.size();
     std::vector<std::size_t> changedAt;
-    for (std::size_t i = 0; sameCustomers && i < stamps.size(); ++i) {
-        if ((*blockStamps_)[i].key != stamps[i].key)
+    for (std::size_t i = 0; sameCustomers && i < block.size(); ++i) {
+        const std::string_view data = block[i].substr(prefix.size());
+        if (customer::DataStamp(data) == (*blockStamps_)[i].data)
+            continue;
+        if (customer::StampOf(data).key != (*blockStamps_)[i].key)
             sameCustomers = false;
-        else if ((*blockStamps_)[i].data != stamps[i].data)
+        else
             changedAt.push_back(i);
     }
     if (!mapsChanged && sameCustomers && changedAt.empty())
         return;   // the customers are as the rows show them
+    std::vector<customer::LineStamp> stamps;
+    stamps.reserve(block.size());
+    for (std::string_view l : block)
+        stamps.push_back(customer::StampOf(l.substr(prefix.size())));
     blockStamps_ = std::move(stamps);
     controls::GridStore& store = Grid()->Store();
     // A few customers changed in place: each line into the row of its key,
