@@ -71,6 +71,15 @@ protected:
                     return r;
         return -1;
     }
+    // Whether the row of customer number shows a cell starting with text.
+    static bool rowShows(const Window &w, const QString &number, const QString &text)
+    {
+        const int row = rowOf(w, number);
+        bool shown = false;
+        for (int c = 1; row > 0 && c < w.grid->ColCount(); ++c)
+            shown = shown || w.grid->Cells(c, row).startsWith(text);
+        return shown;
+    }
     static int numberCol(const Window &w, int row)
     {
         for (int c = 1; c < w.grid->ColCount(); ++c)
@@ -325,12 +334,8 @@ TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAround
     ASSERT_NO_FATAL_FAILURE(renameOutside({'3'}));
     EXPECT_EQ(renameClerk(QStringLiteral("SAVED2")).size(), 2);   // "changed on disk" too
     showsJobWithEdit("outside change, Yes");
-    const int three = rowOf(w, QStringLiteral("00000003"));
-    ASSERT_GT(three, 0);
-    bool outside = false;
-    for (int c = 1; c < w.grid->ColCount(); ++c)
-        outside = outside || w.grid->Cells(c, three).startsWith(QStringLiteral("OUTSIDE 3"));
-    EXPECT_TRUE(outside) << "customer 3 as the other program named it";
+    EXPECT_TRUE(rowShows(w, QStringLiteral("00000003"), QStringLiteral("OUTSIDE 3")))
+        << "customer 3 as the other program named it";
 
     w.form->activateWindow();
     QTest::mouseClick(w.address[1], Qt::LeftButton);
@@ -393,12 +398,8 @@ TEST_F(CustomerKeep, AnotherProgramsChangeOfACustomerDeletedAndNotSavedKeepsItOu
     EXPECT_EQ(w.form->DataRowCount(), rows - 1);
     EXPECT_EQ(rowOf(w, QStringLiteral("00000003")), -1);
     EXPECT_EQ(w.number->text(), QStringLiteral("00000002"));
-    const int one = rowOf(w, QStringLiteral("00000001"));
-    ASSERT_GT(one, 0);
-    bool outside = false;
-    for (int c = 1; c < w.grid->ColCount(); ++c)
-        outside = outside || w.grid->Cells(c, one).startsWith(QStringLiteral("OUTSIDE 1"));
-    EXPECT_TRUE(outside) << "customer 1 as the other program named it";
+    EXPECT_TRUE(rowShows(w, QStringLiteral("00000001"), QStringLiteral("OUTSIDE 1")))
+        << "customer 1 as the other program named it";
 
     w.form->activateWindow();
     QTest::mouseClick(w.name, Qt::LeftButton);
