@@ -19,6 +19,7 @@
 #include "app/core/jobtables.h"
 #include "app/dialogs/pickupform.h"
 #include "editors/touch/gbuttonform.h"
+#include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 #include "tools/edfgen.h"
 
@@ -219,9 +220,10 @@ BENCHMARK(BM_CustomerImportXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(
 
 // File > Save of one renamed PLU with the PLU window, Look Up PLU and (with
 // argument 1) the customer file of 100,000 customers open, none of them
-// changed: the save's merge and every window shown anew after it, beside the
-// system's sort of the job file (x_sort, the sort's best of three). The
-// merges rename PLU 5 of the customer job.
+// changed, or (argument 2) one customer renamed in its window as well: the
+// save's merge and every window shown anew after it, beside the system's
+// sort of the job file (x_sort, the sort's best of three). The merges rename
+// PLU 5 of the customer job.
 void BM_CustomerOpenSaveOfAnotherWindow(benchmark::State& state)
 {
     OpenJob job(customerJob());
@@ -235,6 +237,15 @@ void BM_CustomerOpenSaveOfAnotherWindow(benchmark::State& state)
         state.SkipWithError("no customer window");
         return;
     }
+    auto* customerName = customers ? customers->findChild<controls::TEcrNameEdit*>(QStringLiteral("NameEdt")) : nullptr;
+    if (state.range(0) == 2) {
+        if (!customerName || !customerName->OnChange) {
+            state.SkipWithError("no customer name box");
+            return;
+        }
+        customers->Grid()->FocusCell(1, 3);
+        customers->SetDataEdt(3);
+    }
     const int nameCol = plu->Table()->Context().ColumnOf('N');
     double wall = 0;
     int n = 0;
@@ -242,6 +253,10 @@ void BM_CustomerOpenSaveOfAnotherWindow(benchmark::State& state)
         state.PauseTiming();
         plu->Table()->SetCell(nameCol, 5, "RENAMED " + std::to_string(++n));
         plu->Table()->SetEditStatusName(5);
+        if (state.range(0) == 2) {
+            customerName->setBytes("CUSTOMER RENAMED " + std::to_string(n));
+            customerName->OnChange();
+        }
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         job.jobs->AFile_SaveExecute();
@@ -261,7 +276,7 @@ void BM_CustomerOpenSaveOfAnotherWindow(benchmark::State& state)
     state.counters["x_sort"] = sort > 0 ? wall / double(state.iterations()) / sort : 0;
     closeAll(job);
 }
-BENCHMARK(BM_CustomerOpenSaveOfAnotherWindow)->ArgName("customers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CustomerOpenSaveOfAnotherWindow)->ArgName("customers")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CustomerPlainSort(benchmark::State& state)
 {

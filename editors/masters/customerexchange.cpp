@@ -213,6 +213,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         const controls::GridStore& store = Grid()->Store();
         for (int r = 1; r <= DataRowCount(); ++r) {
             std::vector<std::string> row;
+            row.reserve(std::size_t(store.ColCount()));
             for (int c = 0; c < store.ColCount(); ++c)
                 row.emplace_back(store.Cell(c, r));
             held.emplace(customer::NumberValue(store.Cell(numberCol, r)), heldRows.size());
@@ -223,9 +224,14 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     // Cells named in the closing reports: 1-based sheet row, column of rows.
     struct Cell {
         int row, source;
-        bool operator==(const Cell& o) const { return row == o.row && source == o.source; }
     };
     std::vector<Cell> lost, refused, formulas, dates, merged;
+    // Each cell with characters left out is named once.
+    std::unordered_set<long long> lostCells;
+    auto noteLost = [&](const Cell& cell) {
+        if (lostCells.insert((static_cast<long long>(cell.row) << 32) | static_cast<unsigned>(cell.source)).second)
+            lost.push_back(cell);
+    };
     LeftOut full{0, Text({10, 240, 8, "Customer file memory is full"}), {}};
     LeftOut duplicate{0, Text({10, 240, 9, "Duplicate customer number"}), {}};
     const int numberWidth = widthOfColumn(numberCol);
@@ -265,7 +271,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         int caret = 0;
         orvik::FilterEcrText(number, caret);
         if (number != read || rows.lostCharacters(r, numberSource))
-            lost.push_back({r + 1, numberSource});
+            noteLost({r + 1, numberSource});
         number = customer::CheckCustomerFileData(number, 'R', numberWidth);
         if (number.empty())
             continue;
@@ -369,6 +375,15 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     }
 
     edits_.reserve(edits_.size() + gridRows.size());
+    // The items the file changes on each customer the grid or the job held,
+    // noted once per customer when every value is in.
+    std::unordered_map<int, std::vector<int>> changedItems;
+    auto changed = [&](int row, int col) {
+        std::vector<int>& items = changedItems[row];
+        const int item = plan_.ItemOfColumn[std::size_t(col)];
+        if (std::find(items.begin(), items.end(), item) == items.end())
+            items.push_back(item);
+    };
     // The paired values, each on its own file row's customer.
     std::vector<bool> filled(std::size_t(plan_.ColumnCount), false);
     filled[std::size_t(numberCol)] = true;  // the numbers of the row list stay
@@ -396,9 +411,8 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
                 int caret = 0;
                 orvik::FilterEcrText(value, caret);
                 const Cell cell{sheetRows[k] + 1, source};
-                if ((value != read || rows.lostCharacters(sheetRows[k], source)) &&
-                    std::find(lost.begin(), lost.end(), cell) == lost.end())
-                    lost.push_back(cell);
+                if (value != read || rows.lostCharacters(sheetRows[k], source))
+                    noteLost(cell);
             } else if ((letter == 'G' || letter == 'F') && !fitsCode(value, letter, width)) {
                 // A group or flag the register cannot read keeps the customer's value.
                 refused.push_back({sheetRows[k] + 1, source});
@@ -417,7 +431,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             store.SetCell(col, row, value);
             // A customer new to the grid is noted whole below.
             if (restored.count(row))
-                noteItem(row, plan_.ItemOfColumn[std::size_t(col)]);
+                changed(row, col);
         }
         filled[std::size_t(col)] = true;
     }
@@ -431,9 +445,11 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             if (!restored.count(r) || !sameValue(store.Cell(c, r), init)) {
                 store.SetCell(c, r, init);
                 if (restored.count(r))
-                    noteItem(r, plan_.ItemOfColumn[std::size_t(c)]);
+                    changed(r, c);
             }
     }
+    for (const auto& [r, items] : changedItems)
+        noteItems(r, items);
     // A customer new to the grid and the job: every field is the file's.
     for (const auto& [number, r] : added)
         if (!restored.count(r))

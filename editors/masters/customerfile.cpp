@@ -362,9 +362,11 @@ std::string ComposeFields(const Plan& plan, std::string_view data, const NotedFi
     return out;
 }
 
-void BlockHash::Add(std::string_view data)
+std::size_t DataStamp(std::string_view data) { return std::hash<std::string_view>{}(data); }
+
+LineStamp StampOf(std::string_view data)
 {
-    hash_ ^= std::hash<std::string_view>{}(data) + 0x9e3779b97f4a7c15ULL + (hash_ << 6) + (hash_ >> 2);
+    return {std::hash<std::string_view>{}(data.substr(0, data.find('\t'))), DataStamp(data)};
 }
 
 std::string Unpadded(std::string_view text)

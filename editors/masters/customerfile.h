@@ -95,15 +95,16 @@ std::string ItemField(const Plan& plan, int item, const std::vector<std::string>
 // the items before it in the layout.
 std::string ComposeFields(const Plan& plan, std::string_view data, const NotedFields& noted);
 
-// One hash of the record data of a block of lines, in their order.
-class BlockHash {
-public:
-    void Add(std::string_view data);
-    std::size_t Value() const { return hash_; }
-
-private:
-    std::size_t hash_ = 0;
+// A customer line's stamp: a hash of its key (the first field) and one of its
+// record data (after "6501:"). Two blocks whose stamps match in order hold the
+// same customers in the same order; a line whose key stamp matches and whose
+// data stamp does not is that customer changed.
+struct LineStamp {
+    std::size_t key = 0, data = 0;
 };
+LineStamp StampOf(std::string_view data);
+// The data stamp alone (StampOf(data).data).
+std::size_t DataStamp(std::string_view data);
 
 // A name or address line as its box shows it: the blanks that fill it to its
 // width left out.

@@ -579,10 +579,11 @@ void TEditCustomerFileForm::DataRead()
     edits_.clear();
     readChars_ = orvik::jobTables().Chars;
     // The rows stand in the job's order once read.
-    customer::BlockHash block;
+    std::vector<customer::LineStamp> stamps;
+    stamps.reserve(std::size_t(DataRowCount()));
     for (int r = 1; r <= DataRowCount(); ++r)
-        block.Add(Grid()->Store().Cell(lineCol_, r));
-    blockHash_ = block.Value();
+        stamps.push_back(customer::StampOf(Grid()->Store().Cell(lineCol_, r)));
+    blockStamps_ = std::move(stamps);
     outside_.clear();
     noteJobNumbers();
     rebuildNumberIndex();
@@ -633,6 +634,17 @@ std::string TEditCustomerFileForm::RowKey(int row) const
     const int col = plan_.Column('R');
     return std::to_string(customer::kRecordCode) + ":R" +
            orvik::PcToEcrText(col >= 0 ? Grid()->CellBytes(col, row) : std::string());
+}
+
+int TEditCustomerFileForm::rowOfJobKey(std::string_view key) const
+{
+    const controls::GridStore& store = Grid()->Store();
+    for (int r = 1; r <= DataRowCount(); ++r) {
+        const std::string_view line = store.Cell(lineCol_, r);
+        if (!line.empty() && line.substr(0, line.find('\t')) == key)
+            return r;
+    }
+    return -1;
 }
 
 // ---- the panel -----------------------------------------------------------------------------
@@ -702,43 +714,44 @@ void TEditCustomerFileForm::setRowCell(int col, const std::string& text)
     noteItem(row, plan_.ItemOfColumn[std::size_t(col)]);
 }
 
-void TEditCustomerFileForm::noteItem(int row, int item)
+void TEditCustomerFileForm::noteItem(int row, int item) { noteItems(row, {item}); }
+
+void TEditCustomerFileForm::noteItems(int row, const std::vector<int>& items)
 {
-    if (row < 1 || row > DataRowCount() || item < 0 || std::size_t(item) >= plan_.Items.size())
+    const auto known = [this](int item) { return item >= 0 && std::size_t(item) < plan_.Items.size(); };
+    if (row < 1 || row > DataRowCount() || std::none_of(items.begin(), items.end(), known))
         return;
     customer::NotedFields& noted = edits_[RowKey(row)];
-    noteInto(noted, row, item);
-    Grid()->Store().SetCell(0, row, "1");   // the change mark; the caller shows the row
-}
-
-void TEditCustomerFileForm::noteInto(customer::NotedFields& noted, int row, int item) const
-{
-    // Only the item's own cells, and its fields as read where the form asks.
-    const orvik::ParaField& f = plan_.Items[std::size_t(item)];
+    // The items' own cells, and the row's fields as read where an item asks
+    // for them, gathered once for every item.
+    const controls::GridStore& store = Grid()->Store();
     std::vector<std::string> cells(std::size_t(plan_.ColumnCount)), raw;
     std::vector<bool> present;
-    if (f.Extra >= 0)
-        for (int c = f.Extra; c < plan_.ColumnCount && plan_.ItemOfColumn[std::size_t(c)] == item; ++c)
-            cells[std::size_t(c)] = Grid()->CellBytes(c, row);
-    if (f.Letter == 'F' || f.Extra < 0)
+    bool asRead = false;
+    for (const int item : items) {
+        if (!known(item))
+            continue;
+        const orvik::ParaField& f = plan_.Items[std::size_t(item)];
+        if (f.Extra >= 0)
+            for (int c = f.Extra; c < plan_.ColumnCount && plan_.ItemOfColumn[std::size_t(c)] == item; ++c)
+                cells[std::size_t(c)] = store.Cell(c, row);
+        asRead = asRead || f.Letter == 'F' || f.Extra < 0;
+    }
+    if (asRead)
         customer::UnpackRaw(rowRaw(row), plan_.Items.size(), raw, present);
-    noted[item] = customer::ItemField(plan_, item, cells, form_, raw, present);
+    for (const int item : items)
+        if (known(item))
+            noted[item] = customer::ItemField(plan_, item, cells, form_, raw, present);
+    Grid()->Store().SetCell(0, row, "1");   // the change mark; the caller shows the row
 }
 
 void TEditCustomerFileForm::noteAllItems(int row)
 {
-    if (row < 1 || row > DataRowCount())
-        return;
-    customer::NotedFields& noted = edits_[RowKey(row)];
-    std::vector<std::string> cells(std::size_t(plan_.ColumnCount)), raw;
-    std::vector<bool> present;
-    for (int c = 1; c < plan_.ColumnCount; ++c)
-        cells[std::size_t(c)] = Grid()->CellBytes(c, row);
-    customer::UnpackRaw(rowRaw(row), plan_.Items.size(), raw, present);
+    std::vector<int> items;
     for (int item = 0; item < int(plan_.Items.size()); ++item)
         if (plan_.Items[std::size_t(item)].Extra >= 0 && customer::KnownLetter(plan_.Items[std::size_t(item)].Letter))
-            noted[item] = customer::ItemField(plan_, item, cells, form_, raw, present);
-    Grid()->Store().SetCell(0, row, "1");
+            items.push_back(item);
+    noteItems(row, items);
 }
 
 void TEditCustomerFileForm::showCells(int row, std::string_view data)

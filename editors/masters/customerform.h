@@ -153,10 +153,12 @@ private:
     std::string rowRaw(int row) const;
     // The record data (after "6501:") the job held when the row was last read; empty for a new customer.
     std::string rowLine(int row) const;
-    // Notes the user's change of item on row (its value as the cells now make it).
+    // The first row whose record the job holds under key (its first field); -1: none.
+    int rowOfJobKey(std::string_view key) const;
+    // Notes the user's change of item (items) on row: the values as the cells now make them.
     void noteItem(int row, int item);
+    void noteItems(int row, const std::vector<int>& items);
     void noteAllItems(int row);
-    void noteInto(customer::NotedFields& noted, int row, int item) const;
     // Row's cells, raw fields and line from data (the job's), its user's noted fields over the cells.
     void setRowFromJob(int row, std::string_view data);
     void showCells(int row, std::string_view data);
@@ -173,9 +175,10 @@ private:
     std::unordered_map<std::string, customer::NotedFields> edits_;
     // The maps the rows' names were shown through.
     std::optional<orvik::CharMaps> readChars_;
-    // The job's customer lines the rows were last read from, as one hash of
-    // their bytes in file order: a job whose block is as it was needs no row read.
-    std::optional<std::size_t> blockHash_;
+    // The job's customer lines the rows were last read from, each stamped, in
+    // file order: a job whose block is as it was needs no row read, and one
+    // whose customers changed in place needs only those rows read.
+    std::optional<std::vector<customer::LineStamp>> blockStamps_;
     bool closed_ = false;
     // NumberKey forms: of every row, and of the deleted list.
     std::unordered_map<std::string, int> numbers_;

@@ -50,6 +50,14 @@ namespace editors {
 
 using common::ui::DialogService;
 
+namespace {
+
+// Up to this many customers changed in place are each found by a pass over
+// the rows; more take a map of every row's key.
+constexpr std::size_t kFewChangedCustomers = 8;
+
+}  // namespace
+
 // ---- deleting and inactive customers --------------------------------------------------------
 
 void TEditCustomerFileForm::DelBtnClick()
@@ -196,65 +204,108 @@ void TEditCustomerFileForm::ShowJobAsItStands()
         else if (!block.empty())
             break;   // the customers are one block, as the window reads them
     }
-    customer::BlockHash hash;
-    for (std::string_view l : block)
-        hash.Add(l.substr(prefix.size()));
-    if (!mapsChanged && blockHash_ == hash.Value())
+    // The places of the lines that changed, where the job holds the
+    // customers it held, in their order (a line as it was keeps its key).
+    bool sameCustomers = blockStamps_ && blockStamps_->size() == block.size();
+    std::vector<std::size_t> changedAt;
+    for (std::size_t i = 0; sameCustomers && i < block.size(); ++i) {
+        const std::string_view data = block[i].substr(prefix.size());
+        if (customer::DataStamp(data) == (*blockStamps_)[i].data)
+            continue;
+        if (customer::StampOf(data).key != (*blockStamps_)[i].key)
+            sameCustomers = false;
+        else
+            changedAt.push_back(i);
+    }
+    if (!mapsChanged && sameCustomers && changedAt.empty())
         return;   // the customers are as the rows show them
-    blockHash_ = hash.Value();
-    // Rows by their customer's key.
-    std::unordered_map<std::string, int> rowOf;
-    rowOf.reserve(std::size_t(DataRowCount()) * 2);
-    for (int r = 1; r <= DataRowCount(); ++r)
-        rowOf.emplace(RowKey(r), r);
+    std::vector<customer::LineStamp> stamps;
+    stamps.reserve(block.size());
+    for (std::string_view l : block)
+        stamps.push_back(customer::StampOf(l.substr(prefix.size())));
+    blockStamps_ = std::move(stamps);
     controls::GridStore& store = Grid()->Store();
-    std::vector<bool> seen(std::size_t(DataRowCount()) + 1, false);
+    // A few customers changed in place: each line into the row of its key,
+    // found without a map of every row (a record held twice keeps its first
+    // line). Anything else goes through the rows by their keys below.
+    std::vector<std::pair<int, std::string_view>> inPlace;
+    bool fewInPlace = !mapsChanged && sameCustomers && changedAt.size() <= kFewChangedCustomers;
+    for (std::size_t k = 0; fewInPlace && k < changedAt.size(); ++k) {
+        const std::size_t i = changedAt[k];
+        const std::size_t key = (*blockStamps_)[i].key;
+        if (std::any_of(blockStamps_->begin(), blockStamps_->begin() + long(i),
+                        [key](const customer::LineStamp& s) { return s.key == key; }))
+            continue;
+        const std::string_view data = block[i].substr(prefix.size());
+        const int row = rowOfJobKey(data.substr(0, data.find('\t')));
+        if (row < 1)
+            fewInPlace = false;   // a customer the rows leave out (deleted, not imported)
+        else
+            inPlace.emplace_back(row, data);
+    }
     bool changed = false, rowsChanged = false, currentChanged = mapsChanged;
-    std::vector<std::string_view> gained;
-    // Customers deleted in the window and not saved yet stay out of it.
-    std::unordered_set<std::string> deleted;
-    for (const std::string& d : deleted_)
-        deleted.insert(custFileType_ == 1 ? orvik::RecordKeyOf(d) : prefix + "R" + orvik::PcToEcrText(d));
-    {
+    if (fewInPlace) {
         UpdatingScope scope(*this);
-        for (std::string_view l : block) {
-            const std::string_view data = l.substr(prefix.size());
-            const auto it = rowOf.find(orvik::RecordKeyOf(l));
-            if (it == rowOf.end()) {
-                if (!deleted.count(orvik::RecordKeyOf(l)))
-                    gained.push_back(data);
-                continue;
-            }
-            const int row = it->second;
-            if (seen[std::size_t(row)])
-                continue;   // a record held twice: the row keeps the first
-            seen[std::size_t(row)] = true;
-            if (store.Cell(lineCol_, row) == data && !mapsChanged)
+        for (const auto& [row, data] : inPlace) {
+            if (store.Cell(lineCol_, row) == data)
                 continue;
             setRowFromJob(row, data);
             changed = true;
             currentChanged = currentChanged || row == current;
         }
-        if (mapsChanged)
-            for (int r = 1; r <= DataRowCount(); ++r)
-                if (!seen[std::size_t(r)] && !rowLine(r).empty())
-                    setRowFromJob(r, rowLine(r));
-        // Customers the job no longer holds go, unless their user changed or made them.
-        for (int r = DataRowCount(); r >= 1; --r)
-            if (!seen[std::size_t(r)] && !rowLine(r).empty() && !edits_.count(RowKey(r))) {
-                store.RemoveRows(r, 1);
-                rowsChanged = true;
-                currentChanged = currentChanged || r == current;
+    } else {
+        // Rows by their customer's key.
+        std::unordered_map<std::string, int> rowOf;
+        rowOf.reserve(std::size_t(DataRowCount()) * 2);
+        for (int r = 1; r <= DataRowCount(); ++r)
+            rowOf.emplace(RowKey(r), r);
+        std::vector<bool> seen(std::size_t(DataRowCount()) + 1, false);
+        std::vector<std::string_view> gained;
+        // Customers deleted in the window and not saved yet stay out of it.
+        std::unordered_set<std::string> deleted;
+        for (const std::string& d : deleted_)
+            deleted.insert(custFileType_ == 1 ? orvik::RecordKeyOf(d) : prefix + "R" + orvik::PcToEcrText(d));
+        {
+            UpdatingScope scope(*this);
+            for (std::string_view l : block) {
+                const std::string_view data = l.substr(prefix.size());
+                const auto it = rowOf.find(orvik::RecordKeyOf(l));
+                if (it == rowOf.end()) {
+                    if (!deleted.count(orvik::RecordKeyOf(l)))
+                        gained.push_back(data);
+                    continue;
+                }
+                const int row = it->second;
+                if (seen[std::size_t(row)])
+                    continue;   // a record held twice: the row keeps the first
+                seen[std::size_t(row)] = true;
+                if (store.Cell(lineCol_, row) == data && !mapsChanged)
+                    continue;
+                setRowFromJob(row, data);
+                changed = true;
+                currentChanged = currentChanged || row == current;
             }
-        const int numberCol = plan_.Column('R');
-        for (std::string_view data : gained) {
-            const int row = store.RowCount();
-            store.SetRowCount(row + 1);
-            setRowFromJob(row, data);
-            rowsChanged = true;
-            // A customer an import left out of the grid is in it again.
-            if (numberCol >= 0)
-                outside_.erase(customer::NumberKey(store.Cell(numberCol, row)));
+            if (mapsChanged)
+                for (int r = 1; r <= DataRowCount(); ++r)
+                    if (!seen[std::size_t(r)] && !rowLine(r).empty())
+                        setRowFromJob(r, rowLine(r));
+            // Customers the job no longer holds go, unless their user changed or made them.
+            for (int r = DataRowCount(); r >= 1; --r)
+                if (!seen[std::size_t(r)] && !rowLine(r).empty() && !edits_.count(RowKey(r))) {
+                    store.RemoveRows(r, 1);
+                    rowsChanged = true;
+                    currentChanged = currentChanged || r == current;
+                }
+            const int numberCol = plan_.Column('R');
+            for (std::string_view data : gained) {
+                const int row = store.RowCount();
+                store.SetRowCount(row + 1);
+                setRowFromJob(row, data);
+                rowsChanged = true;
+                // A customer an import left out of the grid is in it again.
+                if (numberCol >= 0)
+                    outside_.erase(customer::NumberKey(store.Cell(numberCol, row)));
+            }
         }
     }
     readChars_ = orvik::jobTables().Chars;
@@ -279,7 +330,9 @@ void TEditCustomerFileForm::ShowJobAsItStands()
         return;
     }
     int row = 1;
-    if (!currentKey.empty())
+    if (current > 0 && current <= DataRowCount() && RowKey(current) == currentKey)
+        row = current;
+    else if (!currentKey.empty())
         for (int r = 1; r <= DataRowCount(); ++r)
             if (RowKey(r) == currentKey) {
                 row = r;
@@ -394,14 +447,23 @@ void TEditCustomerFileForm::WriteModData()
 {
     if (!HasChanges())
         return;   // nothing to write, and the numbers are as they were
+    // The job's customer numbers change only with customers added, deleted
+    // or given another number.
+    const int numberCol = plan_.Column('R');
+    const int numberItem = numberCol >= 0 ? plan_.ItemOfColumn[std::size_t(numberCol)] : -1;
+    const bool numbersMoved = !deleted_.empty() || std::any_of(edits_.begin(), edits_.end(), [numberItem](const auto& e) {
+                                  return e.second.count(numberItem) > 0;
+                              });
     if (custFileType_ == 1) {
         type1Save();
         writeChangedRows(false);
     } else {
         writeChangedRows(true);
     }
-    noteJobNumbers();
-    rebuildNumberIndex();
+    if (numbersMoved) {
+        noteJobNumbers();
+        rebuildNumberIndex();
+    }
     if (!Empty())
         SetDataEdt(std::min(std::max(CurRow(), 1), DataRowCount()));
 }

@@ -71,6 +71,15 @@ protected:
                     return r;
         return -1;
     }
+    // Whether the row of customer number shows a cell starting with text.
+    static bool rowShows(const Window &w, const QString &number, const QString &text)
+    {
+        const int row = rowOf(w, number);
+        bool shown = false;
+        for (int c = 1; row > 0 && c < w.grid->ColCount(); ++c)
+            shown = shown || w.grid->Cells(c, row).startsWith(text);
+        return shown;
+    }
     static int numberCol(const Window &w, int row)
     {
         for (int c = 1; c < w.grid->ColCount(); ++c)
@@ -135,6 +144,53 @@ protected:
     {
         text.resize(std::max(text.size(), width), ' ');
         return text;
+    }
+    // Customer number deleted with the window's Delete, Yes to its question.
+    void deleteCustomer(const Window &w, const QString &number)
+    {
+        clickCustomer(w, number);
+        {
+            BoxAnswers yes({QMessageBox::Yes});
+            QTest::mouseClick(w.form->findChild<QToolButton *>(QStringLiteral("DelBtn")), Qt::LeftButton);
+            ASSERT_TRUE(yes.done());
+        }
+        keyboardBack();
+    }
+    // Clerk 2 renamed in the clerk window, whose Close is answered with
+    // answers (Yes to saving, then to the job file another program changed):
+    // the boxes' texts.
+    QStringList closeClerkRenamed(orvik::TMainForm &f, const QString &name, std::deque<QMessageBox::StandardButton> answers)
+    {
+        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+        EXPECT_NE(clerk, nullptr);
+        if (!clerk)
+            return {};
+        clickGridCell(qobject_cast<controls::TCustomStringGrid *>(clerk->DataGrid()), 1, 2);
+        auto *box = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return {};
+        retype(box, name);
+        BoxAnswers yes(std::move(answers));
+        EXPECT_TRUE(clerk->parentWidget()->close());
+        settle();
+        keyboardBack();
+        return yes.texts;
+    }
+    // Another program renames customers (numbers 1 to 9 of the sample) where
+    // their lines stand in S.EDF: "OUTSIDE n".
+    void renameOutside(std::initializer_list<char> customers)
+    {
+        std::string bytes = readFile(QStringLiteral("S.EDF"));
+        for (const char n : customers) {
+            const std::string key = std::string("6501:R0000000") + n + "\tN";
+            const std::string from = key + "CUSTOMER " + n + "   ";
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            bytes.replace(at, from.size(), key + "OUTSIDE " + n + "    ");
+        }
+        QTest::qWait(20);
+        writeFile(QStringLiteral("S.EDF"), bytes);
     }
 };
 
@@ -258,21 +314,7 @@ TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAround
     // The clerk window: clerk 2 renamed, its Close answered Yes (and Yes to
     // taking the job file another program changed); the boxes' texts.
     auto renameClerk = [&](const QString &name) {
-        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
-        EXPECT_NE(clerk, nullptr);
-        if (!clerk)
-            return QStringList();
-        clickGridCell(qobject_cast<controls::TCustomStringGrid *>(clerk->DataGrid()), 1, 2);
-        auto *box = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
-        EXPECT_NE(box, nullptr);
-        if (!box)
-            return QStringList();
-        retype(box, name);
-        BoxAnswers yes({QMessageBox::Yes, QMessageBox::Yes});
-        EXPECT_TRUE(clerk->parentWidget()->close());
-        settle();
-        keyboardBack();
-        return yes.texts;
+        return closeClerkRenamed(*f, name, {QMessageBox::Yes, QMessageBox::Yes});
     };
     auto showsJobWithEdit = [&](const char *step) {
         SCOPED_TRACE(step);
@@ -289,23 +331,11 @@ TEST_F(CustomerKeep, AnUnsavedCustomerStaysOnItsCustomerWhileTheJobChangesAround
     EXPECT_EQ(renameClerk(QStringLiteral("CLOSED2")).size(), 1);
     showsJobWithEdit("Close > Yes");
 
-    {
-        std::string bytes = readFile(QStringLiteral("S.EDF"));
-        const std::string from = "6501:R00000003\tNCUSTOMER 3   ";
-        const size_t at = bytes.find(from);
-        ASSERT_NE(at, std::string::npos);
-        bytes.replace(at, from.size(), "6501:R00000003\tNOUTSIDE 3    ");
-        QTest::qWait(20);
-        writeFile(QStringLiteral("S.EDF"), bytes);
-    }
+    ASSERT_NO_FATAL_FAILURE(renameOutside({'3'}));
     EXPECT_EQ(renameClerk(QStringLiteral("SAVED2")).size(), 2);   // "changed on disk" too
     showsJobWithEdit("outside change, Yes");
-    const int three = rowOf(w, QStringLiteral("00000003"));
-    ASSERT_GT(three, 0);
-    bool outside = false;
-    for (int c = 1; c < w.grid->ColCount(); ++c)
-        outside = outside || w.grid->Cells(c, three).startsWith(QStringLiteral("OUTSIDE 3"));
-    EXPECT_TRUE(outside) << "customer 3 as the other program named it";
+    EXPECT_TRUE(rowShows(w, QStringLiteral("00000003"), QStringLiteral("OUTSIDE 3")))
+        << "customer 3 as the other program named it";
 
     w.form->activateWindow();
     QTest::mouseClick(w.address[1], Qt::LeftButton);
@@ -329,28 +359,11 @@ TEST_F(CustomerKeep, ACustomerDeletedAndNotSavedStaysOutWhenShownAnew)
     Window w = openCustomers(*f);
     ASSERT_NE(w.form, nullptr);
     const int rows = w.form->DataRowCount();
-    clickCustomer(w, QStringLiteral("00000003"));
-    {
-        BoxAnswers yes({QMessageBox::Yes});
-        QTest::mouseClick(w.form->findChild<QToolButton *>(QStringLiteral("DelBtn")), Qt::LeftButton);
-        ASSERT_TRUE(yes.done());
-    }
-    keyboardBack();
+    ASSERT_NO_FATAL_FAILURE(deleteCustomer(w, QStringLiteral("00000003")));
     clickCustomer(w, QStringLiteral("00000002"));
     retype(w.address[1], QStringLiteral("ADDR X"));
 
-    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
-    ASSERT_NE(clerk, nullptr);
-    clickGridCell(qobject_cast<controls::TCustomStringGrid *>(clerk->DataGrid()), 1, 2);
-    auto *box = clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
-    ASSERT_NE(box, nullptr);
-    retype(box, QStringLiteral("CLOSED2"));
-    {
-        BoxAnswers yes({QMessageBox::Yes});
-        ASSERT_TRUE(clerk->parentWidget()->close());
-        settle();
-    }
-    keyboardBack();
+    EXPECT_EQ(closeClerkRenamed(*f, QStringLiteral("CLOSED2"), {QMessageBox::Yes}).size(), 1);
     EXPECT_EQ(w.form->DataRowCount(), rows - 1);
     EXPECT_EQ(rowOf(w, QStringLiteral("00000003")), -1);
     EXPECT_EQ(w.number->text(), QStringLiteral("00000002"));
@@ -360,6 +373,39 @@ TEST_F(CustomerKeep, ACustomerDeletedAndNotSavedStaysOutWhenShownAnew)
     QTest::mouseClick(w.address[1], Qt::LeftButton);
     ctrlS();
     EXPECT_TRUE(changed(lines, {{"6501:R00000002", LineChange::Is(withField(two, 'A', padded("ADDR X", 24), 1))},
+                                {"6501:R00000003", LineChange::Is("")},
+                                {"7001:2", LineChange::Holds("NCLOSED2")}}));
+}
+
+// Customer 3 deleted in the window, not saved; another program renames
+// customers 1 and 3 where they stand, and another window's Close > Yes takes
+// that with Yes to "changed on disk": the window shows customer 1 as the
+// other program named it and keeps customer 3 out; its save deletes it.
+TEST_F(CustomerKeep, AnotherProgramsChangeOfACustomerDeletedAndNotSavedKeepsItOut)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const RecordChange lines(path(QStringLiteral("S.EDF")));
+    Window w = openCustomers(*f);
+    ASSERT_NE(w.form, nullptr);
+    const int rows = w.form->DataRowCount();
+    ASSERT_NO_FATAL_FAILURE(deleteCustomer(w, QStringLiteral("00000003")));
+    clickCustomer(w, QStringLiteral("00000002"));
+    ASSERT_NO_FATAL_FAILURE(renameOutside({'1', '3'}));
+    // "changed on disk" too.
+    EXPECT_EQ(closeClerkRenamed(*f, QStringLiteral("CLOSED2"), {QMessageBox::Yes, QMessageBox::Yes}).size(), 2);
+    EXPECT_EQ(w.form->DataRowCount(), rows - 1);
+    EXPECT_EQ(rowOf(w, QStringLiteral("00000003")), -1);
+    EXPECT_EQ(w.number->text(), QStringLiteral("00000002"));
+    EXPECT_TRUE(rowShows(w, QStringLiteral("00000001"), QStringLiteral("OUTSIDE 1")))
+        << "customer 1 as the other program named it";
+
+    w.form->activateWindow();
+    QTest::mouseClick(w.name, Qt::LeftButton);
+    ctrlS();
+    EXPECT_FALSE(w.form->HasChanges());
+    EXPECT_TRUE(changed(lines, {{"6501:R00000001", LineChange::Holds("NOUTSIDE 1    ")},
                                 {"6501:R00000003", LineChange::Is("")},
                                 {"7001:2", LineChange::Holds("NCLOSED2")}}));
 }
