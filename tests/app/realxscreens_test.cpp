@@ -24,6 +24,15 @@ using common::ui::DialogService;
 class RealXScreens : public RealXWindows<>, public testing::WithParamInterface<QSize> {
 protected:
     RealXScreens() { screen_ = GetParam(); }
+    // A new main window over a copy of the sample (f) with its PLU window
+    // open from the Edit menu: the window's grid, null where it did not open.
+    controls::TStringGridEx *openPluGrid(const char *sample, orvik::TMainForm *&f)
+    {
+        closeForm();
+        f = openSample(sample);
+        job::EditorBase *e = f ? openFromMenu(*f, "AEdit_PLU") : nullptr;
+        return e ? qobject_cast<controls::TStringGridEx *>(e->DataGrid()) : nullptr;
+    }
 };
 
 // The PLU windows of a classic and the large registers: where the grid has
@@ -34,14 +43,10 @@ TEST_P(RealXScreens, ThePluWindowOpensAsWideAsTheWorkspaceItsColumnsNeed)
 {
     for (const char *sample : {"ORV101.EDF", "ORVK203.EDF", "ORVK210.EDF"}) {
         SCOPED_TRACE(sample);
-        closeForm();
-        orvik::TMainForm *f = openSample(sample);
-        ASSERT_NE(f, nullptr);
-        job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
-        ASSERT_NE(e, nullptr);
-        QTest::qWait(50);
-        auto *g = qobject_cast<controls::TCustomStringGrid *>(e->DataGrid());
+        orvik::TMainForm *f = nullptr;
+        controls::TStringGridEx *g = openPluGrid(sample, f);
         ASSERT_NE(g, nullptr);
+        QTest::qWait(50);
         const QMdiSubWindow *sub = f->mdiArea()->activeSubWindow();
         const int room = f->mdiArea()->viewport()->width();
         EXPECT_LE(sub->geometry().right(), room);
@@ -61,12 +66,8 @@ TEST_P(RealXScreens, ThePluGridsColumnsFollowAScreenFontChosenInTheFontDialog)
 {
     for (const char *sample : {"ORV101.EDF", "ORVK203.EDF", "ORVK210.EDF"}) {
         SCOPED_TRACE(sample);
-        closeForm();
-        orvik::TMainForm *f = openSample(sample);
-        ASSERT_NE(f, nullptr);
-        job::EditorBase *e = openFromMenu(*f, "AEdit_PLU");
-        ASSERT_NE(e, nullptr);
-        auto *g = qobject_cast<controls::TStringGridEx *>(e->DataGrid());
+        orvik::TMainForm *f = nullptr;
+        controls::TStringGridEx *g = openPluGrid(sample, f);
         ASSERT_NE(g, nullptr);
         // The window as the user meets it, its opening done.
         QTest::qWait(500);
