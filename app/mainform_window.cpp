@@ -421,6 +421,12 @@ bool TMainForm::tileOneWay(bool stacked)
             auto *owner = qobject_cast<const job::EditorBase *>(sheet->widget())->ImageOwner();
             QMdiSubWindow *editor = owner ? qobject_cast<QMdiSubWindow *>(owner->parentWidget()) : nullptr;
             if (editor && wins.contains(editor)) {
+                // The editor the sheet goes in front of reaches from the
+                // area's top to its bottom: where the windows were spread
+                // one below the other, no band above it is left empty while
+                // the sheet covers its lower part.
+                editor->setGeometry(editor->x(), 0, editor->width(),
+                                    std::max(area.height(), leastSize(editor).height()));
                 job::PlaceBeside(sheet, editor);
                 editor->setProperty(kTiledSize, editor->size());
                 editor->raise();

@@ -228,6 +228,7 @@ TStringGridEx::TStringGridEx(QWidget *parent) : TCustomStringGrid(parent), colum
     setColCount(4);
     setFixedCols(0);
     columns_.syncTo(ColCount());
+    followedFont_ = font();
     stripeColor_ = Color();
     // The user can widen every column by dragging its heading's border.
     setOptions(Options() | goColSizing);
@@ -719,6 +720,35 @@ void TStringGridEx::setAutoWidth(int col, int widest)
         widest = std::max(widest, fm.horizontalAdvance(column->FitText()));
     setColWidths(col, widest == 0 ? fm.horizontalAdvance(QStringLiteral("xx"))
                                   : widest + fm.horizontalAdvance(QStringLiteral("X")));
+}
+
+void TStringGridEx::changeEvent(QEvent *event)
+{
+    TCustomStringGrid::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    // A column drawn in the grid's font (not one of its own) follows it.
+    for (int c = 0; c < columns_.Count(); ++c)
+        if (TGridColumn *column = columns_.GetItem(c)) {
+            if (column->Font() == followedFont_)
+                column->setFont(font());
+            if (column->FixCellFont() == followedFont_)
+                column->setFixCellFont(font());
+        }
+    followedFont_ = font();
+    widenColumnsToTexts();
+}
+
+void TStringGridEx::widenColumnsToTexts()
+{
+    const ByteAdvances advance = CellCodecIsSingleByte() ? byteAdvances(font()) : ByteAdvances{};
+    const int spare = QFontMetrics(font()).horizontalAdvance(QStringLiteral("X"));
+    for (int c = 0; c < ColCount(); ++c) {
+        if (ColWidths(c) <= 0 || isColumnHidden(c))
+            continue;
+        if (const int widest = widestCellWidth(c, advance); widest > 0 && ColWidths(c) < widest + spare)
+            setColWidths(c, widest + spare);
+    }
 }
 
 void TStringGridEx::autoSizeColumn(int col, const std::array<qreal, 256> &advance)

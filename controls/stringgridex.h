@@ -172,6 +172,7 @@ protected:
     bool EditorIsMultiLine(int col) const override;
     QFont CellFont(int col, int row) const override;
     int TextLineHeight(bool heading) const override;
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class TGridColumn;
@@ -184,6 +185,9 @@ private:
     int widestCellWidth(int col, const std::array<qreal, 256> &advance) const;
     int widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const;
     void setAutoWidth(int col, int widest);
+    // After a change of font: every shown column at least as wide as its
+    // texts need in the new font (none narrowed).
+    void widenColumnsToTexts();
     // A cell written on its own (an edit, a value typed in a pane) whose
     // text is wider than its column: the column grows to show it whole.
     void fitCell(int col, int row);
@@ -197,6 +201,7 @@ private:
     TSortOptions sortOptions_;
     TSearchOptions searchOptions_;
     int lockDepth_ = 0;
+    QFont followedFont_;   // the grid's font the columns that follow it were given
     int pressLeftCol_ = 0;
     int headingPressCol_ = -1;
     int lastHeadingCol_ = 0;

@@ -4,11 +4,15 @@
 #include "controls/labelbuddies.h"
 #include "controls/readerfocus.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QPointer>
 
@@ -430,6 +434,28 @@ EditorBase* JobController::CreateEditor(const QString& className, TActionA* entr
     return editor;
 }
 
+namespace {
+// The pixels the window's shown tables and rows of page tabs lack to show
+// every column and tab: what their scrolling hides, one beside the other.
+int WidthToShowAll(const QWidget* w)
+{
+    if (!w)
+        return 0;
+    int tables = 0, tabs = 0;
+    for (const QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+        if (v->isVisibleTo(w) && v->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            tables = std::max(tables, v->horizontalScrollBar()->maximum());
+    for (const QTabBar* t : w->findChildren<QTabBar*>()) {
+        if (!t->isVisibleTo(w))
+            continue;
+        const auto arrows = t->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+        if (std::any_of(arrows.begin(), arrows.end(), [](const QToolButton* b) { return b->isVisible(); }))
+            tabs = std::max(tabs, t->sizeHint().width() - t->width());
+    }
+    return tables + tabs;
+}
+}  // namespace
+
 void JobController::PlaceEditorWindow(QMdiSubWindow* sub, const QSize& designed)
 {
     // The placement stored in the job's .ini wins; otherwise the designed
@@ -444,6 +470,18 @@ void JobController::PlaceEditorWindow(QMdiSubWindow* sub, const QSize& designed)
         g = QRect(at, designed.isValid() ? designed + SubWindowFrame(sub) : sub->sizeHint());
     }
     PlaceSubWindow(sub, g);
+    if (stored.isValid())
+        return;
+    // Where the designed width leaves a table's columns or a row of page tabs
+    // scrolling, the window takes the width the workspace still has, up to
+    // what they need.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (const int more = WidthToShowAll(sub->widget()); more > 0 && sub->mdiArea()) {
+        const int room = sub->mdiArea()->viewport()->width();
+        const int width = std::min(room, sub->width() + more);
+        if (width > sub->width())
+            PlaceSubWindow(sub, QRect(QPoint(std::min(sub->x(), room - width), sub->y()), QSize(width, sub->height())));
+    }
 }
 
 void JobController::EditorClosed(EditorBase& editor)

@@ -218,7 +218,9 @@ TEST_F(SmallLaptopWindowSize, UpAndDownInThePluGridsMoveThePluNotTheWorkspace)
 // opens, and the cell Right moves to is shown, not left under the frozen
 // code or behind the pane; where the screen has room for both, the name stays
 // in view beside the code (on 1024 x 768 the pane takes that room, and the
-// name scrolls away).
+// name scrolls away). The window opens as wide as the workspace, the grid
+// having more columns than it shows (at 1366 x 768 it opened at its designed
+// 765 pixels in a workspace of 900, three columns shown).
 struct PluRoom {
     const char *sample;
     int width, height;
@@ -253,9 +255,13 @@ TEST_P(PluGridRoom, TheGridShowsCodeNameAndTheCurrentCell)
         EXPECT_TRUE(view.contains(cell)) << cell.x() << "+" << cell.width() << " in " << view.x() << "+" << view.width();
         frozen += cell.width();
     }
-    // A window that opens no wider than the workspace.
+    // A window that opens no wider than the workspace, and as wide as it
+    // where the grid's columns do not all show.
     const QRect window = f->mdiArea()->activeSubWindow()->geometry();
     EXPECT_LE(window.right(), f->mdiArea()->viewport()->width()) << window.x() << "+" << window.width();
+    if (g->horizontalScrollBar()->maximum() > 0) {
+        EXPECT_EQ(window.width(), f->mdiArea()->viewport()->width()) << "the grid scrolls " << g->horizontalScrollBar()->maximum();
+    }
     ASSERT_EQ(QApplication::focusWidget(), g);
     for (int step = 1; step <= 4; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);

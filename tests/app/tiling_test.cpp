@@ -310,6 +310,39 @@ TEST_P(Tiling, EitherTileLeavesAsLittleOfTheEditorUnderTheSheet)
     closeEditors(*f);
 }
 
+// The large register's Flat Keyboard (its key sheet and its editor) and the
+// Clerk window, which fit the area neither one above the other nor side by
+// side: after each Tile the windows leave no part of the area empty (at
+// 1024 x 768 Tile Horizontally left a band above the editor empty while the
+// sheet lay over most of it), and the sheet's keys show whole.
+TEST_P(Tiling, WhereTheWindowsOverlapTheyLeaveNoPartOfTheAreaEmpty)
+{
+    orvik::TMainForm *f = openSample("ORVK220.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
+    ASSERT_NE(k.sheetSub, nullptr);
+    ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+    QMdiArea *area = f->mdiArea();
+    QWidget *canvas = k.editor->EditKeyImageForm()->KeyCav();
+    for (const char *tile : {"WindowTileHorizontal1", "WindowTileVertical1"}) {
+        SCOPED_TRACE(tile);
+        chooseFromWindowMenu(*f, tile);
+        QTest::qWait(20);
+        const QRect room(QPoint(0, 0), area->viewport()->size());
+        QRegion covered;
+        for (QMdiSubWindow *w : area->subWindowList())
+            covered += w->geometry() & room;
+        const QRegion empty = QRegion(room) - covered;
+        EXPECT_EQ(pixels(empty), 0) << "empty from " << empty.boundingRect().y() << " to " << empty.boundingRect().bottom()
+                                    << " of " << room.height();
+        EXPECT_EQ(pixels(shownPart(*area, k.sheetSub, canvas)), qint64(canvas->width()) * canvas->height());
+    }
+    for (int i = 0; i < 2; ++i)
+        common::ui::DialogService::queueButton(QMessageBox::No);
+    closeEditors(*f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Laptops, Tiling, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
                          [](const ::testing::TestParamInfo<QSize> &i) {
                              return "Screen" + std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());

@@ -1,0 +1,128 @@
+// The PLU windows under a real X server with a window manager, on the
+// laptops' and the desk's screens: the width a window opens at, and its grid
+// after a Screen Font chosen in the font dialog as a user chooses it.
+#include "realxwindows.h"
+
+#include "controls/stringgridex.h"
+#include "common/ui/dialogservice.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+
+namespace apptest {
+namespace {
+
+using common::ui::DialogService;
+
+class RealXScreens : public RealXWindows<>, public testing::WithParamInterface<QSize> {
+protected:
+    RealXScreens() { screen_ = GetParam(); }
+    // A new main window over a copy of the sample (f) with its PLU window
+    // open from the Edit menu: the window's grid, null where it did not open.
+    controls::TStringGridEx *openPluGrid(const char *sample, orvik::TMainForm *&f)
+    {
+        closeForm();
+        f = openSample(sample);
+        job::EditorBase *e = f ? openFromMenu(*f, "AEdit_PLU") : nullptr;
+        return e ? qobject_cast<controls::TStringGridEx *>(e->DataGrid()) : nullptr;
+    }
+};
+
+// The PLU windows of a classic and the large registers: where the grid has
+// more columns than the designed width shows, the window opens as wide as
+// the workspace (at 1366 x 768 it opened 765 pixels wide in a workspace of
+// 900, three columns shown).
+TEST_P(RealXScreens, ThePluWindowOpensAsWideAsTheWorkspaceItsColumnsNeed)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF", "ORVK210.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = nullptr;
+        controls::TStringGridEx *g = openPluGrid(sample, f);
+        ASSERT_NE(g, nullptr);
+        QTest::qWait(50);
+        const QMdiSubWindow *sub = f->mdiArea()->activeSubWindow();
+        const int room = f->mdiArea()->viewport()->width();
+        EXPECT_LE(sub->geometry().right(), room);
+        if (g->horizontalScrollBar()->maximum() > 0) {
+            EXPECT_EQ(sub->width(), room) << "the grid scrolls " << g->horizontalScrollBar()->maximum();
+        }
+        DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+    }
+}
+
+// Options > Font with a PLU window open, 16 typed into the font dialog's size
+// box and Return, through the server: every text of the grid's first rows
+// fits its column at once, without the window opened again (the codes read
+// "000000..." and the names were cut).
+TEST_P(RealXScreens, ThePluGridsColumnsFollowAScreenFontChosenInTheFontDialog)
+{
+    for (const char *sample : {"ORV101.EDF", "ORVK203.EDF", "ORVK210.EDF"}) {
+        SCOPED_TRACE(sample);
+        orvik::TMainForm *f = nullptr;
+        controls::TStringGridEx *g = openPluGrid(sample, f);
+        ASSERT_NE(g, nullptr);
+        // The window as the user meets it, its opening done.
+        QTest::qWait(500);
+        bool typed = false;
+        QTimer::singleShot(300, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFontDialog *>(top); d && d->isVisible()) {
+                    // The family, style and size boxes, in that order.
+                    const auto boxes = d->findChildren<QLineEdit *>();
+                    if (boxes.size() < 3)
+                        return;
+                    QTest::qWait(100);
+                    boxes[2]->setFocus();
+                    boxes[2]->selectAll();
+                    typed = RealX::type(QStringLiteral("16")) && RealX::keys({QStringLiteral("Return")});
+                }
+        });
+        DialogService::setScripted(false);
+        f->action(QStringLiteral("AOption_Font"))->trigger();
+        DialogService::setScripted(true);
+        ASSERT_TRUE(typed) << "no font dialog";
+        QTest::qWait(100);
+        ASSERT_EQ(f->state().Font.size, 16);
+        QStringList cut;
+        const QAbstractItemModel *m = g->model();
+        auto *fixed = g->findChild<QTableView *>(QStringLiteral("FixedColumns"));
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (g->isColumnHidden(c) || g->ColWidths(c) <= 0)
+                continue;
+            // The fixed columns show in a view of their own over the grid.
+            const int width = c < g->FixedCols() && fixed ? fixed->columnWidth(c) : g->columnWidth(c);
+            for (int r = 0; r < std::min(m->rowCount(), 30); ++r) {
+                // The text in the font it is drawn in, 2 pixels in from both
+                // sides of the cell, the grid line beside it.
+                const QModelIndex at = m->index(r, c);
+                const QString shown = at.data(Qt::DisplayRole).toString();
+                const QVariant drawn = at.data(Qt::FontRole);
+                const QFont font = drawn.isValid() ? drawn.value<QFont>() : g->font();
+                const int need = QFontMetrics(font).horizontalAdvance(shown) + 4 + g->GridLineWidth();
+                if (!shown.isEmpty() && width < need) {
+                    cut << QStringLiteral("column %1: \"%2\" needs %3 px of %4").arg(c).arg(shown).arg(need).arg(width);
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+        DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RealXScreens, ::testing::Values(QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000)),
+                         [](const ::testing::TestParamInfo<QSize> &i) {
+                             return "Screen" + std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
+                         });
+
+}  // namespace
+}  // namespace apptest
