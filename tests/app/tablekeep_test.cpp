@@ -2,6 +2,7 @@
 // the job changes around them: another window's save, a record held twice,
 // a save from the toolbar.
 #include "tablewindows.h"
+#include "gridinput.h"
 
 namespace apptest {
 namespace {
@@ -240,6 +241,121 @@ TEST_F(TableWindows, AToolbarSaveLeavesTheNameBoxCompositionAndTheGridScrollAlon
     QApplication::sendEvent(name, &commit);
     EXPECT_EQ(name->text(), was.left(2) + QLatin1Char('Q') + was.mid(2));
 }
+
+// The Clerk window at the opening size on a laptop's screen, its grid
+// scrolled and sorted by the Code heading (two clicks: descending).
+class ClerkGridView : public TableWindows, public ::testing::WithParamInterface<QSize> {
+protected:
+    ClerkGridView() { screen_ = GetParam(); }
+
+    controls::TStringGridEx *grid(editors::EditorFrame *w) { return qobject_cast<controls::TStringGridEx *>(w->DataGrid()); }
+    // The record numbers of the rows, first to last.
+    static std::vector<int> recordOrder(editors::EditorFrame *w)
+    {
+        std::vector<int> out;
+        for (int r = 1; r <= w->DataRowCount(); ++r)
+            out.push_back(w->RowRecordNo(r));
+        return out;
+    }
+    // Another window saved by its Close and Yes: supplementary message 1
+    // renamed; the window w active again.
+    void saveMessageByItsClose(orvik::TMainForm &f, QWidget *w)
+    {
+        job::EditorBase *x = openFromMenu(f, "AEdit_SuppMess");
+        ASSERT_NE(x, nullptr);
+        clickCell(x->DataGrid(), 0);
+        controls::TEcrNameEdit *text = nullptr;
+        for (auto *e : x->findChildren<controls::TEcrNameEdit *>())
+            if (!text && e->isVisible() && e->isEnabled())
+                text = e;
+        ASSERT_NE(text, nullptr);
+        QTest::mouseClick(text, Qt::LeftButton);
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("OTHERWIN"));
+        QTest::keyClick(text, Qt::Key_Tab);
+        {
+            BoxAnswers yes({QMessageBox::Yes});
+            ASSERT_TRUE(x->parentWidget()->close());
+            settle();
+            EXPECT_EQ(yes.texts.size(), 1) << yes.texts.join(QLatin1Char('|')).toStdString();
+        }
+        f.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+        settle();
+    }
+};
+
+// The technician's steps: Code heading twice, a clerk in the middle of the
+// view renamed in the pane, Ctrl+S; then another window saved by its Close.
+// After each the rows stand in descending code order under the Code mark, the
+// clerk is current on its row with the same rows in view, and Down goes to
+// the clerk below it in that order; the job holds the new name and the other
+// window's message, every other line as it was.
+TEST_P(ClerkGridView, TheCodeSortTheClerkAndTheRowsInViewStayThroughSaves)
+{
+    orvik::TMainForm *f = open("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    editors::EditorFrame *w = edit(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    controls::TStringGridEx *g = grid(w);
+    ASSERT_NE(g, nullptr);
+    int code = -1;
+    for (int c = 0; c < g->ColCount(); ++c)
+        if (g->Cells(c, 0).trimmed() == QLatin1String("Code"))
+            code = c;
+    ASSERT_GT(code, 0);
+    clickHeading(g, code);
+    clickHeading(g, code);
+    std::vector<int> descending = recordOrder(w);
+    std::sort(descending.rbegin(), descending.rend());
+    ASSERT_EQ(recordOrder(w), descending);
+    ASSERT_GT(int(descending.size()), 12);
+    // A clerk four rows below the first row in view, the grid scrolled down by five.
+    g->verticalScrollBar()->setValue(5);
+    settle();
+    const int top = g->TopRow();
+    const int row = top + 4;
+    clickCell(g, row - 1);
+    ASSERT_EQ(w->CurRow(), row);
+    ASSERT_EQ(g->TopRow(), top);
+    const int clerk = w->RowRecordNo(row);
+
+    auto *name = typeInto<controls::TEcrNameEdit>(w, "ClkNameEdt", QStringLiteral("SORTKEPT"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClick(name, Qt::Key_Tab);
+    auto viewKept = [&](const char *after) {
+        SCOPED_TRACE(after);
+        EXPECT_TRUE(g->SortedHeadingShown());
+        EXPECT_EQ(g->SortedHeadingCol(), code);
+        EXPECT_FALSE(g->GlyphAscending());
+        EXPECT_EQ(recordOrder(w), descending);
+        EXPECT_EQ(w->CurRow(), row);
+        EXPECT_EQ(g->Row(), row);
+        EXPECT_EQ(w->RowRecordNo(w->CurRow()), clerk);
+        EXPECT_EQ(g->TopRow(), top);
+        EXPECT_EQ(name->text(), QStringLiteral("SORTKEPT"));
+    };
+    {
+        NoBoxes none;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    viewKept("the save");
+    saveMessageByItsClose(*f, w);
+    viewKept("another window's save");
+    EXPECT_TRUE(lines.Changed({{"7001:" + std::to_string(clerk), testing_support::LineChange::Holds("NSORTKEPT\t")},
+                               {"0405:1", testing_support::LineChange::Holds("OTHERWIN")}}));
+    clickCell(g, row - 1);
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(w->RowRecordNo(w->CurRow()), clerk - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptops, ClerkGridView, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
+                         [](const ::testing::TestParamInfo<QSize> &info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 }  // namespace
 }  // namespace apptest
