@@ -352,6 +352,66 @@ TEST_P(ClerkGridView, TheCodeSortTheClerkAndTheRowsInViewStayThroughSaves)
     EXPECT_EQ(w->RowRecordNo(w->CurRow()), clerk - 1);
 }
 
+// The clerk on the last row in view, cut by the grid's lower edge, edited;
+// a composition under way in its name box while the toolbar's Save writes
+// the edit: the same rows stay in view, the clerk current, the composition
+// in its box.
+TEST_P(ClerkGridView, AToolbarSaveDuringACompositionLeavesTheRowsInView)
+{
+    orvik::TMainForm *f = open("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    editors::EditorFrame *w = edit(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    controls::TStringGridEx *g = grid(w);
+    ASSERT_NE(g, nullptr);
+    g->verticalScrollBar()->setValue(3);
+    settle();
+    const int top = g->TopRow();
+    // The last row the viewport shows any of.
+    int row = top;
+    while (row + 1 < g->RowCount() && g->visualRect(g->model()->index(row, 0)).top() < g->viewport()->height())
+        ++row;
+    const QRect cut = g->visualRect(g->model()->index(row - 1, 0));
+    ASSERT_LT(cut.top(), g->viewport()->height());
+    const int clerk = w->RowRecordNo(row);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(cut.center().x(), cut.top() + 2));
+    settle();
+    ASSERT_EQ(w->RowRecordNo(w->CurRow()), clerk);
+    // A click may bring the row into view whole: the rows as the user then sees them.
+    const int shownTop = g->TopRow();
+    const int scroll = g->verticalScrollBar()->value();
+    auto *code = typeInto<QLineEdit>(w, "SecretNoEdt", QStringLiteral("77"));
+    ASSERT_NE(code, nullptr);
+    QTest::keyClick(code, Qt::Key_Tab);
+    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->setCursorPosition(1);
+    const QString was = name->text();
+    QInputMethodEvent compose(QStringLiteral("q"), {});
+    QApplication::sendEvent(name, &compose);
+    QToolButton *saveButton = nullptr;
+    for (auto *b : f->findChildren<QToolButton *>())
+        if (b->defaultAction() == f->action(QStringLiteral("AFile_Save")) && b->isVisible())
+            saveButton = b;
+    ASSERT_NE(saveButton, nullptr);
+    {
+        NoBoxes none;
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        settle();
+    }
+    EXPECT_NE(lineOf("7001:" + std::to_string(clerk) + "/").find("\tR0077"), std::string::npos);
+    EXPECT_EQ(g->TopRow(), shownTop);
+    EXPECT_EQ(g->verticalScrollBar()->value(), scroll);
+    EXPECT_EQ(w->RowRecordNo(w->CurRow()), clerk);
+    EXPECT_TRUE(name->hasFocus());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("Q"));
+    QApplication::sendEvent(name, &commit);
+    EXPECT_EQ(name->text(), was.left(1) + QLatin1Char('Q') + was.mid(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Laptops, ClerkGridView, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
                          [](const ::testing::TestParamInfo<QSize> &info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
