@@ -195,6 +195,41 @@ TEST_F(TableWindows, ARecordHeldTwiceIsNamedAndASaveLeavesOneLineOfIt)
     EXPECT_TRUE(others == was);
 }
 
+// The current clerk's secret code typed (77), then a composition ("q") begun
+// at caret in its name box, and the toolbar's Save clicked: the box keeps its
+// focus and the composition, whose commit ("Q") lands where the user composed.
+void saveCodeDuringNameComposition(orvik::TMainForm &f, editors::EditorFrame *w, int caret)
+{
+    auto *code = w->findChild<QLineEdit *>(QStringLiteral("SecretNoEdt"));
+    ASSERT_NE(code, nullptr);
+    QTest::mouseClick(code, Qt::LeftButton);
+    code->selectAll();
+    QTest::keyClicks(code, QStringLiteral("77"));
+    QTest::keyClick(code, Qt::Key_Tab);
+    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->setCursorPosition(caret);
+    const QString was = name->text();
+    QInputMethodEvent compose(QStringLiteral("q"), {});
+    QApplication::sendEvent(name, &compose);
+    QToolButton *saveButton = nullptr;
+    for (auto *b : f.findChildren<QToolButton *>())
+        if (b->defaultAction() == f.action(QStringLiteral("AFile_Save")) && b->isVisible())
+            saveButton = b;
+    ASSERT_NE(saveButton, nullptr);
+    {
+        NoBoxes none;
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        settle();
+    }
+    EXPECT_TRUE(name->hasFocus());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("Q"));
+    QApplication::sendEvent(name, &commit);
+    EXPECT_EQ(name->text(), was.left(caret) + QLatin1Char('Q') + was.mid(caret));
+}
+
 // A composition under way in the clerk's name box while the toolbar's Save
 // writes the window's other edit: the box keeps its caret and composition
 // (the commit lands where the user composed), and the grid stays scrolled
@@ -213,33 +248,9 @@ TEST_F(TableWindows, AToolbarSaveLeavesTheNameBoxCompositionAndTheGridScrollAlon
     settle();
     const int scroll = grid->verticalScrollBar()->value();
     const int clerk = w->RowRecordNo(w->CurRow());
-    auto *code = typeInto<QLineEdit>(w, "SecretNoEdt", QStringLiteral("77"));
-    ASSERT_NE(code, nullptr);
-    QTest::keyClick(code, Qt::Key_Tab);
-    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
-    ASSERT_NE(name, nullptr);
-    QTest::mouseClick(name, Qt::LeftButton);
-    name->setCursorPosition(2);
-    const QString was = name->text();
-    QInputMethodEvent compose(QStringLiteral("q"), {});
-    QApplication::sendEvent(name, &compose);
-    QToolButton *saveButton = nullptr;
-    for (auto *b : f->findChildren<QToolButton *>())
-        if (b->defaultAction() == f->action(QStringLiteral("AFile_Save")) && b->isVisible())
-            saveButton = b;
-    ASSERT_NE(saveButton, nullptr);
-    {
-        NoBoxes none;
-        QTest::mouseClick(saveButton, Qt::LeftButton);
-        settle();
-    }
+    saveCodeDuringNameComposition(*f, w, 2);
     EXPECT_NE(lineOf("7001:" + std::to_string(clerk) + "/").find("\tR0077"), std::string::npos);
-    EXPECT_TRUE(name->hasFocus());
     EXPECT_EQ(grid->verticalScrollBar()->value(), scroll);
-    QInputMethodEvent commit;
-    commit.setCommitString(QStringLiteral("Q"));
-    QApplication::sendEvent(name, &commit);
-    EXPECT_EQ(name->text(), was.left(2) + QLatin1Char('Q') + was.mid(2));
 }
 
 // The Clerk window at the opening size on a laptop's screen, its grid
@@ -381,35 +392,11 @@ TEST_P(ClerkGridView, AToolbarSaveDuringACompositionLeavesTheRowsInView)
     // A click may bring the row into view whole: the rows as the user then sees them.
     const int shownTop = g->TopRow();
     const int scroll = g->verticalScrollBar()->value();
-    auto *code = typeInto<QLineEdit>(w, "SecretNoEdt", QStringLiteral("77"));
-    ASSERT_NE(code, nullptr);
-    QTest::keyClick(code, Qt::Key_Tab);
-    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
-    ASSERT_NE(name, nullptr);
-    QTest::mouseClick(name, Qt::LeftButton);
-    name->setCursorPosition(1);
-    const QString was = name->text();
-    QInputMethodEvent compose(QStringLiteral("q"), {});
-    QApplication::sendEvent(name, &compose);
-    QToolButton *saveButton = nullptr;
-    for (auto *b : f->findChildren<QToolButton *>())
-        if (b->defaultAction() == f->action(QStringLiteral("AFile_Save")) && b->isVisible())
-            saveButton = b;
-    ASSERT_NE(saveButton, nullptr);
-    {
-        NoBoxes none;
-        QTest::mouseClick(saveButton, Qt::LeftButton);
-        settle();
-    }
+    saveCodeDuringNameComposition(*f, w, 1);
     EXPECT_NE(lineOf("7001:" + std::to_string(clerk) + "/").find("\tR0077"), std::string::npos);
     EXPECT_EQ(g->TopRow(), shownTop);
     EXPECT_EQ(g->verticalScrollBar()->value(), scroll);
     EXPECT_EQ(w->RowRecordNo(w->CurRow()), clerk);
-    EXPECT_TRUE(name->hasFocus());
-    QInputMethodEvent commit;
-    commit.setCommitString(QStringLiteral("Q"));
-    QApplication::sendEvent(name, &commit);
-    EXPECT_EQ(name->text(), was.left(1) + QLatin1Char('Q') + was.mid(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Laptops, ClerkGridView, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
