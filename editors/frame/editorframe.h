@@ -345,6 +345,20 @@ private:
     // The current record's pane shown anew, the focused box left as its user has it
     // where the record it shows is as it was.
     void showCurrentAnew(const std::vector<std::string>& before);
+    // The order the heading's mark names and where the current record stands
+    // in the view: kept through a save and through being shown anew.
+    struct SortedView {
+        bool sorted = false;
+        int col = -1;
+        bool ascending = true;
+        int row = 0;       // the current row
+        int fromTop = 0;   // its rows below the first row in view
+        int scroll = 0;
+    };
+    SortedView sortedView() const;
+    // The rows sorted as the view was, the row of follow kept in view: its row now.
+    int sortAsViewed(const SortedView& view, int follow);
+    void keepInView(const SortedView& view, int row);
     std::vector<std::string> currentLines() const;
 
     controls::TStringGridEx* grid_ = nullptr;

@@ -209,18 +209,29 @@ void EditorFrame::WriteModData()
     noteEveryRecord(false);
     noteQueued_ = false;
     const std::vector<std::string> shownBefore = currentLines();
-    if (grid_ && settings_.SortOnWrite && grid_->RowCount() > 2) {
-        // Record-number order, whatever heading the user sorted by. The
-        // record the pane shows stays the current one (the next edit goes to
-        // it), and no heading claims the order any more.
+    const SortedView view = sortedView();
+    const bool numbered = grid_ && settings_.SortOnWrite && grid_->RowCount() > 2;
+    if (numbered) {
+        // The records are written in record-number order, whatever heading
+        // the user sorted by. The record the pane shows stays the current one
+        // (the next edit goes to it).
         const controls::TSortOptions saved = grid_->SortOptions();
         grid_->SortOptions().SortStyle = controls::ssNumeric;
         curRow_ = grid_->SortByColumnFollowing(0, true, curRow_);
         grid_->SortOptions() = saved;
-        grid_->ClearSortMark();
     }
     std::vector<ModRecord> records;
     WriteRecords(records);
+    if (numbered) {
+        // The rows back in the order the heading's mark names, the current
+        // record where it stood in the view.
+        if (view.sorted) {
+            curRow_ = sortAsViewed(view, curRow_);
+        } else {
+            grid_->ClearSortMark();
+            keepInView(view, curRow_);
+        }
+    }
     // The fields the user changed, laid over each record as the job holds it
     // now; a record the job lacks (one the window made, a cut file, a table
     // shorter than the window's) as the window shows it.
@@ -283,11 +294,8 @@ void EditorFrame::ShowJobAsItStands()
         grid_ && curRow_ >= 1 && curRow_ <= DataRowCount() ? RecordsOfRow(curRow_) : std::vector<RecordKey>();
     const std::vector<std::string> shownBefore = currentLines();
     const int col = grid_ ? grid_->Col() : 0;
-    const int scroll = grid_ ? grid_->verticalScrollBar()->value() : 0;
     const int hscroll = grid_ ? grid_->horizontalScrollBar()->value() : 0;
-    const int sortCol = grid_ ? grid_->SortedHeadingCol() : -1;
-    const bool sorted = grid_ && grid_->SortedHeadingShown() && sortCol > 0;
-    const bool ascending = grid_ && grid_->GlyphAscending();
+    const SortedView view = sortedView();
     {
         UpdatingScope scope(*this);
         if (grid_)
@@ -313,11 +321,8 @@ void EditorFrame::ShowJobAsItStands()
                 if (!columns[size_t(c)].second)
                     head->resizeSection(c, columns[size_t(c)].first);
             }
-            if (sorted) {
-                const controls::TSortOptions saved = grid_->SortOptions();
-                grid_->SortByColumnFollowing(sortCol, ascending, 1);
-                grid_->SortOptions() = saved;
-            }
+            if (view.sorted)
+                sortAsViewed(view, 1);
         }
     }
     if (!grid_) {
@@ -332,10 +337,43 @@ void EditorFrame::ShowJobAsItStands()
         }
     if (DataRowCount() >= 1) {
         grid_->FocusCell(std::max(col, grid_->FixedCols()), curRow_);
-        grid_->verticalScrollBar()->setValue(scroll);
+        keepInView(view, curRow_);
         grid_->horizontalScrollBar()->setValue(hscroll);
     }
     showCurrentAnew(shownBefore);
+}
+
+EditorFrame::SortedView EditorFrame::sortedView() const
+{
+    SortedView v;
+    if (!grid_)
+        return v;
+    v.sorted = grid_->SortedHeadingShown() && grid_->SortedHeadingCol() >= 0;
+    v.col = grid_->SortedHeadingCol();
+    v.ascending = grid_->GlyphAscending();
+    v.row = curRow_;
+    v.fromTop = curRow_ - grid_->TopRow();
+    v.scroll = grid_->verticalScrollBar()->value();
+    return v;
+}
+
+int EditorFrame::sortAsViewed(const SortedView& view, int follow)
+{
+    const controls::TSortOptions saved = grid_->SortOptions();
+    const int row = grid_->SortByColumnFollowing(view.col, view.ascending, follow);
+    grid_->SortOptions() = saved;
+    keepInView(view, row);
+    return row;
+}
+
+void EditorFrame::keepInView(const SortedView& view, int row)
+{
+    // The rows the user saw stay in view while the current record keeps its
+    // row; a record that moved keeps its place from the top of the view.
+    if (row == view.row || view.fromTop < 0)
+        grid_->verticalScrollBar()->setValue(view.scroll);
+    else
+        grid_->setTopRow(std::max(grid_->FixedRows(), row - view.fromTop));
 }
 
 }  // namespace editors

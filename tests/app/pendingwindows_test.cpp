@@ -5,7 +5,9 @@
 // edits; on the next save and the next open they stay.
 #include "listnet.h"
 #include "gridinput.h"
+#include "mapcells.h"
 
+#include "common/codepage.h"
 #include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
 #include "editors/frame/editorframe.h"
@@ -604,22 +606,31 @@ TEST_P(PendingEveryWindow, EachSaveWritesOnlyWhatItsUserChangedOverTheJobAsItSta
 // shown anew every way: another window (the clerk window, or beside it the
 // supplementary message) saved by its Close and Yes; another program's change
 // to a record of that other window, taken by a second such Close with Yes to
-// "changed on disk"; an ECR character map change; the other window's edit
-// saved with Ctrl+S in it. After each the window shows E's row as the user
-// left it (as the reference's save shows it), on the row the user is on,
-// and still holds the edit; the save writes E as the reference did, the
-// other window's records and the other program's change, every other record
-// line as it was. The windows of the editor frame: the PLU, customer and
-// graphic-button windows are walked by nets of their own.
+// "changed on disk"; an ECR character map change; where the model takes kanji
+// (under the Shift-JIS code page) a kanji map change of the kanji another
+// record K of E's code is named with; the other window's edit sent by its Send (the
+// register takes what is sent); the other window's edit saved with Ctrl+S in
+// it. After each the window shows E's row as the user left it (as the
+// reference's save shows it), on the row the user is on, and still holds the
+// edit; the send carries the other window's record and not E; the save writes
+// E as the reference did, the other window's records and the other program's
+// change, every other record line (K's among them) as it was. The windows of
+// the editor frame: the PLU, customer and graphic-button windows are walked
+// by nets of their own.
 TEST_P(PendingEveryWindow, AnUnsavedEditStaysOnItsRecordWhereverTheJobIsShownAnew)
 {
     if (!QFileInfo::exists(QStringLiteral(ORVIK_BIN_DIR "/InitData/") + QLatin1String(GetParam())))
         GTEST_SKIP() << "no sample job in the program folder";
     const char *sample = GetParam();
+    if (std::string(sample).rfind("ORVK", 0) == 0)
+        useShiftJisWithShippedKanji();
     openWithPending(sample, {});
+    // The models whose register takes kanji names.
+    const bool kanji = form_->action(QStringLiteral("AOption_Kanji"))->isEnabled();
     const int entries = int(form_->jobs()->Entries().size());
     QStringList faults;
     int walked = 0;
+    int planted = 0;
     auto gridOf = [&](orvik::TMainForm &f, int entry) -> controls::TStringGridEx * {
         openEntry(f, entryOf(f, entry));
         const auto grids = recordGrids(f);
@@ -687,7 +698,41 @@ TEST_P(PendingEveryWindow, AnUnsavedEditStaysOnItsRecordWhereverTheJobIsShownAne
         };
         const QString shownE = shownAt(g, refRow);
 
-        openWithPending(sample, {});
+        // K: another record of E's code named with letters; on the kanji
+        // samples its name begins with the kanji of the map's first entry.
+        std::string lineK;
+        size_t atK = std::string::npos;
+        for (const auto &[key, data] : before) {
+            if (!kanji || key == keyE || key.compare(0, 5, keyE, 0, 5) != 0)
+                continue;
+            auto letters = [&](size_t at) {
+                return at + 1 < data.size() && std::isupper(static_cast<unsigned char>(data[at])) &&
+                       std::isupper(static_cast<unsigned char>(data[at + 1]));
+            };
+            const size_t tab = data.find("\tN");
+            const size_t at = data.size() > 1 && data[0] == 'N' && letters(1) ? 1
+                              : tab != std::string::npos && letters(tab + 2) ? tab + 2
+                              : data.find('\t') == std::string::npos && letters(0) ? 0
+                                                                                    : std::string::npos;
+            if (at != std::string::npos) {
+                lineK = "\n" + lineOf(key, data) + "\r";
+                atK = 1 + (lineOf(key, data).size() - data.size()) + at;
+                break;
+            }
+        }
+        {
+            QStringList openBoxes;
+            freshJob(
+                sample,
+                [&](std::string &bytes) {
+                    if (const size_t at = lineK.empty() ? std::string::npos : bytes.find(lineK); at != std::string::npos) {
+                        bytes.replace(at + atK, 2, "\xB0\xA1");
+                        ++planted;
+                    }
+                },
+                {}, &openBoxes);
+        }
+        const Lines opened = jobLines();
         orvik::TMainForm &f = *form_;
         g = gridOf(f, entry);
         const std::string otherLine = otherCode + "2/";
@@ -751,6 +796,46 @@ TEST_P(PendingEveryWindow, AnUnsavedEditStaysOnItsRecordWhereverTheJobIsShownAne
         });
         settle();
         stays("a character map change");
+        if (kanji) {
+            // The first entry's kanji becomes another kanji of the code page.
+            withDialog("KanjiTableForm", [&] { f.action(QStringLiteral("AOption_Kanji"))->trigger(); }, [&](QDialog *d) {
+                auto *map = d->findChild<controls::TStrColGrid *>();
+                if (!map)
+                    return;
+                retypeMapCell(map, 1, 2, QString::fromUtf8("\xe6\xbc\xa2"));
+                QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+            });
+            settle();
+            if (readFile(QStringLiteral("S.kcm")).substr(0, 2) != common::EncodeText(QString::fromUtf8("\xe6\xbc\xa2")))
+                faults << name + QStringLiteral(": the kanji map change was not written");
+            stays("a kanji map change");
+        }
+        // The other window's edit sent by its Send: its save first, then what waits to be sent.
+        std::string sentData;
+        QStringList sendBoxes;
+        if (job::EditorBase *x = editOther(f, other, QStringLiteral("OTHERD"))) {
+            job::CommCalls calls = f.jobs()->commCalls();
+            calls.putPreset = [&](int, int, const QString &file, const QString &, QWidget *) {
+                std::string bytes;
+                common::ReadFileBytes(file, bytes);
+                sentData += bytes;
+                return 0;
+            };
+            f.jobs()->setCommCalls(calls);
+            NoBoxes none;
+            if (auto *send = x->findChild<QAbstractButton *>(QStringLiteral("SendBtn")))
+                QTest::mouseClick(send, Qt::LeftButton);
+            settle();
+            sendBoxes = none.texts;
+        }
+        stays("another window's Send");
+        auto sent = [&](const std::string &key) {
+            const std::string head = lineOf(key, "");
+            return sentData.rfind(head, 0) == 0 || sentData.find("\n" + head) != std::string::npos;
+        };
+        if (!sent(otherCode + "1") || sent(keyE))
+            faults << name + QStringLiteral(" (another window's Send): the register got\n") +
+                          QString::fromLatin1(sentData.c_str()) + QStringLiteral("    boxes: ") + sendBoxes.join(QLatin1Char('|'));
         // The other window's edit saved with Ctrl+S in it: every window's edits go.
         if (editOther(f, other, QStringLiteral("OTHERC"))) {
             NoBoxes none;
@@ -762,7 +847,7 @@ TEST_P(PendingEveryWindow, AnUnsavedEditStaysOnItsRecordWhereverTheJobIsShownAne
         const QString now = rowE < g->RowCount() ? shownAt(g, rowE) : QString();
         if (now != shownE || g->Row() != rowE)
             faults << name + QStringLiteral(" (Ctrl+S): row ") + QString::number(rowE) + QStringLiteral(" now ") + now;
-        const Lines changed = changedLines(before, jobLines());
+        const Lines changed = changedLines(opened, jobLines());
         Lines unexpected = changed;
         unexpected.erase(otherCode + "1");
         const bool outside = changed.count(otherCode + "2") && changed.at(otherCode + "2").find("OUTSIDE") != std::string::npos;
@@ -778,8 +863,11 @@ TEST_P(PendingEveryWindow, AnUnsavedEditStaysOnItsRecordWhereverTheJobIsShownAne
                           QString::fromStdString(describe(changed)) + QStringLiteral("\n    boxes: ") +
                           out.boxes.join(QLatin1Char('|'));
     }
-    std::printf("%d windows walked\n", walked);
+    std::printf("%d windows walked, %d with a kanji name beside the edit\n", walked, planted);
     EXPECT_GT(walked, 3);
+    if (kanji) {
+        EXPECT_GT(planted, 3);
+    }
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
 

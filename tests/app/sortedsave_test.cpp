@@ -1,12 +1,16 @@
 // A save of a table the user sorted by a heading keeps the item the user
-// works on. In every Edit window of the five samples whose table sorts by its
-// headings: the table sorted by a name (else by another column, the number last)
-// descending, the third row picked and edited, Ctrl+S. Afterwards the same
-// record is current, shown in the pane and in view, the heading's mark
-// matches the order the rows show, and the next edit of the pane (or cell)
-// and the next Add change that record's lines and no other.
+// works on and the order. In every Edit window of the five samples whose table
+// sorts by its headings: the table sorted by a name (else by another column,
+// the number last) descending, the third row picked and edited, Ctrl+S; then
+// another window's edit saved with Ctrl+S in it (the table shown anew).
+// After each the same record is current, shown in the pane and in view (the
+// rows in view as they were where it kept its row), the heading's mark stays
+// on the column sorted descending and the rows stand in its order, and the
+// next edit of the pane (or cell) and the next Add change that record's lines
+// and no other.
 #include "listnet.h"
 
+#include "controls/ecrnameedit.h"
 #include "controls/gridstore.h"
 #include "editors/frame/editorframe.h"
 #include "editors/plu/pluwindowbase.h"
@@ -158,6 +162,35 @@ protected:
         QTest::qWait(10);
     }
 
+    // Another window's first row renamed and saved with Ctrl+S in it (the
+    // supplementary message beside the clerk window, else the clerk window);
+    // the sorted window w in front again. False when there is none.
+    bool saveInAnotherWindow(orvik::TMainForm &f, editors::EditorFrame *w, QStringList &boxes)
+    {
+        const char *other = w->inherits("editors::TEditClerkForm") ? "AEdit_SuppMess" : "AEdit_Clerk";
+        job::EditorBase *x = openFromMenu(f, other);
+        if (!x || x == w)
+            return false;
+        clickCell(x->DataGrid(), 0);
+        bool typed = false;
+        for (auto *e : x->findChildren<controls::TEcrNameEdit *>())
+            if (!typed && e->isVisible() && e->isEnabled()) {
+                QTest::mouseClick(e, Qt::LeftButton);
+                e->selectAll();
+                QTest::keyClicks(e, QStringLiteral("SAVED ELSEWHERE"));
+                QTest::keyClick(e, Qt::Key_Tab);
+                typed = true;
+            }
+        if (!typed)
+            return false;
+        const Lines changed = pressSave(boxes);
+        if (recordsOf(changed).empty())
+            return false;
+        f.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+        QTest::qWait(10);
+        return true;
+    }
+
     // The fault of one window, or empty; covered says what the run reached.
     QString check(const TableCase &c, QString &covered)
     {
@@ -208,6 +241,7 @@ protected:
         const QString item = recordOf(g, row);
         if (g->Row() != row || w->CurRow() != row)
             return QStringLiteral("the click on row %1 does not make it current").arg(row);
+        const int topRow = g->TopRow();
 
         // The edit: the pane's edits in turn, else the record's cells the grid
         // lets the user type into, until one changes a line.
@@ -246,20 +280,41 @@ protected:
         if (one.size() != 1)
             return QStringLiteral("the edit of record %1 saves:").arg(item) + QString::fromStdString(describe(changed));
 
-        // After the save: the same record current, in the pane and in view;
-        // the mark as the rows stand.
+        // After the save and after being shown anew: the same record
+        // current, in the pane and in view; the sort as the user left it.
         QString fault;
-        if (recordOf(g, g->Row()) != item)
-            fault += QStringLiteral("\n  record %1 was current, record %2 is after the save").arg(item, recordOf(g, g->Row()));
-        if (w->CurRow() != g->Row())
-            fault += QStringLiteral("\n  the pane shows row %1, the grid's current row is %2").arg(w->CurRow()).arg(g->Row());
-        if (auto *no = w->findChild<QLabel *>(QStringLiteral("TilNoLb")); no && no->text().toInt() != item.toInt())
-            fault += QStringLiteral("\n  the pane's title shows record %1").arg(no->text());
-        const QRect cell = g->visualRect(g->model()->index(g->Row() - 1, g->Col()));
-        if (!g->viewport()->rect().intersects(cell))
-            fault += QStringLiteral("\n  the current row is out of view");
-        if (const QString mark = orderAgainstMark(g); !mark.isEmpty())
-            fault += QStringLiteral("\n  ") + mark;
+        const QString sortedHeading = g->Cells(sortedBy, 0);
+        auto viewKept = [&](const QString &after) {
+            if (recordOf(g, g->Row()) != item)
+                fault += QStringLiteral("\n  record %1 was current, record %2 is after %3").arg(item, recordOf(g, g->Row()), after);
+            if (w->CurRow() != g->Row())
+                fault += QStringLiteral("\n  after %1 the pane shows row %2, the grid's current row is %3")
+                             .arg(after)
+                             .arg(w->CurRow())
+                             .arg(g->Row());
+            if (auto *no = w->findChild<QLabel *>(QStringLiteral("TilNoLb")); no && no->text().toInt() != item.toInt())
+                fault += QStringLiteral("\n  after %1 the pane's title shows record %2").arg(after, no->text());
+            const QRect cell = g->visualRect(g->model()->index(g->Row() - 1, g->Col()));
+            if (!g->viewport()->rect().intersects(cell))
+                fault += QStringLiteral("\n  after %1 the current row is out of view").arg(after);
+            else if (g->Row() == row && g->TopRow() != topRow)
+                fault += QStringLiteral("\n  after %1 the first row in view is %2, not %3").arg(after).arg(g->TopRow()).arg(topRow);
+            if (!g->SortedHeadingShown() || g->SortedHeadingCol() != sortedBy || g->GlyphAscending())
+                fault += QStringLiteral("\n  after %1 the sort by \"%2\" descending is gone (%3)")
+                             .arg(after, sortedHeading,
+                                  g->SortedHeadingShown() ? QStringLiteral("the mark on \"%1\"%2")
+                                                                .arg(g->Cells(g->SortedHeadingCol(), 0),
+                                                                     g->GlyphAscending() ? QStringLiteral(" ascending")
+                                                                                         : QString())
+                                                          : QStringLiteral("no mark"));
+            if (const QString mark = orderAgainstMark(g); !mark.isEmpty())
+                fault += QStringLiteral("\n  after %1 ").arg(after) + mark;
+        };
+        viewKept(QStringLiteral("the save"));
+        if (saveInAnotherWindow(f, w, boxes))
+            viewKept(QStringLiteral("another window's save"));
+        else
+            fault += QStringLiteral("\n  no other window saved");
 
         // The next edit of the same input goes to the same record.
         if (edit && !edit->isVisible())

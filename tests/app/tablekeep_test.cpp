@@ -2,6 +2,7 @@
 // the job changes around them: another window's save, a record held twice,
 // a save from the toolbar.
 #include "tablewindows.h"
+#include "gridinput.h"
 
 namespace apptest {
 namespace {
@@ -194,6 +195,41 @@ TEST_F(TableWindows, ARecordHeldTwiceIsNamedAndASaveLeavesOneLineOfIt)
     EXPECT_TRUE(others == was);
 }
 
+// The current clerk's secret code typed (77), then a composition ("q") begun
+// at caret in its name box, and the toolbar's Save clicked: the box keeps its
+// focus and the composition, whose commit ("Q") lands where the user composed.
+void saveCodeDuringNameComposition(orvik::TMainForm &f, editors::EditorFrame *w, int caret)
+{
+    auto *code = w->findChild<QLineEdit *>(QStringLiteral("SecretNoEdt"));
+    ASSERT_NE(code, nullptr);
+    QTest::mouseClick(code, Qt::LeftButton);
+    code->selectAll();
+    QTest::keyClicks(code, QStringLiteral("77"));
+    QTest::keyClick(code, Qt::Key_Tab);
+    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_NE(name, nullptr);
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->setCursorPosition(caret);
+    const QString was = name->text();
+    QInputMethodEvent compose(QStringLiteral("q"), {});
+    QApplication::sendEvent(name, &compose);
+    QToolButton *saveButton = nullptr;
+    for (auto *b : f.findChildren<QToolButton *>())
+        if (b->defaultAction() == f.action(QStringLiteral("AFile_Save")) && b->isVisible())
+            saveButton = b;
+    ASSERT_NE(saveButton, nullptr);
+    {
+        NoBoxes none;
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        settle();
+    }
+    EXPECT_TRUE(name->hasFocus());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("Q"));
+    QApplication::sendEvent(name, &commit);
+    EXPECT_EQ(name->text(), was.left(caret) + QLatin1Char('Q') + was.mid(caret));
+}
+
 // A composition under way in the clerk's name box while the toolbar's Save
 // writes the window's other edit: the box keeps its caret and composition
 // (the commit lands where the user composed), and the grid stays scrolled
@@ -212,34 +248,161 @@ TEST_F(TableWindows, AToolbarSaveLeavesTheNameBoxCompositionAndTheGridScrollAlon
     settle();
     const int scroll = grid->verticalScrollBar()->value();
     const int clerk = w->RowRecordNo(w->CurRow());
-    auto *code = typeInto<QLineEdit>(w, "SecretNoEdt", QStringLiteral("77"));
-    ASSERT_NE(code, nullptr);
-    QTest::keyClick(code, Qt::Key_Tab);
-    auto *name = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt"));
-    ASSERT_NE(name, nullptr);
-    QTest::mouseClick(name, Qt::LeftButton);
-    name->setCursorPosition(2);
-    const QString was = name->text();
-    QInputMethodEvent compose(QStringLiteral("q"), {});
-    QApplication::sendEvent(name, &compose);
-    QToolButton *saveButton = nullptr;
-    for (auto *b : f->findChildren<QToolButton *>())
-        if (b->defaultAction() == f->action(QStringLiteral("AFile_Save")) && b->isVisible())
-            saveButton = b;
-    ASSERT_NE(saveButton, nullptr);
+    saveCodeDuringNameComposition(*f, w, 2);
+    EXPECT_NE(lineOf("7001:" + std::to_string(clerk) + "/").find("\tR0077"), std::string::npos);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), scroll);
+}
+
+// The Clerk window at the opening size on a laptop's screen, its grid
+// scrolled and sorted by the Code heading (two clicks: descending).
+class ClerkGridView : public TableWindows, public ::testing::WithParamInterface<QSize> {
+protected:
+    ClerkGridView() { screen_ = GetParam(); }
+
+    controls::TStringGridEx *grid(editors::EditorFrame *w) { return qobject_cast<controls::TStringGridEx *>(w->DataGrid()); }
+    // The record numbers of the rows, first to last.
+    static std::vector<int> recordOrder(editors::EditorFrame *w)
     {
-        NoBoxes none;
-        QTest::mouseClick(saveButton, Qt::LeftButton);
+        std::vector<int> out;
+        for (int r = 1; r <= w->DataRowCount(); ++r)
+            out.push_back(w->RowRecordNo(r));
+        return out;
+    }
+    // Another window saved by its Close and Yes: supplementary message 1
+    // renamed; the window w active again.
+    void saveMessageByItsClose(orvik::TMainForm &f, QWidget *w)
+    {
+        job::EditorBase *x = openFromMenu(f, "AEdit_SuppMess");
+        ASSERT_NE(x, nullptr);
+        clickCell(x->DataGrid(), 0);
+        controls::TEcrNameEdit *text = nullptr;
+        for (auto *e : x->findChildren<controls::TEcrNameEdit *>())
+            if (!text && e->isVisible() && e->isEnabled())
+                text = e;
+        ASSERT_NE(text, nullptr);
+        QTest::mouseClick(text, Qt::LeftButton);
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("OTHERWIN"));
+        QTest::keyClick(text, Qt::Key_Tab);
+        {
+            BoxAnswers yes({QMessageBox::Yes});
+            ASSERT_TRUE(x->parentWidget()->close());
+            settle();
+            EXPECT_EQ(yes.texts.size(), 1) << yes.texts.join(QLatin1Char('|')).toStdString();
+        }
+        f.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
         settle();
     }
-    EXPECT_NE(lineOf("7001:" + std::to_string(clerk) + "/").find("\tR0077"), std::string::npos);
-    EXPECT_TRUE(name->hasFocus());
-    EXPECT_EQ(grid->verticalScrollBar()->value(), scroll);
-    QInputMethodEvent commit;
-    commit.setCommitString(QStringLiteral("Q"));
-    QApplication::sendEvent(name, &commit);
-    EXPECT_EQ(name->text(), was.left(2) + QLatin1Char('Q') + was.mid(2));
+};
+
+// The technician's steps: Code heading twice, a clerk in the middle of the
+// view renamed in the pane, Ctrl+S; then another window saved by its Close.
+// After each the rows stand in descending code order under the Code mark, the
+// clerk is current on its row with the same rows in view, and Down goes to
+// the clerk below it in that order; the job holds the new name and the other
+// window's message, every other line as it was.
+TEST_P(ClerkGridView, TheCodeSortTheClerkAndTheRowsInViewStayThroughSaves)
+{
+    orvik::TMainForm *f = open("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    editors::EditorFrame *w = edit(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    controls::TStringGridEx *g = grid(w);
+    ASSERT_NE(g, nullptr);
+    int code = -1;
+    for (int c = 0; c < g->ColCount(); ++c)
+        if (g->Cells(c, 0).trimmed() == QLatin1String("Code"))
+            code = c;
+    ASSERT_GT(code, 0);
+    clickHeading(g, code);
+    clickHeading(g, code);
+    std::vector<int> descending = recordOrder(w);
+    std::sort(descending.rbegin(), descending.rend());
+    ASSERT_EQ(recordOrder(w), descending);
+    ASSERT_GT(int(descending.size()), 12);
+    // A clerk four rows below the first row in view, the grid scrolled down by five.
+    g->verticalScrollBar()->setValue(5);
+    settle();
+    const int top = g->TopRow();
+    const int row = top + 4;
+    clickCell(g, row - 1);
+    ASSERT_EQ(w->CurRow(), row);
+    ASSERT_EQ(g->TopRow(), top);
+    const int clerk = w->RowRecordNo(row);
+
+    auto *name = typeInto<controls::TEcrNameEdit>(w, "ClkNameEdt", QStringLiteral("SORTKEPT"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClick(name, Qt::Key_Tab);
+    auto viewKept = [&](const char *after) {
+        SCOPED_TRACE(after);
+        EXPECT_TRUE(g->SortedHeadingShown());
+        EXPECT_EQ(g->SortedHeadingCol(), code);
+        EXPECT_FALSE(g->GlyphAscending());
+        EXPECT_EQ(recordOrder(w), descending);
+        EXPECT_EQ(w->CurRow(), row);
+        EXPECT_EQ(g->Row(), row);
+        EXPECT_EQ(w->RowRecordNo(w->CurRow()), clerk);
+        EXPECT_EQ(g->TopRow(), top);
+        EXPECT_EQ(name->text(), QStringLiteral("SORTKEPT"));
+    };
+    {
+        NoBoxes none;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    viewKept("the save");
+    saveMessageByItsClose(*f, w);
+    viewKept("another window's save");
+    EXPECT_TRUE(lines.Changed({{"7001:" + std::to_string(clerk), testing_support::LineChange::Holds("NSORTKEPT\t")},
+                               {"0405:1", testing_support::LineChange::Holds("OTHERWIN")}}));
+    clickCell(g, row - 1);
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(w->RowRecordNo(w->CurRow()), clerk - 1);
 }
+
+// The clerk on the last row in view, cut by the grid's lower edge, edited;
+// a composition under way in its name box while the toolbar's Save writes
+// the edit: the same rows stay in view, the clerk current, the composition
+// in its box.
+TEST_P(ClerkGridView, AToolbarSaveDuringACompositionLeavesTheRowsInView)
+{
+    orvik::TMainForm *f = open("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    editors::EditorFrame *w = edit(*f, "AEdit_Clerk");
+    ASSERT_NE(w, nullptr);
+    controls::TStringGridEx *g = grid(w);
+    ASSERT_NE(g, nullptr);
+    g->verticalScrollBar()->setValue(3);
+    settle();
+    const int top = g->TopRow();
+    // The last row the viewport shows any of.
+    int row = top;
+    while (row + 1 < g->RowCount() && g->visualRect(g->model()->index(row, 0)).top() < g->viewport()->height())
+        ++row;
+    const QRect cut = g->visualRect(g->model()->index(row - 1, 0));
+    ASSERT_LT(cut.top(), g->viewport()->height());
+    const int clerk = w->RowRecordNo(row);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(cut.center().x(), cut.top() + 2));
+    settle();
+    ASSERT_EQ(w->RowRecordNo(w->CurRow()), clerk);
+    // A click may bring the row into view whole: the rows as the user then sees them.
+    const int shownTop = g->TopRow();
+    const int scroll = g->verticalScrollBar()->value();
+    saveCodeDuringNameComposition(*f, w, 1);
+    EXPECT_NE(lineOf("7001:" + std::to_string(clerk) + "/").find("\tR0077"), std::string::npos);
+    EXPECT_EQ(g->TopRow(), shownTop);
+    EXPECT_EQ(g->verticalScrollBar()->value(), scroll);
+    EXPECT_EQ(w->RowRecordNo(w->CurRow()), clerk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Laptops, ClerkGridView, ::testing::Values(QSize(1024, 768), QSize(1366, 768)),
+                         [](const ::testing::TestParamInfo<QSize> &info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 }  // namespace
 }  // namespace apptest

@@ -247,7 +247,13 @@ TEST_F(FrameTest, RowsAreWrittenInRecordNumberOrderUnderTheirOwnNumbers)
     EXPECT_FALSE(w->Modified());
     // The two records changed, in record-number order; record 2 untouched is not written.
     EXPECT_EQ(linesOf(mod(), ""), (std::vector<std::string>{"0503:1/00000111", "0503:4/00000444"}));
-    EXPECT_EQ(w->Grid()->Cells(0, 1), QStringLiteral("1"));
+    // The rows stay in the order the heading's mark names (the amounts downwards), record 4 current.
+    EXPECT_TRUE(w->Grid()->SortedHeadingShown());
+    EXPECT_EQ(w->Grid()->SortedHeadingCol(), 1);
+    EXPECT_FALSE(w->Grid()->GlyphAscending());
+    EXPECT_EQ((QStringList{w->Grid()->Cells(0, 1), w->Grid()->Cells(0, 2), w->Grid()->Cells(0, 3)}),
+              (QStringList{QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("1")}));
+    EXPECT_EQ(w->CurRow(), 1);
 }
 
 TEST_F(FrameTest, PlacementPaneWidthAndPageComeBackWithTheJob)
