@@ -239,7 +239,10 @@ int pluResave(const std::string &para, const std::string &edf, const std::string
     try {
         controls::GridStore store;
         plu::PluTable table(store, plu::JobPluContext({}));
-        table.ReadEdf(edf);
+        // Read without keeping the job's lines beside the rows: every marked
+        // row then writes its line, also one the job holds as it is.
+        const orvik::EdfLines lines(edf);
+        table.ReadLines(lines.lines());
         for (int r = 1; r <= table.PluCount(); ++r)
             table.SetEditStatus(r);
         const plu::PluTable::SaveLines save = table.BuildSave();

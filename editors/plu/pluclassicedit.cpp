@@ -264,9 +264,11 @@ void TEditPluForm::WriteModData()
     }
     table_->CommitSave(save);
     ramOptionChanged_ = false;
-    orvik::DataLists& lists = orvik::jobTables().Lists;
-    orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
-    orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
+    if (save.ListsChanged) {
+        orvik::DataLists& lists = orvik::jobTables().Lists;
+        orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
+        orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
+    }
     if (CurRow() > 1)
         SetDataEdt(CurRow());
 }

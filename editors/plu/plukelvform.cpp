@@ -675,11 +675,13 @@ void TEditPluKelvForm::WriteModData()
     }
     const std::vector<std::string> deleted = table_->DeletedCodes();
     table_->CommitSave(save);
-    orvik::DataLists& lists = orvik::jobTables().Lists;
-    orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
-    orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
-    if (orvik::jobState().PluGFieldUsed && table_->Context().ColumnOf('g') > 0)
-        orvik::ReplaceJobList(lists.PluGFieldList, std::move(save.GFields));
+    if (save.ListsChanged) {
+        orvik::DataLists& lists = orvik::jobTables().Lists;
+        orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
+        orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
+        if (orvik::jobState().PluGFieldUsed && table_->Context().ColumnOf('g') > 0)
+            orvik::ReplaceJobList(lists.PluGFieldList, std::move(save.GFields));
+    }
     if (!deleted.empty())
         rewriteEdfWithout(deleted);
     SetLookUpPlu1List();

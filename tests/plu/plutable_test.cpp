@@ -274,6 +274,50 @@ TEST(PluTable, LargeSaveReportsNameChangesAndStock)
     EXPECT_EQ(t.status(30), "0");
 }
 
+// Rows marked but making the job's lines as read (a name typed back, a
+// value entered again) write nothing, count as no rename and leave the job's
+// lists; their marks clear with the save all the same.
+TEST(PluTable, MarkedRowsAsReadWriteNothing)
+{
+    SampleTable t(203);
+    const plu::PluContext &ctx = t.table.Context();
+    for (int r = 1; r <= t.table.PluCount(); ++r)
+        t.table.SetEditStatusName(r);
+    const int r20 = t.table.RowOfCode(t.code(20));
+    t.table.SetCell(ctx.ColumnOf('N'), r20, "LATTE");
+    auto save = t.table.BuildSave();
+    ASSERT_EQ(save.Lines.size(), 1u);
+    EXPECT_TRUE(save.Lines[0].starts_with("9010:R" + t.code(20) + "\tNLATTE\t")) << save.Lines[0];
+    EXPECT_EQ(save.WrittenRows.size(), 10u);
+    EXPECT_TRUE(save.ListsChanged);
+    ASSERT_EQ(save.Codes.size(), 10u);
+    ASSERT_EQ(save.NameChanged.size(), 1u);
+    EXPECT_EQ(save.Codes[save.NameChanged[0]], t.code(20));
+    EXPECT_EQ(save.Names[save.NameChanged[0]], "LATTE");
+    t.table.CommitSave(save);
+    EXPECT_FALSE(t.table.HasChanges());
+
+    // Nothing but marks (PLU 20 differs from the job as read until the
+    // window reads the job anew): no line, no rename, the lists as they are.
+    for (int r = 1; r <= t.table.PluCount(); ++r)
+        if (r != r20)
+            t.table.SetEditStatus(r);
+    save = t.table.BuildSave();
+    EXPECT_TRUE(save.Lines.empty());
+    EXPECT_FALSE(save.ListsChanged);
+    EXPECT_TRUE(save.Codes.empty());
+    EXPECT_TRUE(save.NameChanged.empty());
+    EXPECT_EQ(save.WrittenRows.size(), 9u);
+    t.table.CommitSave(save);
+    EXPECT_FALSE(t.table.HasChanges());
+    // A deletion changes the lists with no row written.
+    t.table.Delete(t.code(50), "");
+    save = t.table.BuildSave();
+    EXPECT_EQ(save.Lines, std::vector<std::string>{"9010:V" + t.code(50)});
+    EXPECT_TRUE(save.ListsChanged);
+    EXPECT_EQ(save.Codes.size(), 9u);
+}
+
 TEST(PluTable, FilterKeepsEditsAndRestoresTheOrderItFound)
 {
     SampleTable t(203);

@@ -21,6 +21,9 @@ unsigned char folded(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
 }
 
+// A record line's key: the line up to its first TAB.
+std::string_view keyOf(std::string_view line) { return line.substr(0, line.find('\t')); }
+
 // Text order ignoring the case of ASCII letters.
 bool lessNoCase(const std::string &a, const std::string &b)
 {
@@ -74,14 +77,14 @@ bool PluTable::ReadEdf(const std::string &path, const Progress &progress)
         return false;
     }
     ReadLines(lines->lines(), progress);
-    read_ = std::move(lines);
+    setRead(std::move(lines));
     return true;
 }
 
 void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progress &progress)
 {
     ClearFilter();
-    read_.reset();
+    setRead(nullptr);
     const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
     std::size_t count = 0;
     for (std::string_view l : lines)
@@ -564,11 +567,6 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     SaveLines out;
     const int nameCol = ctx_.ColumnOf('N');
     const int gCol = ctx_.ColumnOf('g');
-    const std::size_t count = std::size_t(PluCount());
-    out.Codes.reserve(count);
-    out.Names.reserve(count);
-    if (gCol > 0)
-        out.GFields.reserve(count);
     PluRowWriter writer(ctx_);
     // A map changed since the rows were read: a name nobody edited is
     // written with the bytes it was read with, not through the new map.
@@ -579,39 +577,84 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         writer.KeepNamesReadWith(&readCtx);
     }
     NameBytes asRead;
+    // A marked row that makes the job's line as it was read holds no edit:
+    // its mark clears with the save and it writes nothing. The job's lines
+    // are looked up through the index of all of them once it is made or
+    // worth making (many rows marked), else found for the few marked rows.
+    std::size_t marked = 0;
+    for (int r = 1; r < store_->RowCount(); ++r)
+        marked += status::IsMarked(Status(r)) ? 1 : 0;
+    const LineIndex *index = read_ && (readIndexed_ || marked * 8 > std::size_t(store_->RowCount())) ? &readIndex() : nullptr;
+    const auto isAsRead = [](const LineIndex &lines, const std::string &l) {
+        const auto was = lines.find(keyOf(l));
+        return was != lines.end() && was->second == l;
+    };
     std::vector<std::string> rows;
-    rows.reserve(count);
-    std::vector<int> rowOf;   // the grid row of each line of rows
+    std::vector<int> rowOf;     // the grid row of each line of rows
+    std::vector<char> renamed;  // per line of rows: the name's mark stays after the write
     std::string line, after;
     for (int r = 1; r < store_->RowCount(); ++r) {
-        const std::string_view code = Code(r);
-        const std::string_view name = nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view();
-        if (status::IsMarked(Status(r))) {
-            const auto read = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(code));
-            const NameBytes *names = read == readNames_.end() ? nullptr : &read->second;
-            if (mapChanged) {
-                asRead = PluRowWriter::NamesAsRead(readCtx, *store_, r, names);
-                names = &asRead;
-            }
-            // Written in one buffer, kept in a string of its own length.
-            line.clear();
-            writer.Write(*store_, r, line, &after, names);
-            rows.emplace_back(line);
-            rowOf.push_back(r);
-            out.WrittenRows.push_back(r);
-            if (status::HasName(after))
-                out.NameChanged.push_back(out.Codes.size());
+        if (!status::IsMarked(Status(r)))
+            continue;
+        const auto read = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(Code(r)));
+        const NameBytes *names = read == readNames_.end() ? nullptr : &read->second;
+        if (mapChanged) {
+            asRead = PluRowWriter::NamesAsRead(readCtx, *store_, r, names);
+            names = &asRead;
         }
-        out.Codes.emplace_back(code);
-        out.Names.emplace_back(name);
-        if (gCol > 0) {
-            std::string g(store_->Cell(gCol, r));
-            if (g.size() < 4)
-                g.insert(0, 4 - g.size(), '0');
-            out.GFields.push_back(std::move(g));
-        }
+        line.clear();
+        writer.Write(*store_, r, line, &after, names);
+        out.WrittenRows.push_back(r);
+        if (index && isAsRead(*index, line))
+            continue;
+        rows.emplace_back(line);
+        rowOf.push_back(r);
+        renamed.push_back(status::HasName(after) ? 1 : 0);
     }
-    std::vector<std::string> bases = baseLines(rows, rowOf);
+    LineIndex few;
+    if (read_ && !index && !rows.empty()) {
+        few = readLinesOf(rows);
+        index = &few;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (isAsRead(few, rows[i]))
+                continue;
+            if (kept != i) {
+                rows[kept] = std::move(rows[i]);
+                rowOf[kept] = rowOf[i];
+                renamed[kept] = renamed[i];
+            }
+            ++kept;
+        }
+        rows.resize(kept);
+        rowOf.resize(kept);
+        renamed.resize(kept);
+    }
+    std::vector<std::string> bases = baseLines(rows, rowOf, index);
+
+    // The job's code and name lists change only with a line written or a
+    // PLU deleted; then they are made anew of every row in grid order.
+    out.ListsChanged = !rows.empty() || !deleted_.empty();
+    if (out.ListsChanged) {
+        const std::size_t count = std::size_t(PluCount());
+        out.Codes.reserve(count);
+        out.Names.reserve(count);
+        if (gCol > 0)
+            out.GFields.reserve(count);
+        for (int r = 1; r < store_->RowCount(); ++r) {
+            out.Codes.emplace_back(Code(r));
+            out.Names.emplace_back(nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view());
+            if (gCol > 0) {
+                std::string g(store_->Cell(gCol, r));
+                if (g.size() < 4)
+                    g.insert(0, 4 - g.size(), '0');
+                out.GFields.push_back(std::move(g));
+            }
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (renamed[i])
+                out.NameChanged.push_back(std::size_t(rowOf[i] - 1));
+    }
     // Rows in code order with the code leading the line are in order already;
     // lines in strictly rising order are what the sort would give.
     const auto notRising = [](const std::string &a, const std::string &b) { return !lessNoCase(a, b); };
@@ -647,19 +690,14 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     return out;
 }
 
-std::vector<std::string> PluTable::baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows) const
+std::vector<std::string> PluTable::baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows,
+                                             const LineIndex *readLines) const
 {
     std::vector<std::string> out(lines.size());
-    if (!read_ || lines.empty())
+    if (!readLines || lines.empty())
         return out;
-    // The job's line each marked row was read from, found by its key (the
-    // line up to its first TAB).
-    auto keyOf = [](std::string_view l) { return l.substr(0, l.find('\t')); };
-    std::unordered_map<std::string_view, std::size_t> wanted;
-    wanted.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        wanted.emplace(keyOf(lines[i]), i);
-    const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
+    const LineIndex &index = *readLines;
+    const std::size_t prefix = std::to_string(ctx_.RecordCode()).size() + 1;
     PluRowReader reader(ctx_);
     PluRowWriter writer(ctx_);
     controls::GridStore scratch;
@@ -667,26 +705,60 @@ std::vector<std::string> PluTable::baseLines(const std::vector<std::string> &lin
     scratch.SetRowCount(2);
     NameBytes lossy;
     std::string after;
-    for (std::string_view l : read_->lines()) {
-        if (l.substr(0, prefix.size()) != prefix)
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // The job's line the row was read from, found by its key.
+        const auto was = index.find(keyOf(lines[i]));
+        if (was == index.end())
             continue;
-        const auto it = wanted.find(keyOf(l));
-        if (it == wanted.end())
-            continue;
-        if (l == lines[it->second]) {
-            out[it->second] = lines[it->second];   // the row writes its line as read: no edit
+        const std::string_view l = was->second;
+        if (l == lines[i]) {
+            out[i] = lines[i];   // the row writes its line as read: no edit
             continue;
         }
         // The line as this window makes it, read into a row of its own.
         for (int c = 0; c < ctx_.ColumnCount; ++c)
             scratch.SetCell(c, 1, std::string_view());
-        reader.Read(l.substr(prefix.size()), scratch, 1, lossy);
-        scratch.SetCell(0, 1, Status(rows[it->second]));
-        const std::string code(Code(rows[it->second]));
+        reader.Read(l.substr(prefix), scratch, 1, lossy);
+        scratch.SetCell(0, 1, Status(rows[i]));
+        const std::string code(Code(rows[i]));
         const auto read = readNames_.find(code);
-        writer.Write(scratch, 1, out[it->second], &after, read == readNames_.end() ? nullptr : &read->second);
+        writer.Write(scratch, 1, out[i], &after, read == readNames_.end() ? nullptr : &read->second);
     }
     return out;
+}
+
+const PluTable::LineIndex &PluTable::readIndex()
+{
+    if (!readIndexed_ && read_) {
+        const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
+        readIndex_.reserve(std::size_t(AllRows().RowCount()));
+        for (std::string_view l : read_->lines())
+            if (l.substr(0, prefix.size()) == prefix)
+                readIndex_.emplace(keyOf(l), l);
+        readIndexed_ = true;
+    }
+    return readIndex_;
+}
+
+PluTable::LineIndex PluTable::readLinesOf(const std::vector<std::string> &lines) const
+{
+    LineIndex wanted, out;
+    wanted.reserve(lines.size());
+    for (const std::string &l : lines)
+        wanted.emplace(keyOf(l), std::string_view());
+    const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
+    for (std::string_view l : read_->lines())
+        if (l.substr(0, prefix.size()) == prefix)
+            if (const auto it = wanted.find(keyOf(l)); it != wanted.end())
+                out.emplace(keyOf(l), l);
+    return out;
+}
+
+void PluTable::setRead(std::shared_ptr<const orvik::EdfLines> lines, LineIndex index)
+{
+    read_ = std::move(lines);
+    readIndexed_ = read_ && !index.empty();
+    readIndex_ = std::move(index);
 }
 
 PluTable::Refreshed PluTable::Refresh(const std::string &path)
@@ -699,27 +771,47 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     if (!now->exists() || !read_)
         return Refreshed::Reread;
     const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
-    auto keyOf = [](std::string_view l) { return l.substr(0, l.find('\t')); };
-    std::unordered_map<std::string_view, std::string_view> was;
-    for (std::string_view l : read_->lines())
-        if (l.substr(0, prefix.size()) == prefix)
-            was.emplace(keyOf(l), l);
+    const auto pluLines = [&prefix](const orvik::EdfLines &file) {
+        std::vector<std::string_view> out;
+        for (std::string_view l : file.lines())
+            if (l.substr(0, prefix.size()) == prefix)
+                out.push_back(l);
+        return out;
+    };
+    const std::vector<std::string_view> wasLines = pluLines(*read_), nowLines = pluLines(*now);
+    const std::size_t count = nowLines.size();
     // The lines that changed, and those of PLUs the job did not hold when the
-    // rows were read (the window's own additions, once saved).
-    std::vector<std::string_view> changed;
-    std::size_t count = 0;
-    for (std::string_view l : now->lines()) {
-        if (l.substr(0, prefix.size()) != prefix)
-            continue;
-        ++count;
-        const auto it = was.find(keyOf(l));
-        if (it == was.end()) {
-            changed.push_back(l);
-            continue;
+    // rows were read (the window's own additions, once saved). Most often the
+    // job holds the PLUs in the order they were read (a save's merge keeps
+    // it): the lines are then compared side by side.
+    bool inStep = wasLines.size() == count;
+    for (std::size_t i = 0; inStep && i < count; ++i)
+        inStep = keyOf(wasLines[i]) == keyOf(nowLines[i]);
+    std::vector<std::string_view> changed, gone;
+    LineIndex nowIndex;
+    if (inStep) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (wasLines[i] != nowLines[i])
+                changed.push_back(nowLines[i]);
+    } else {
+        const LineIndex &was = readIndex();
+        std::size_t kept = 0;
+        nowIndex.reserve(count);
+        for (std::string_view l : nowLines) {
+            const bool first = nowIndex.emplace(keyOf(l), l).second;
+            const auto it = was.find(keyOf(l));
+            if (it == was.end()) {
+                changed.push_back(l);
+                continue;
+            }
+            kept += first ? 1 : 0;
+            if (it->second != l)
+                changed.push_back(l);
         }
-        if (it->second != l)
-            changed.push_back(l);
-        was.erase(it);
+        if (kept != was.size())
+            for (const auto &[key, line] : was)
+                if (!nowIndex.count(key))
+                    gone.push_back(line);
     }
     // Every row stands for a line of the job or for a deletion still to be
     // saved; anything else came or went elsewhere.
@@ -739,8 +831,8 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     auto rowOf = [&](const std::string &code) { return filtered_ ? fullIndex_.find(code) : RowOfCode(code); };
     // The lines gone from the job: PLUs the window deleted and saved have no
     // row; a PLU still listed was deleted by another program.
-    for (const auto &gone : was)
-        if (rowOf(readLine(gone.second)) >= 0)
+    for (std::string_view line : gone)
+        if (rowOf(readLine(line)) >= 0)
             return Refreshed::Reread;
     // Each changed line into its row (a marked row keeps the user's cells).
     controls::GridStore &rowsOf = filtered_ ? full_ : *store_;
@@ -771,7 +863,12 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
             for (int c = 0; c < ctx_.ColumnCount; ++c)
                 store_->SetCell(c, row, scratch.Cell(c, 1));
     }
-    read_ = std::move(now);
+    // The PLU lines as the job now holds them are those the rows stand for
+    // (unchanged ones: the lines as read are kept, and their index).
+    if (!inStep)
+        setRead(std::move(now), std::move(nowIndex));
+    else if (!changed.empty())
+        setRead(std::move(now));
     return shown ? Refreshed::Rows : Refreshed::Nothing;
 }
 

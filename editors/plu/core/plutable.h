@@ -137,11 +137,16 @@ public:
         // (empty: a line the window makes, or no line read).
         std::vector<std::string> Bases;
         std::vector<int> WrittenRows;     // rows whose marks clear once written
-        std::vector<std::string> Codes, Names, GFields;   // every PLU in grid order
-        std::vector<std::size_t> NameChanged;             // the renamed PLUs' places in Codes and Names
+        // Whether the save changes the job's PLU codes or names (a line
+        // written or a PLU deleted); then Codes, Names and GFields hold every
+        // PLU in grid order, else they are empty.
+        bool ListsChanged = false;
+        std::vector<std::string> Codes, Names, GFields;
+        std::vector<std::size_t> NameChanged;   // the renamed PLUs' places in Codes and Names
     };
     // The lines one save appends: the RAM option line (when ramOption >= 0),
-    // the deleted codes sorted, the marked rows' lines sorted ignoring case.
+    // the deleted codes sorted, the marked rows' lines sorted ignoring case
+    // (a marked row that makes the job's line as it was read writes none).
     // Turns the filter off first. Changes nothing else.
     SaveLines BuildSave(int ramOption = -1);
     // After a successful write: the written rows' marks and the deleted codes cleared.
@@ -152,9 +157,15 @@ public:
 
 private:
     void rebuildIndex();
+    // Record lines by key (the line up to its first TAB).
+    using LineIndex = std::unordered_map<std::string_view, std::string_view>;
     // The lines as the window made them of the job's lines its marked rows
-    // were read from (rows: the grid row of each line); empty where none was read.
-    std::vector<std::string> baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows) const;
+    // were read from (rows: the grid row of each line, readLines: the job's
+    // lines by key); empty where none was read.
+    std::vector<std::string> baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows,
+                                       const LineIndex *readLines) const;
+    // The job's lines as read of the keys of lines.
+    LineIndex readLinesOf(const std::vector<std::string> &lines) const;
     void takeFullCopy();
     void setStatus(int row, std::string_view s);
     void writeThrough(int row);
@@ -175,6 +186,12 @@ private:
     std::shared_ptr<const orvik::CharMaps> readChars_;
     // The job file as read (its PLU lines are what the rows were made of).
     std::shared_ptr<const orvik::EdfLines> read_;
+    // Its PLU lines by key, made when a save or a refresh needs them all and
+    // kept while read_ is the same.
+    const LineIndex &readIndex();
+    void setRead(std::shared_ptr<const orvik::EdfLines> lines, LineIndex index = {});
+    LineIndex readIndex_;
+    bool readIndexed_ = false;
     bool filtered_ = false;
     Match match_;
     controls::GridStore full_;
