@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QInputMethodQueryEvent>
 #include <QLabel>
+#include <QMainWindow>
 
 #include <dlfcn.h>
 
@@ -281,10 +282,11 @@ namespace {
 
 // The line of a window that says why a box of it refused a text: the
 // library's dialogs have no status bar, so each gets a line of its own under
-// its boxes the first time one of them refuses.
+// its boxes the first time one of them refuses. A main window (the host's)
+// says it in its own status bar and gets none: its layout takes no widget.
 QLabel *refusalLine(QWidget *window)
 {
-    if (!window)
+    if (!window || qobject_cast<QMainWindow *>(window))
         return nullptr;
     if (auto *line = window->findChild<QLabel *>(QStringLiteral("RefusalWord")))
         return line;

@@ -4,10 +4,14 @@
 // holds the old job, the .mod is gone, the job has its trailer and the send
 // file ends with every record line of the .mod (a record code and ":" as the
 // record line parser reads them, no control character but TAB); the others
-// are counted as left out, empty lines excepted. A last line without its line
-// end is named as cut and merged nowhere; with no record line to merge the
-// job stays as it was.
+// are counted as left out, except empty lines and a line with a control
+// character that the job holds as it is (a window's row read from a damaged
+// line of the job, written back unchanged). A last line without its line end
+// is named as cut and merged nowhere; with no record line to merge the job
+// stays as it was.
 #include "fuzzcommon.h"
+
+#include <algorithm>
 
 #include "app/core/edffile.h"
 #include "app/core/merge.h"
@@ -46,15 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
             whole = whole.substr(0, start);
         }
         fuzz::check(report.cutLines == cut, "a cut last line is named");
+        const std::vector<std::string_view> jobLines = orvik::SplitLines(oldJob);
         std::string expected;
         long long leftOut = 0;
         for (std::string_view line : orvik::SplitLines(whole, false)) {
-            bool record = line.find(':') != std::string_view::npos && orvik::ParsePresetLine(line).FileCode > 0;
+            bool plain = true;
             for (const char c : line)
-                record = record && (static_cast<unsigned char>(c) >= 0x20 || c == '\t');
-            if (record)
+                plain = plain && (static_cast<unsigned char>(c) >= 0x20 || c == '\t');
+            if (plain && line.find(':') != std::string_view::npos && orvik::ParsePresetLine(line).FileCode > 0)
                 expected.append(line).append("\r\n");
-            else if (!line.empty())
+            else if (!line.empty() && (plain || std::find(jobLines.begin(), jobLines.end(), line) == jobLines.end()))
                 ++leftOut;
         }
         fuzz::check(fuzz::read(sed) == expected, "the send file holds the .mod's record lines");

@@ -23,6 +23,7 @@
 #include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QSerialPortInfo>
@@ -449,6 +450,26 @@ TEST_F(SettingsTest, AnAddressTakesTheInputMethodsTextNarrowedOrSaysWhyNot)
         EXPECT_EQ(refusalWord(d), QString());
     });
     SetCommPort(pntName().constData(), 250, 0);
+}
+
+// Once the library tells its refusals, a box of the host's main window that
+// refuses a text leaves that window as it was: no line is laid in it (the
+// host's status bar says the word), nothing sits loose over its menu bar.
+TEST_F(SettingsTest, ARefusalInTheHostsMainWindowAddsNothingToIt)
+{
+    whenDialog<varrow::TSetTermAdd>("SetTermAdd", [](varrow::TSetTermAdd *d) { d->OkBtn->click(); });
+    SetID(pntName().constData(), 0);
+    QMainWindow window;
+    auto *box = new QLineEdit(&window);
+    window.setCentralWidget(box);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    const QList<QWidget *> before = window.findChildren<QWidget *>();
+    common::ui::Refuse(common::ui::Refusal::Unheld);
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("RefusalWord")), nullptr);
+    EXPECT_EQ(window.findChildren<QWidget *>(), before);
 }
 
 TEST_F(SettingsTest, TerminalAddressMayBeEmpty)
