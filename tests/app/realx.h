@@ -8,6 +8,7 @@
 // press and release back until the bus's registry has reported it.
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -25,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QWidget>
 
 #include <csignal>
 #include <fcntl.h>
@@ -94,10 +96,31 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             QThread::msleep(1);
         }
+        self().lastKeysArrived_ = seen.count - before >= names.size();
         // What handling the last key posted runs before the next input, as the
         // program's event loop runs it before a user's next key or click comes.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return true;
+    }
+    // Whether the program was handed every key of the last keys() call.
+    static bool lastKeysArrived() { return self().lastKeysArrived_; }
+    // Where the server's keyboard focus is, for a failure's message: the
+    // window's id and, when it is one of the program's, its object name.
+    static QString keyboardFocus()
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (tool.isEmpty())
+            return QStringLiteral("no xdotool");
+        QProcess p;
+        p.setProcessEnvironment(self().env_);
+        p.start(tool, {QStringLiteral("getwindowfocus")});
+        if (!p.waitForFinished(5000))
+            return QStringLiteral("unknown");
+        const QString id = QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->internalWinId() && QString::number(top->internalWinId()) == id)
+                return id + QLatin1Char(' ') + top->objectName() + (top->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+        return id + QStringLiteral(" (no window of the program's)");
     }
     // A click of the left mouse button at the point of the screen, through the server.
     static bool click(QPoint global)
@@ -380,6 +403,7 @@ private:
     }
 
     bool started_ = false;
+    bool lastKeysArrived_ = true;
     QString failure_;
     QString readerFailure_ = QStringLiteral("no X server");
     QString runtime_;

@@ -118,13 +118,18 @@ TEST_F(RealXDialogs, CtrlSAfterAnExcelImportSavesTheImportedNames)
     }
     // The keyboard comes back to the main window (it stayed with no window).
     EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == f; }));
+    const QString focusBefore = RealX::keyboardFocus();
     ASSERT_TRUE(RealX::keys({QStringLiteral("ctrl+s")}));
+    const bool arrived = RealX::lastKeysArrived();
     // The name field as saved, without the blanks that pad it.
     auto name = [&](const std::string &code) { return QString::fromStdString(field(lineOf(code), 'N')).trimmed(); };
     const bool saved = waitUntil([&] { return name("00000000000020") == QLatin1String("NRENAMED 20"); });
     EXPECT_TRUE(saved) << "saved line: " << lineOf("00000000000020") << "; the keyboard with "
                        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
-                                                        : std::string("no window"));
+                                                        : std::string("no window"))
+                       << ", the server's keyboard focus on " << focusBefore.toStdString() << " (the main window "
+                       << f->winId() << "), Ctrl+S " << (arrived ? "reached" : "never reached") << " the program"
+                       << (QApplication::activePopupWidget() ? ", a popup open" : "");
     EXPECT_EQ(name("00000000000030"), QStringLiteral("NRENAMED 30"));
 }
 
