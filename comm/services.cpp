@@ -90,16 +90,19 @@ QString makeTempFileIn(const QString &folder)
     // start (its program folder, the library beside it), the lock is taken
     // before the first file, so that an orvik starting there meanwhile leaves
     // them alone. The user's own folder is every orvik's of this user.
-    if (QFileInfo::exists(folder + QStringLiteral("/orvik"))
-        || QFileInfo::exists(folder + QStringLiteral("/orvik-instance.lock")))
-        common::ShareTempFolder(folder);
-    QString name = common::MakeTempFile(folder);
+    // Where the lock cannot be had (an orvik starting there kept it alone longer than
+    // the wait), a file made there now could be cleared by that orvik or the next one
+    // while this run still uses it, and its freed name taken by another program's run:
+    // the user's own folder takes it instead.
+    const bool orvikFolder = QFileInfo::exists(folder + QStringLiteral("/orvik"))
+        || QFileInfo::exists(folder + QStringLiteral("/orvik-instance.lock"));
+    QString name;
+    if (!orvikFolder || common::ShareTempFolder(folder))
+        name = common::MakeTempFile(folder);
     if (name.isEmpty()) {
         const QString own = common::UserRuntimeFolder();
-        if (!own.isEmpty()) {
-            common::ShareTempFolder(own);
+        if (!own.isEmpty() && common::ShareTempFolder(own))
             name = common::MakeTempFile(own);
-        }
     }
     return name;
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,28 @@ TEST_F(ServicesTest, WorkFilesTheLibrarysFolderCannotTakeGoToTheUsersPrivateFold
     ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("~zelm*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// An orvik starting on the library's folder holds the folder's lock alone while
+// it clears the work files there. Where it keeps it longer than the library
+// waits (a busy machine), no work file is made in the folder meanwhile: that
+// orvik, or the next to start, could clear it while the run still uses it and
+// another program's run take its name. It goes to the user's own folder.
+TEST_F(ServicesTest, NoWorkFileIsMadeInTheFolderWhileAnOrvikHoldsItsLockAlone)
+{
+    const int held = ::open(QFile::encodeName(path("orvik-instance.lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const QString made = varrow::makeTempFile();
+    ::close(held);
+    EXPECT_FALSE(made.isEmpty());
+    EXPECT_EQ(QFileInfo(made).absolutePath(), common::UserRuntimeFolder()) << made.toStdString();
+    EXPECT_TRUE(QDir(QFileInfo(path("orvik-instance.lock")).absolutePath())
+                    .entryList({QStringLiteral("~zelm*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+    QFile::remove(made);
+    // With the lock free again the file goes beside the library, under its lock.
+    EXPECT_EQ(varrow::makeTempFile(), path("~zelm1.tmp"));
 }
 
 TEST_F(ServicesTest, NumberedParameterText)
