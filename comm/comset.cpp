@@ -486,7 +486,7 @@ void TComSet::OkBtnClick()
                 common::ReplaceFileAtomic(settingsPath_, before.bytes(),
                                           common::SettingsFileMode(settingsPath_, before.bytes()));
             else
-                QFile::remove(settingsPath_);
+                common::RemoveWorkFile(settingsPath_);
             refuseSetting(devices.front().first, reason);
             return;
         }

@@ -1,6 +1,7 @@
 // The 35 C exports of libvarrow.so: argument checks first, then the work inside a
 // guard that turns any C++ exception into a result code.
 #include "comm/varrow.h"
+#include "common/filelayer.h"
 
 #include "comm/comset.h"
 #include "comm/hooks.h"
@@ -385,7 +386,7 @@ int32_t Put_BmpFile_To_PC_Server(const char *list_file, const char *settings, in
             ~RemoveTemp()
             {
                 if (!path.isEmpty())
-                    QFile::remove(path);
+                    common::RemoveWorkFile(path);
             }
         } removeTemp{temp};
         return jobForm(6, 1, 200, settingsName.constData(), list_file, host);

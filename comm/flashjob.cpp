@@ -2,6 +2,7 @@
 // ".s24" file (its image over the serial link) or a ".prb" file (a large-register
 // send), and the conversion of a ".s24" file to ".prb".
 #include "comm/flashjob.h"
+#include "common/filelayer.h"
 
 #include "comm/flashrom.h"
 #include "comm/hooks.h"
@@ -74,7 +75,7 @@ QString writeFlashSettings(const QString &jobSettings)
     ini.setValue("Modem", "TelNo", job.readString("Modem", "TelNo", ""));
     ini.setValue("Modem", "InitModem", job.readString("Modem", "InitModem", ""));
     if (!ini.save(temp)) {
-        QFile::remove(temp);
+        common::RemoveWorkFile(temp);
         return QString();
     }
     return temp;
@@ -154,10 +155,10 @@ void putFlashJob(TForm1 &form)
             rc = VARROW_RECEIVE_FILE_MISSING;
         } else {
             rc = command(form, 0, 'O', int32_t(start), image, settings);
-            QFile::remove(settings);
+            common::RemoveWorkFile(settings);
         }
     }
-    QFile::remove(image);
+    common::RemoveWorkFile(image);
     form.JobResult = rc;
 }
 

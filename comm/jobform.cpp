@@ -118,7 +118,7 @@ void TForm1::PutEdfPresetJob()
         // No work files: nothing is made or sent.
         for (const QString &file : {subFile, sendFile})
             if (!file.isEmpty())
-                QFile::remove(file);
+                common::RemoveWorkFile(file);
         JobResult = VARROW_RECEIVE_FILE_MISSING;
         return;
     }
@@ -156,7 +156,7 @@ void TForm1::PutEdfPresetJob()
         common::ui::NotePartialSend();
     for (const QString &file : {subFile, companion, sendFile})
         if (!file.isEmpty())
-            QFile::remove(file);
+            common::RemoveWorkFile(file);
     JobResult = rc;
 }
 
@@ -229,7 +229,7 @@ int32_t receivePreset(int32_t port, int32_t model, int32_t sub, const QString &o
         rc = placeConvertedJob(edf, outFile);
     for (const QString &file : {temp, edf})
         if (!file.isEmpty())
-            QFile::remove(file);
+            common::RemoveWorkFile(file);
     return rc;
 }
 

@@ -195,6 +195,14 @@ QString UserRuntimeFolder(QString* refused = nullptr);
 // Empty on failure, error (when given) then says where and why. N whose
 // companion "~zelm" N "d.tmp" exists is skipped.
 QString MakeTempFile(const QString& folder = {}, QString* error = nullptr);
+// Removes a file a caller is done with. A temporary file ("~zelm" N ".tmp") is
+// removed only while it is still this program's: made by MakeTempFile and not
+// removed since. Once removed, its name is free, and a file of that name a
+// moment later may be another program's work file (an orvik or a register run
+// of the same folder): removing it again would take that program's data away,
+// or let it send whatever comes to stand under the name. Any other file is
+// removed as named. True when a file was removed.
+bool RemoveWorkFile(const QString& path);
 // Deletes leftover "~zelm*.tmp" files of folder (default: the program folder),
 // and the "~zelm*.~sg" backups a site run keeps of its temporary site file.
 int DeleteTempFiles(const QString& folder = {});

@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QThread>
 
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -254,10 +257,57 @@ QString makeTempIn(const QString& dir)
 
 }  // namespace
 
+namespace {
+
+// The temporary files this program made and has not removed yet.
+struct MadeFiles {
+    std::mutex mutex;
+    std::set<QString> paths;
+};
+MadeFiles& madeFiles()
+{
+    static MadeFiles made;
+    return made;
+}
+
+QString noted(const QString& path)
+{
+    if (!path.isEmpty()) {
+        MadeFiles& made = madeFiles();
+        std::lock_guard lock(made.mutex);
+        made.paths.insert(QDir::cleanPath(path));
+    }
+    return path;
+}
+
+bool isTempFileName(const QString& path)
+{
+    static const QRegularExpression name(QStringLiteral("^~zelm[0-9]+\\.tmp$"));
+    return name.match(QFileInfo(path).fileName()).hasMatch();
+}
+
+}  // namespace
+
+bool RemoveWorkFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (isTempFileName(path)) {
+        MadeFiles& made = madeFiles();
+        std::lock_guard lock(made.mutex);
+        // Removed under the lock: two threads of this program never both
+        // take it for theirs.
+        if (made.paths.erase(QDir::cleanPath(path)) == 0)
+            return false;
+        return QFile::remove(path);
+    }
+    return QFile::remove(path);
+}
+
 QString MakeTempFile(const QString& folder, QString* error)
 {
     const QString dir = folder.isEmpty() ? ProgramFolder() : folder;
-    QString path = makeTempIn(dir);
+    QString path = noted(makeTempIn(dir));
     if (!path.isEmpty())
         return path;
     const int err = errno;
@@ -267,7 +317,7 @@ QString MakeTempFile(const QString& folder, QString* error)
     if (folder.isEmpty()) {
         const QString own = UserRuntimeFolder(&refused);
         if (!own.isEmpty()) {
-            path = makeTempIn(own);
+            path = noted(makeTempIn(own));
             if (!path.isEmpty())
                 return path;
             refused = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(own), errnoText(errno));

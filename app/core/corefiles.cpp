@@ -52,7 +52,7 @@ bool replaceable(const std::string &path)
 
 bool remove(const std::string &path)
 {
-    return QFile::remove(qpath(path));
+    return common::RemoveWorkFile(qpath(path));
 }
 
 } // namespace orvik::corefiles

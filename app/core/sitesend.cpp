@@ -108,7 +108,7 @@ void removeAll(const std::vector<QString> &files)
 {
     for (const QString &file : files)
         if (!file.isEmpty())
-            QFile::remove(file);
+            common::RemoveWorkFile(file);
 }
 
 // A file's length before an append, to take the append back.
@@ -127,7 +127,7 @@ struct FileMark {
         if (existed)
             QFile::resize(path, size);
         else
-            QFile::remove(path);
+            common::RemoveWorkFile(path);
     }
 };
 
@@ -328,7 +328,7 @@ std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, 
         if (copies[i].isEmpty())
             continue;
         if (!common::FileHasData(copies[i])) {
-            QFile::remove(copies[i]); // named by no line
+            common::RemoveWorkFile(copies[i]); // named by no line
             copies[i].clear();
             continue;
         }
@@ -343,7 +343,7 @@ std::set<std::string> WriteEdfAllList(const std::vector<EdfListEntry> &edfList, 
             for (size_t r = 1; r < copies.size(); ++r)
                 if (!copies[r].isEmpty() && !common::AppendFileBytes(copies[r], network, common::kModePrivate, error))
                     return fail();
-            QFile::remove(copies[0]);
+            common::RemoveWorkFile(copies[0]);
             copies[0].clear();
             continue;
         }
@@ -491,7 +491,7 @@ bool CleanJobFile(const std::string &jobFile, const std::set<std::string> &writt
         }
         const std::string c = f.size() >= 7 ? canonical(f[6]) : std::string();
         if (!c.empty() && written.count(c))
-            QFile::remove(qp(f[6]));
+            common::RemoveWorkFile(qp(f[6]));
     }
     common::ReplaceFileAtomic(qp(jobFile), out, common::kModePrivate);
     return !out.empty();

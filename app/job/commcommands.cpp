@@ -154,7 +154,7 @@ public:
     ~WorkFile()
     {
         if (!path_.isEmpty())
-            QFile::remove(path_);
+            common::RemoveWorkFile(path_);
     }
     WorkFile(const WorkFile&) = delete;
     WorkFile& operator=(const WorkFile&) = delete;
@@ -250,7 +250,7 @@ bool placeReceived(JobController& jobs, int r, const WorkFile& work, const QStri
     // The file the library kept the data in (its work file could not be
     // written) is no longer needed, or another takes its place.
     if (!keptByLibrary.isEmpty())
-        QFile::remove(keptByLibrary);
+        common::RemoveWorkFile(keptByLibrary);
     common::ui::ClearConversionDetails();
     if (!placed) {
         keepReceived(file, finishedJob(model, lines), why, parent);
@@ -602,12 +602,20 @@ void CommCommands::AComm_SendSelectBmpExecute()
         DialogService::error(main_, common::ui::ErrorBoxCaption(), error);
         return;
     }
+    // The list takes the temporary file's name with the list's ending. The temporary
+    // file stays until the list is gone: while this program holds that name, no other
+    // program working in the folder makes a list of the same name.
     const QString list = qpath(orvik::SideFilePath(bytes(temp), orvik::JobFileRole::BitmapList));
-    QFile::remove(list);
-    QFile::rename(temp, list);
+    struct Held {
+        const QString &temp, &list;
+        ~Held()
+        {
+            QFile::remove(list);
+            common::RemoveWorkFile(temp);
+        }
+    } held{temp, list};
     QFile out(list);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QFile::remove(temp);
         DialogService::error(main_, common::ui::ErrorBoxCaption(),
                              QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(list), out.errorString()));
         return;
@@ -622,7 +630,6 @@ void CommCommands::AComm_SendSelectBmpExecute()
     if (DialogService::question(main_, common::ui::ErrorBoxCaption(), text(10, 902, 12, "Are you sure ?"),
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         SendStep(calls(), main_).SendBmpToPcServer(list);
-    QFile::remove(list);
 }
 
 // ---- Date and time, flash ROM -------------------------------------------------------
@@ -839,12 +846,12 @@ void CommCommands::SendEdfListData(const QString& edfFile)
     const QString temp = common::MakeTempFile({}, &error);
     if (temp.isEmpty() || !common::ReplaceFileAtomic(temp, data, common::kModePrivate, &error)) {
         if (!temp.isEmpty())
-            QFile::remove(temp);
+            common::RemoveWorkFile(temp);
         DialogService::error(main_, common::ui::ErrorBoxCaption(), error);
         return;
     }
     r = calls().putPreset(1, model, temp, settings(), main_);
-    QFile::remove(temp);
+    common::RemoveWorkFile(temp);
     if (showResult(r, main_))
         sent(tally);
 }

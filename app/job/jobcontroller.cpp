@@ -1,4 +1,5 @@
 #include "app/job/jobcontroller_p.h"
+#include "common/filelayer.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -455,7 +456,7 @@ int JobController::File_Close()
                     const QString mod = sideFile(qpath(e.path), orvik::JobFileRole::Pending);
                     const qint64 before = d->pendingBefore[e.path];
                     if (before <= 0)
-                        QFile::remove(mod);
+                        common::RemoveWorkFile(mod);
                     else if (QFileInfo(mod).size() > before)
                         QFile(mod).resize(before);
                 }

@@ -5,6 +5,7 @@
 // place by renames (app/core/jobfamily.h), so that a failure leaves the old
 // family as it was.
 #include "app/core/siteedf.h"
+#include "common/filelayer.h"
 #include "app/job/jobcontroller_p.h"
 #include "common/codepage.h"
 #include "common/ui/savename.h"
@@ -89,7 +90,7 @@ int JobController::NewJob(int model, const QString& fileName)
     const int r = OpenJob(fileName);
     // Only a file this New made goes again when it cannot be opened.
     if (r != 0 && !replacing && QFile::exists(fileName))
-        QFile::remove(fileName);
+        common::RemoveWorkFile(fileName);
     return r;
 }
 
@@ -330,7 +331,7 @@ bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr
         return false;
     // The copy holds the edits the job refused: none of them waits beside the
     // job any more, which stays as it is on disk.
-    if (takesEdits && hasPending && QFile::exists(mod) && !QFile::remove(mod))
+    if (takesEdits && hasPending && QFile::exists(mod) && !common::RemoveWorkFile(mod))
         DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"),
                                tableText(10, 241, 151, "The edits are in \"%1\", but their pending file \"%2\" "
                                                        "could not be removed: the next save of \"%3\" would put "

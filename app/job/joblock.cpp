@@ -2,6 +2,7 @@
 // read-only open of a job another orvik holds, and the question before a
 // save merges into a job file that someone else rewrote since it was read.
 #include "app/job/jobcontroller_p.h"
+#include "common/filelayer.h"
 
 #include <QAbstractButton>
 #include <QSysInfo>
@@ -79,7 +80,7 @@ int JobController::takeJobLock(const QString& fileName)
     }
     std::unique_ptr<QLockFile> lock = jobLockFor(fileName);
     // A lock file this orvik left behind is its own to take back.
-    if (const QString left = lockFileOf(fileName); d->leftLocks.count(left) && QFile::remove(left))
+    if (const QString left = lockFileOf(fileName); d->leftLocks.count(left) && common::RemoveWorkFile(left))
         d->leftLocks.erase(left);
     if (lock->tryLock(0)) {
         d->jobLock = std::move(lock);

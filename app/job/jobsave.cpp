@@ -1,6 +1,7 @@
 // The job controller's save: the windows write their edits, the merge takes
 // them into the job files and the send files; what a save that failed says.
 #include "app/job/jobcontroller_p.h"
+#include "common/filelayer.h"
 #include "app/core/savereads.h"
 #include "app/core/sitesend.h"
 
@@ -108,7 +109,7 @@ int JobController::BuildSendFiles()
     // A pending file that a window left empty goes.
     for (const std::string& edf : edfs)
         if (const QFileInfo mod(sideFile(qpath(edf), orvik::JobFileRole::Pending)); mod.isFile() && mod.size() == 0)
-            QFile::remove(mod.filePath());
+            common::RemoveWorkFile(mod.filePath());
     // The edits wait in their pending file while the user keeps a job file
     // that another program rewrote.
     if (!confirmChangedJobFiles()) {

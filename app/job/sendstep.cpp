@@ -151,13 +151,13 @@ void SendStep::SendBmpToPcServer(const QString& sebFile)
         ? common::IniReadInt("PosNetwork" + std::to_string(site) + "-" + std::to_string(network), "PCServe", 0, settings) != 0
         : common::IniReadInt("Ports", "PCServer", 0, settings) != 0;
     if (!server) {
-        QFile::remove(sebFile);
+        common::RemoveWorkFile(sebFile);
         return;
     }
     for (;;) {
         const int r = calls_.putBmpFile(sebFile, settings, site, network, main_);
         if (r == 0) {
-            QFile::remove(sebFile);
+            common::RemoveWorkFile(sebFile);
             return;
         }
         common::ui::ShowErrorCode(r, main_);
@@ -177,12 +177,12 @@ int SendStep::SendPresetToEcr()
     tally_.add(st.ModelCode, pending);
     if (tally_.nothingCarried()) {
         // The register takes none of these lines, now or later.
-        QFile::remove(sed);
+        common::RemoveWorkFile(sed);
         return 0;
     }
     const int r = calls_.putPreset(1, st.ModelCode, sed, qpath(st.PntPath), main_);
     if (r == 0)
-        QFile::remove(sed);
+        common::RemoveWorkFile(sed);
     else
         common::ui::ShowErrorCode(r, main_);
     return r;
@@ -226,7 +226,7 @@ int SendStep::runSiteJob(const QString& jobFile, const std::set<std::string>& wr
     // it when the run read it, or the register takes none of its records): it is
     // named, and the run did not send everything.
     QStringList missed = aborted_ ? QStringList() : unrunRegisterLines(jobFile, kUnrunText);
-    QFile::remove(jobFile);
+    common::RemoveWorkFile(jobFile);
     if (missed.isEmpty())
         return r;
     if (notReached)
@@ -288,7 +288,7 @@ bool SendStep::jobFileWritten(const QString& jobFile, const QString& error)
 {
     if (error.isEmpty())
         return true;
-    QFile::remove(jobFile);
+    common::RemoveWorkFile(jobFile);
     showFileError(error);
     return false;
 }
@@ -310,7 +310,7 @@ bool SendStep::SendJobToSites(bool* taken, const std::set<size_t>& leaveOut)
     if (!jobFileWritten(first, error))
         return false;
     if (nothingToCarry(written)) {
-        QFile::remove(first);
+        common::RemoveWorkFile(first);
         if (taken)
             *taken = true;
         return true;
@@ -332,7 +332,7 @@ bool SendStep::SendJobToSites(bool* taken, const std::set<size_t>& leaveOut)
             // A retry runs the first file again: without the lines the second run has sent.
             orvik::DropSentLines(QFile::encodeName(first).toStdString());
         }
-        QFile::remove(second);
+        common::RemoveWorkFile(second);
         return r;
     });
     if (taken)
@@ -447,13 +447,13 @@ bool SendStep::runWrittenSiteJob(const QString& jobFile, const std::set<std::str
         return false;
     int r = 0;
     if (nothingToCarry(written))
-        QFile::remove(jobFile);
+        common::RemoveWorkFile(jobFile);
     else
         r = runSiteJob(jobFile, written, {}, &notSent);
     // The copies are made anew by every send: with the job file gone no line names
     // those of the registers that failed.
     for (const std::string& file : written)
-        QFile::remove(qpath(file));
+        common::RemoveWorkFile(qpath(file));
     if (!notSent.isEmpty()) {
         showNotSent(notSent);
         return false;
@@ -472,7 +472,7 @@ bool SendStep::nothingToCarry(const std::set<std::string>& written)
     if (!tally_.nothingCarried())
         return false;
     for (const std::string& file : written)
-        QFile::remove(qpath(file));
+        common::RemoveWorkFile(qpath(file));
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Opening a register network of a site file as a multi-site job: the job's EDF list
 // from the site file, or the contents dialog and the split of a source EDF.
 #include "app/core/paratable.h"
+#include "common/filelayer.h"
 #include "app/core/siteedf.h"
 #include "app/core/sitesend.h"
 #include "app/dialogs/editcontentselectform.h"
@@ -55,10 +56,10 @@ void putBack(const std::vector<orvik::EdfListEntry>& list, const std::vector<Kep
         const auto k = std::find_if(kept.begin(), kept.end(), [&e](const KeptFile& f) { return f.path == e.path; });
         struct stat file {}, aside {};
         if (k == kept.end())
-            QFile::remove(qpath(e.path));
+            common::RemoveWorkFile(qpath(e.path));
         else if (::stat(k->path.c_str(), &file) == 0 && ::stat(k->aside.c_str(), &aside) == 0
                  && file.st_dev == aside.st_dev && file.st_ino == aside.st_ino)
-            QFile::remove(qpath(k->aside));  // never replaced: the copy is a second name of the file
+            common::RemoveWorkFile(qpath(k->aside));  // never replaced: the copy is a second name of the file
         else
             ::rename(k->aside.c_str(), k->path.c_str());
     }
@@ -107,7 +108,7 @@ bool keepReplacedFiles(QWidget* window, const orvik::SiteNetwork& net, const std
         QString why;
         if (!orvik::KeepAside(f.path, f.aside, &why)) {
             for (const KeptFile& done : kept)
-                QFile::remove(qpath(done.aside));
+                common::RemoveWorkFile(qpath(done.aside));
             kept.clear();
             DialogService::error(window, tableText(10, 1, 2, "Orvik"),
                                  tableText(10, 177, 35, "%1 cannot be kept, so nothing was replaced: %2")
@@ -289,7 +290,7 @@ int JobController::SelectEditContents(const QString& sgpFile, std::vector<orvik:
     // Files that held nothing were kept only for the way back.
     for (const KeptFile& f : kept)
         if (!f.named)
-            QFile::remove(qpath(f.aside));
+            common::RemoveWorkFile(qpath(f.aside));
     return 0;
 }
 

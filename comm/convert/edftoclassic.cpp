@@ -1,6 +1,7 @@
 // EDF lines to the classic send data: memory-image lines of the setting
 // records (send file) and text lines of the list records (list file).
 #include "comm/convert/converter.h"
+#include "common/filelayer.h"
 #include "comm/convert/convutil.h"
 #include "comm/convert/listline.h"
 #include "comm/convert/presetline.h"
@@ -169,8 +170,8 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
     std::string linkPath = makeTempFile(cv.workDir);
     std::string lookPath = makeTempFile(cv.workDir);
     if (linkPath.empty() || lookPath.empty()) {
-        std::remove(linkPath.c_str());
-        std::remove(lookPath.c_str());
+        common::RemoveWorkFile(qpath(linkPath));
+        common::RemoveWorkFile(qpath(lookPath));
         cv.fail(ResultNotFinished);
         return;
     }
@@ -318,8 +319,8 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
         list += work;
     else
         workOk = false;
-    std::remove(linkPath.c_str());
-    std::remove(lookPath.c_str());
+    common::RemoveWorkFile(qpath(linkPath));
+    common::RemoveWorkFile(qpath(lookPath));
     if (!workOk) {
         cv.fail(ResultNotFinished);
         return;

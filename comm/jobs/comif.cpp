@@ -129,7 +129,7 @@ void TComIF::DataReceive()
     CtDataReceive();
     // 31: the data went to no file, and the user's file was never touched.
     if (Status != 0 && Status != VARROW_RECEIVE_FILE_MISSING)
-        QFile::remove(DataPath);
+        common::RemoveWorkFile(DataPath);
     Finished = true;
 }
 

@@ -296,7 +296,7 @@ void TComSteps::CtReportReceive()
         CtReportReceiveMorv();
     Finished = true;
     if (Status != 0 && !ReportByFtp())
-        QFile::remove(DataPath);
+        common::RemoveWorkFile(DataPath);
 }
 
 bool TComSteps::ReportByFtp() const { return IsLargeRegister(ModelCode) && (UseFtp || UsePcServer); }
@@ -528,7 +528,7 @@ void TComSteps::CtDataReceive()
             QApplication::restoreOverrideCursor();
     }
     if (tempLeft)
-        QFile::remove(DataPath);
+        common::RemoveWorkFile(DataPath);
     DataPath = target;
 }
 

@@ -58,7 +58,7 @@ QString temporaryCopy(const QString &source, common::LineEnd stop)
     if (copy.isEmpty())
         return copy;
     if (!writeBytes(copy, bytes)) {
-        QFile::remove(copy);
+        common::RemoveWorkFile(copy);
         return QString();
     }
     return copy;
@@ -69,7 +69,7 @@ void removeUploadLeftovers()
 {
     const QDir folder(libraryFolder());
     for (const QString &name : folder.entryList({QStringLiteral("Upd~*.tmp")}, QDir::Files))
-        QFile::remove(folder.filePath(name));
+        common::RemoveWorkFile(folder.filePath(name));
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void TComSteps::sendToRegisterFtp()
         ClearStatus();
         FtpFilePut(copy, remote, IPAddress, ID1, ID2, PortNo, Passive);
     }
-    QFile::remove(copy);
+    common::RemoveWorkFile(copy);
 }
 
 // The PC server keeps one file per register: what it holds, then the data file's
@@ -151,7 +151,7 @@ void TComSteps::sendThroughPcServer()
     if (Status == 0 && !common::ReadFileBytes(work, merged))
         Status = VARROW_FTP_ERROR;
     if (Aborted() || (Status != 0 && !RemoteFileMissing)) {
-        QFile::remove(work);
+        common::RemoveWorkFile(work);
         return;
     }
     // Here the server held the downloaded lines, or no file at all.
@@ -165,13 +165,13 @@ void TComSteps::sendThroughPcServer()
         appendLine(merged, line);
     if (!writeBytes(work, merged)) {
         Status = VARROW_RECEIVE_FILE_MISSING;
-        QFile::remove(work);
+        common::RemoveWorkFile(work);
         return;
     }
     ClearStatus();
     Finished = false;
     PcFtpFilePut(work, name, PcHost, PcUserName, PcPassword);
-    QFile::remove(work);
+    common::RemoveWorkFile(work);
     // An upload that never logged in left the server's file as it was: nothing to put
     // back, and the result is the login's.
     if (Status != 0 && PcPutReached)
@@ -188,14 +188,14 @@ void TComSteps::restorePcServerQueue(const QString &name, const std::string *que
     if (queue) {
         local = makeTempFile();
         if (!local.isEmpty() && !writeBytes(local, *queue)) {
-            QFile::remove(local);
+            common::RemoveWorkFile(local);
             local.clear();
         }
     }
     const bool restored
         = (!queue || !local.isEmpty()) && PcFtpRestore(local, name, PcHost, PcUserName, PcPassword);
     if (!local.isEmpty())
-        QFile::remove(local);
+        common::RemoveWorkFile(local);
     if (restored)
         return;
     if (queue) {
@@ -246,7 +246,7 @@ void TComSteps::ReportReceiveKelvFtp()
             Status = VARROW_RECEIVE_FILE_MISSING;
     }
     // A failed fetch leaves the data file as it was (an older report of the same name).
-    QFile::remove(local);
+    common::RemoveWorkFile(local);
 }
 
 // ---- date and time ----
@@ -266,7 +266,7 @@ void TComSteps::DateSetKelvFtp()
             SendDataFileKelvFtp();
         else
             Status = VARROW_RECEIVE_FILE_MISSING;
-        QFile::remove(DataPath);
+        common::RemoveWorkFile(DataPath);
     }
     DataPath = target;
 }
@@ -306,11 +306,11 @@ void TComSteps::CtBmpSend()
                 if (Status != 0) {
                     PcFtpRestore(hadOld ? old : QString(), name, PcHost, PcUserName, PcPassword);
                     if (!old.isEmpty())
-                        QFile::remove(old);
+                        common::RemoveWorkFile(old);
                     break;
                 }
                 if (!old.isEmpty())
-                    QFile::remove(old);
+                    common::RemoveWorkFile(old);
                 sent << name;
                 AdvanceGauge(1);
             }

@@ -394,7 +394,7 @@ int ReportLink::LinkReportFile(const std::string &reportFile)
             result = 200;
     }
     if (!tempFile.empty())
-        QFile::remove(qpath(tempFile));
+        common::RemoveWorkFile(qpath(tempFile));
     maps_.Free();
     return result;
 }

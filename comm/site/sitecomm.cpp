@@ -109,8 +109,8 @@ int32_t runSiteJobFile(const QString &siteFile, const QString &jobFile, intptr_t
         {
             // The backup first: once the copy goes, its name (and the backup's
             // with it) may be another run's.
-            QFile::remove(site::backupFileName(work));
-            QFile::remove(work);
+            common::RemoveWorkFile(site::backupFileName(work));
+            common::RemoveWorkFile(work);
         }
     } remove{work};
     QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -2,6 +2,7 @@
 // temporary settings file, the modem setup of the register's modem, and the status
 // check of a network's registers on a temporary copy of the edited configuration.
 #include "comm/comset.h"
+#include "common/filelayer.h"
 #include "comm/dialogkit.h"
 #include "comm/hooks.h"
 #include "comm/services.h"
@@ -40,7 +41,7 @@ struct Removed {
     ~Removed()
     {
         for (const QString &file : files)
-            QFile::remove(file);
+            common::RemoveWorkFile(file);
     }
 };
 

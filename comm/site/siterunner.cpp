@@ -76,7 +76,7 @@ bool moveFile(const QString &from, const QString &to)
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
     if (error)
         return false;
-    QFile::remove(from);
+    common::RemoveWorkFile(from);
     return true;
 }
 
@@ -95,7 +95,7 @@ void keepReceived(const QString &temp, const QString &file, int result, bool und
         if (common::ReadFileBytes(temp, bytes))
             kept = common::KeepAsNewFile(file, bytes, QStringLiteral("received"));
         if (!kept.isEmpty())
-            QFile::remove(temp);
+            common::RemoveWorkFile(temp);
         else
             kept = temp;
     }
@@ -130,7 +130,7 @@ TComIfSite::~TComIfSite()
     // A part that ran deleted its file and left the list; what is left belongs to a group
     // that did not run (a network that could not be reached, a walk that was aborted).
     for (const QString &file : generatedFiles_)
-        QFile::remove(file);
+        common::RemoveWorkFile(file);
 }
 
 void TComIfSite::FormCreate()
@@ -239,10 +239,10 @@ void TComIfSite::expandGroup(SiteNode &ecr, const SiteNode &net, int line, char 
                 jobs.insert(line + group.Sub, FormatComJobLine(part));
                 generatedFiles_ << pathOf(part.FileName);
             } else {
-                QFile::remove(files[n]);
+                common::RemoveWorkFile(files[n]);
             }
         }
-        QFile::remove(settings);
+        common::RemoveWorkFile(settings);
     }
     if (r != 0) {
         if (group.Status != 0)
@@ -381,7 +381,7 @@ void TComIfSite::ComJob()
 
     if (portOpen)
         PortClose();
-    QFile::remove(SettingsPath);
+    common::RemoveWorkFile(SettingsPath);
     Status = result;
 }
 
@@ -427,7 +427,7 @@ int TComIfSite::runRegister(SiteNode &node, const TNetData &net, int32_t siteID,
                     // The name is free from now on: another program may make a file of
                     // that name, which the run's end must leave alone.
                     const QString ran = pathOf(part.FileName);
-                    QFile::remove(ran);
+                    common::RemoveWorkFile(ran);
                     generatedFiles_.removeAll(ran);
                     if (job.Status < 1)
                         job.Status = Status;
@@ -523,12 +523,12 @@ void TComIfSite::reportJob(const TComJob &job, int32_t siteID, int32_t netID, in
         // the work file's, which is its owner's alone.
         QFile::setPermissions(temp, QFile::permissions(DataPath));
         if (!moveFile(temp, DataPath))
-            QFile::remove(temp);
+            common::RemoveWorkFile(temp);
     }
     if (job.Append != 0) {
         if (Status == 0)
             common::AppendTextFile(target, DataPath);
-        QFile::remove(DataPath);
+        common::RemoveWorkFile(DataPath);
     }
 }
 
@@ -555,7 +555,7 @@ void TComIfSite::CheckJobDataAfter()
                     r = Site_ReportLinkSgp(nativeOf(temp).constData(), job.FileName.constData(),
                                            nativeOf(namedSiteFile()).constData(), HostWnd);
                     if (r == 0)
-                        QFile::remove(temp);
+                        common::RemoveWorkFile(temp);
                     else
                         keepReceived(temp, file, r, true);
                 }
@@ -575,10 +575,10 @@ void TComIfSite::CheckJobDataAfter()
                     r = ecr_Convert_Hex_Preset(net.net->Model, nativeOf(temp).constData(), job.FileName.constData(),
                                                nativeOf(settings).constData(), HostWnd);
                     if (r == 0)
-                        QFile::remove(temp);
+                        common::RemoveWorkFile(temp);
                     else
                         keepReceived(temp, file, r, false);
-                    QFile::remove(settings);
+                    common::RemoveWorkFile(settings);
                 }
                 if (r != 0 && job.Status == 0)
                     failed = r;

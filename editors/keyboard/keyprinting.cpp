@@ -2,6 +2,7 @@
 // print run with its progress dialog, copies on one page and the abort.
 // The key core comes first: its symbol lines have a member Qt's keywords hide.
 #include "editors/keyboard/core/keyboardjob.h"
+#include "common/filelayer.h"
 
 #include "editors/keyboard/keyform.h"
 
@@ -123,7 +124,7 @@ bool TEditKeyForm::MakePrintData(QPrinter &printer, int copies)
         PrintWait()(200);
         painter.end();
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            QFile::remove(printer.outputFileName());
+            common::RemoveWorkFile(printer.outputFileName());
         PrintWait()(200);
     } else {
         painter.end();

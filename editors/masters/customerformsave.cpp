@@ -416,9 +416,9 @@ void TEditCustomerFileForm::type1Save()
         ~Cleanup()
         {
             if (!a.isEmpty())
-                QFile::remove(a);
+                common::RemoveWorkFile(a);
             if (!b.isEmpty())
-                QFile::remove(b);
+                common::RemoveWorkFile(b);
         }
     } cleanup{mod, send};
     if (mod.isEmpty() || send.isEmpty())

@@ -557,7 +557,7 @@ void TEditLookUpForm::removeTableLines()
         && !common::ReplaceFileAtomic(sed, sedText, common::kModeShared | common::kRebuilt, &error))
         throw std::runtime_error(error.toLocal8Bit().toStdString());
     if (hasSed && sedLines.empty())
-        QFile::remove(sed);
+        common::RemoveWorkFile(sed);
     std::vector<std::string_view> views(edfLines.begin(), edfLines.end());
     try {
         orvik::WriteEdfFile(bytesPath(edf), views, orvik::jobState().ModelCode);

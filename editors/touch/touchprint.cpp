@@ -1,6 +1,7 @@
 // Printing the touch layout: one page with every key drawn as on the canvas,
 // at the largest scale that fits, with the print-progress dialog.
 #include "editors/touch/touchform.h"
+#include "common/filelayer.h"
 
 #include "common/ui/dialogservice.h"
 #include "common/wait.h"
@@ -61,7 +62,7 @@ void TEditTouchTovelForm::MakePrintData(QPrinter &printer, int copies)
         PrintWait()(200);
         painter.end();
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            QFile::remove(printer.outputFileName());
+            common::RemoveWorkFile(printer.outputFileName());
         PrintWait()(200);
     } else {
         painter.end();

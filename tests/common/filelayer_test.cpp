@@ -480,6 +480,36 @@ TEST(TempFiles, FirstFreeNumbersInTheProgramFolder)
     EXPECT_EQ(MakeTempFile(folder.file(QStringLiteral("missing-folder"))), QString());
 }
 
+// A temporary file is removed while it is this program's; removed once, its name
+// may be another program's file a moment later, and a second removal leaves that
+// alone. Any other file goes as named.
+TEST(TempFiles, AFreedNameIsNotRemovedAgain)
+{
+    TempProgramFolder folder;
+    const QString mine = MakeTempFile();
+    ASSERT_EQ(mine, folder.file(QStringLiteral("~zelm1.tmp")));
+    EXPECT_TRUE(RemoveWorkFile(mine));
+    EXPECT_FALSE(QFile::exists(mine));
+    folder.write(QStringLiteral("~zelm1.tmp"), "another program's");
+    EXPECT_FALSE(RemoveWorkFile(mine));
+    EXPECT_TRUE(QFile::exists(mine)) << "the other program's file of the freed name";
+
+    // Its own file of that name, made anew, is this program's again.
+    QFile::remove(mine);
+    EXPECT_EQ(MakeTempFile(), mine);
+    EXPECT_TRUE(RemoveWorkFile(mine));
+    EXPECT_FALSE(QFile::exists(mine));
+
+    // A name this program never made of that form is not its to remove; a file of
+    // any other name is.
+    folder.write(QStringLiteral("~zelm7.tmp"), "");
+    folder.write(QStringLiteral("job.mod"), "");
+    EXPECT_FALSE(RemoveWorkFile(folder.file(QStringLiteral("~zelm7.tmp"))));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("~zelm7.tmp"))));
+    EXPECT_TRUE(RemoveWorkFile(folder.file(QStringLiteral("job.mod"))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("job.mod"))));
+}
+
 TEST(TempFiles, AProgramFolderTheUserMayNotWriteLeavesThemToTheUsersRuntimeFolder)
 {
     testing_support::ReadOnlyInstall install{QStringList()};

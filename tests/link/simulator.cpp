@@ -8,6 +8,8 @@
 
 #include <signal.h>
 
+#include <cstdio>
+
 namespace linktest {
 
 SimRegister::SimRegister(const QStringList &args)
@@ -32,8 +34,18 @@ SimRegister::SimRegister(const QStringList &args)
 
 SimRegister::~SimRegister()
 {
-    if (process_.state() == QProcess::NotRunning)
+    if (process_.state() == QProcess::NotRunning) {
+        // Ended before its test let it go: its line may since be another
+        // process's, so what was sent after went astray. Say so where the
+        // test's output shows it.
+        if (!pty_.isEmpty()) {
+            const QStringList lines = log();
+            std::fprintf(stderr, "simreg on %s ended by itself (%s %d); its last log line: %s\n", qPrintable(pty_),
+                         process_.exitStatus() == QProcess::CrashExit ? "signal" : "exit code", process_.exitCode(),
+                         lines.isEmpty() ? "none" : qPrintable(lines.last()));
+        }
         return;
+    }
     process_.closeWriteChannel();
     if (!process_.waitForFinished(2000)) {
         process_.terminate();

@@ -1,6 +1,7 @@
 // The job form with recorded stand-ins for the conversion and the transfers.
 #include "comm/jobform.h"
 #include "comm/varrow.h"
+#include "common/filelayer.h"
 #include "common/ui/errorbox.h"
 #include "dialogdriver.h"
 
@@ -212,6 +213,27 @@ TEST_F(JobFormTest, PresetReceiveFailureLeavesTheEdfAlone)
     EXPECT_FALSE(convertRan);
     EXPECT_EQ(vt::fileBytes(path("out.edf")), QByteArray("old\r\n"));
     EXPECT_FALSE(tempFilesLeft());
+}
+
+// A receive that fails removes its data file itself; by then its name is free,
+// and another program working in the same folder (an orvik, a register run) may
+// have made its own work file of that name. The receive's end leaves that file
+// alone: removed a second time, the other program would send whatever next
+// stands under the name, or nothing.
+TEST_F(JobFormTest, AFailedReceiveLeavesAnotherProgramsFileOfTheFreedNameAlone)
+{
+    varrow::TForm1::Steps s = steps(0, {});
+    QString taken;
+    s.command = [&](int32_t, int32_t, char, int32_t, const QString &file, const QString &, intptr_t) {
+        common::RemoveWorkFile(file);   // as the receive does when it fails
+        vt::writeBytes(file, "ANOTHER PROGRAM'S DATA\r\n");
+        taken = file;
+        return 3;
+    };
+    EXPECT_EQ(varrow::receivePreset(1, 150, 9999, path("out.edf"), path("job.pnt"), 0, false, s), 3);
+    ASSERT_FALSE(taken.isEmpty());
+    EXPECT_EQ(vt::fileBytes(taken), QByteArray("ANOTHER PROGRAM'S DATA\r\n"));
+    QFile::remove(taken);
 }
 
 TEST_F(JobFormTest, RawPresetReceiveGoesStraightToTheOutput)

@@ -183,10 +183,10 @@ bool SlotPictures::Restore(std::string &error)
         const std::string slot = folder_ + name, copy = TempFolder() + name;
         bool ok = true;
         if (hadFile_[name]) {
-            ok = copyOver(copy, slot, error) && QFile::remove(qp(copy));
+            ok = copyOver(copy, slot, error) && common::RemoveWorkFile(qp(copy));
             if (!ok && error.empty())
                 error = "Cannot remove " + copy;
-        } else if (QFileInfo::exists(qp(slot)) && !QFile::remove(qp(slot))) {
+        } else if (QFileInfo::exists(qp(slot)) && !common::RemoveWorkFile(qp(slot))) {
             error = "Cannot remove " + slot;
             ok = false;
         }

@@ -517,7 +517,7 @@ void TouchEditorState::SaveBtnFile(const std::string &fileName)
         writeLines(bak, previous);
     writeLines(fileName, out);
     if (TwoLayoutModel && !previous.empty())
-        QFile::remove(qpath(bak));
+        common::RemoveWorkFile(qpath(bak));
 
     // The REG screen and its second page share their PLU and look-up key buttons.
     if (ScreenType == Reg || ScreenType == Reg2) {

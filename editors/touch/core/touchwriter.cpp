@@ -656,7 +656,7 @@ void TouchEditorState::WriteModData()
             const QString qfile = QFile::decodeName(QByteArray::fromStdString(file));
             const QString qbackup = QFile::decodeName(QByteArray::fromStdString(backup));
             if (QFile::exists(qfile)) {
-                QFile::remove(qbackup);
+                common::RemoveWorkFile(qbackup);
                 QFile::copy(qfile, qbackup);
             }
             QStringList paths{qfile};
@@ -689,7 +689,7 @@ void TouchEditorState::WriteModData()
             if (k.existed)
                 common::ReplaceFileAtomic(k.path, k.bytes, common::kModeShared, nullptr);
             else
-                QFile::remove(k.path);
+                common::RemoveWorkFile(k.path);
         }
         throw;
     }

@@ -443,16 +443,21 @@ int main(int argc, char **argv)
 
     Bytes buf;
     auto lastData = std::chrono::steady_clock::now();
+    std::string why = "signal";
     while (!stopRequested) {
         pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         const int n = poll(fds, 2, 20);
-        if (n < 0 && errno != EINTR)
+        if (n < 0 && errno != EINTR) {
+            why = std::string("poll: ") + std::strerror(errno);
             break;
+        }
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             char tmp[64];
             const ssize_t r = ::read(STDIN_FILENO, tmp, sizeof tmp);
-            if (r <= 0)
+            if (r <= 0) {
+                why = r == 0 ? "input closed" : std::string("input: ") + std::strerror(errno);
                 break;  // the test ended
+            }
         }
         bool quiet = true;
         if (fds[0].revents & POLLIN) {
@@ -482,7 +487,7 @@ int main(int argc, char **argv)
                 break;
         }
     }
-    logLine("EV", "stop");
+    logLine("EV", "stop " + why);
     if (logFile)
         std::fclose(logFile);
     close(slave);
