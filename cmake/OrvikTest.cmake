@@ -8,11 +8,14 @@ include(GoogleTest)
 set(ORVIK_TEST_USES_A_CORE RESOURCE_GROUPS cores:1)
 set(ORVIK_TEST_WAITS RESOURCE_GROUPS waits:1)
 
-# orvik_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [FIXTURES dir] [LABELS l] [RESOURCE_LOCK r] [WAITING])
+# orvik_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [FIXTURES dir] [LABELS l] [RESOURCE_LOCK r] [WAITING]
+#                [WAITING_CASES filter])
 # One GoogleTest executable; its cases are discovered when CTest runs, under the
-# offscreen platform, with the fixture folder passed as ORVIK_TEST_DATA.
+# offscreen platform, with the fixture folder passed as ORVIK_TEST_DATA. WAITING:
+# every case waits; WAITING_CASES: the cases the GoogleTest filter names wait, the
+# others keep a core busy.
 function(orvik_add_test)
-  cmake_parse_arguments(T "WAITING" "NAME;FIXTURES;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WAITING" "NAME;FIXTURES;TIMEOUT;RESOURCE_LOCK;WAITING_CASES" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES} $<TARGET_OBJECTS:orvik_private_tmp>)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Qt6::Core)
@@ -52,22 +55,37 @@ function(orvik_add_test)
     endif()
   endforeach()
   orvik_pch(${T_NAME} ${T_KIND} TEST ${T_QTEST})
-  if(T_WAITING)
-    set(T_PROPERTIES ${ORVIK_TEST_WAITS})
-  else()
-    set(T_PROPERTIES ${ORVIK_TEST_USES_A_CORE})
-  endif()
-  list(APPEND T_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
+  set(T_COMMON ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
   if(T_RESOURCE_LOCK)
-    list(APPEND T_PROPERTIES RESOURCE_LOCK ${T_RESOURCE_LOCK})
+    list(APPEND T_COMMON RESOURCE_LOCK ${T_RESOURCE_LOCK})
   elseif(T_LABELS)
-    list(APPEND T_PROPERTIES LABELS "${T_LABELS}")
+    list(APPEND T_COMMON LABELS "${T_LABELS}")
   endif()
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${T_PROPERTIES})
+  if(T_WAITING)
+    set(T_BUSY ${ORVIK_TEST_WAITS})
+  else()
+    set(T_BUSY ${ORVIK_TEST_USES_A_CORE})
+  endif()
+  if(T_WAITING_CASES)
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "-${T_WAITING_CASES}"
+      PROPERTIES ${T_BUSY} ${T_COMMON})
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${T_WAITING_CASES}"
+      PROPERTIES ${ORVIK_TEST_WAITS} ${T_COMMON})
+  else()
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${T_BUSY} ${T_COMMON})
+  endif()
 endfunction()
 
 # orvik_add_bench(NAME name SOURCES ... LIBS ...): a Google Benchmark program, never
