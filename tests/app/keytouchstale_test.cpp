@@ -165,15 +165,17 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
 // How a window holding an unsaved edit is shown anew, each after another
 // program rewrote key A's record: another window's Close > Yes (the edit
 // stays unsaved); a change of the ECR character map (unsaved too); another
-// window's Ctrl+S and File > Save, each with Yes to "changed on disk" (every
-// window's edits saved).
-enum class Anew { CloseYes, MapChange, CtrlS, SaveYes };
+// window's Send with Yes to "changed on disk" (that window's edit saved and
+// sent, this one's unsaved and not sent); another window's Ctrl+S and File >
+// Save, each with Yes to "changed on disk" (every window's edits saved).
+enum class Anew { CloseYes, MapChange, Send, CtrlS, SaveYes };
 
 const char *anewName(Anew how)
 {
     switch (how) {
     case Anew::CloseYes: return "CloseYes";
     case Anew::MapChange: return "MapChange";
+    case Anew::Send: return "Send";
     case Anew::CtrlS: return "CtrlS";
     case Anew::SaveYes: return "SaveYes";
     }
@@ -214,6 +216,28 @@ protected:
             settle();
             return retyped;
         }
+        case Anew::Send: {
+            job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+            controls::TEcrNameEdit *name = clerk ? renameFirstClerk(clerk, QStringLiteral("CLK")) : nullptr;
+            auto *send = clerk ? clerk->findChild<QAbstractButton *>(QStringLiteral("SendBtn")) : nullptr;
+            if (!name || !send)
+                return false;
+            QTest::keyClick(name, Qt::Key_Tab);
+            // What the register gets: the lines handed to the send.
+            sent_.clear();
+            job::CommCalls calls = f.jobs()->commCalls();
+            calls.putPreset = [this](int, int, const QString &file, const QString &, QWidget *) {
+                std::string bytes;
+                common::ReadFileBytes(file, bytes);
+                sent_ += bytes;
+                return 0;
+            };
+            f.jobs()->setCommCalls(calls);
+            BoxAnswersThenClose yes({QMessageBox::Yes});
+            QTest::mouseClick(send, Qt::LeftButton);
+            settle();
+            return yes.done() && sent_.find("CLK") != std::string::npos;
+        }
         case Anew::CtrlS: {
             job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
             controls::TEcrNameEdit *name = clerk ? renameFirstClerk(clerk, QStringLiteral("CLK")) : nullptr;
@@ -237,6 +261,8 @@ protected:
         }
         return false;
     }
+
+    std::string sent_;   // what another window's Send handed to the register
 };
 
 // Each keyboard and touch window of the samples holding an unsaved edit of
@@ -279,6 +305,10 @@ TEST_P(KeyTouchShownAnew, HoldingAnEditKeepsItOnItsKey)
             fail("key A shows " + d.shown(a) + ", the job holds " + shownA);
         if (d.shown(b) != shownB)
             fail("key B shows " + d.shown(b) + ", the user made " + shownB);
+        if (how == Anew::Send)
+            for (const auto &[k, v] : editB)
+                if (!v.empty() && sent_.find(lineOf(k, v)) != std::string::npos)
+                    fail("another window's Send carried B's unsaved " + k);
         const Lines before = jobLines();
         for (const auto &[k, v] : editA)
             if (!before.count(k) || before.at(k) != v)
@@ -315,7 +345,7 @@ TEST_P(KeyTouchShownAnew, HoldingAnEditKeepsItOnItsKey)
 INSTANTIATE_TEST_SUITE_P(Samples, KeyTouchShownAnew,
                          ::testing::Combine(::testing::Values("ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF",
                                                               "ORVK220.EDF"),
-                                            ::testing::Values(Anew::CloseYes, Anew::MapChange, Anew::CtrlS, Anew::SaveYes)),
+                                            ::testing::Values(Anew::CloseYes, Anew::MapChange, Anew::Send, Anew::CtrlS, Anew::SaveYes)),
                          [](const ::testing::TestParamInfo<std::tuple<const char *, Anew>> &i) {
                              const std::string sample = std::get<0>(i.param);
                              return sample.substr(0, sample.find('.')) + "_" + anewName(std::get<1>(i.param));
