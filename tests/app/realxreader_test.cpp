@@ -12,6 +12,7 @@
 #include "controls/stringgridex.h"
 #include "controls/gridbase.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <functional>
 
 namespace apptest {
@@ -118,7 +120,17 @@ protected:
     // a user opens a job; back once the main window shows the job. (The
     // dialog runs its own loop inside the key's handling: it is answered from
     // a timer, once it has the keyboard.)
-    static bool openByTypedPath(orvik::TMainForm *f, const QString &path)
+    // A file dialog's completion list (a window of its own) on the screen.
+    static bool completionListShown()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<QAbstractItemView *>(top) && top->isVisible() && top->windowType() == Qt::Popup)
+                return true;
+        return false;
+    }
+    // listed: whether the name box's completion list was up as Return was typed;
+    // its list must be gone with the dialog.
+    static bool openByTypedPath(orvik::TMainForm *f, const QString &path, bool *listed = nullptr)
     {
         const QString title = f->windowTitle();
         common::ui::DialogService::setScripted(false);
@@ -131,8 +143,10 @@ protected:
             if (answered || !name || !dialog->isActiveWindow() || QApplication::focusWidget() != name)
                 return;
             answered = true;
-            typed = RealX::type(path) && waitFor([&] { return name->text() == path; }) &&
-                    RealX::keys({QStringLiteral("Return")});
+            typed = RealX::type(path) && waitFor([&] { return name->text() == path; });
+            if (listed)
+                *listed = completionListShown();
+            typed = typed && RealX::keys({QStringLiteral("Return")});
             if (!typed)
                 dialog->reject();
         });
@@ -142,6 +156,7 @@ protected:
         answer.stop();
         const bool opened = typed && waitFor([&] { return f->windowTitle() != title; }, 10000);
         common::ui::DialogService::setScripted(true);
+        EXPECT_FALSE(completionListShown()) << "the file dialog's completion list stayed on the screen";
         return opened;
     }
     // A copy of the open sample's file alone (no window list beside it).
@@ -305,7 +320,9 @@ TEST_F(RealXReader, AfterATypedOpenOrARecentFilesDigitTheFrameIsActiveAndOneDown
         SCOPED_TRACE("File Open typed, from a sample");
         const QString kind = clerkGridHasTheKeyboard(f);
         ASSERT_FALSE(kind.isEmpty());
-        ASSERT_TRUE(openByTypedPath(f, first));
+        bool listed = false;
+        ASSERT_TRUE(openByTypedPath(f, first, &listed));
+        std::printf("the completion list was %s as Return was typed\n", listed ? "up" : "not up");
         oneDownMovesTheJobsControl(f, reader, kind);
     }
     {
