@@ -11,6 +11,7 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/touch/btnimageform.h"
 #include "editors/touch/gbuttonform.h"
+#include "editors/touch/gbuttonpaint.h"
 #include "editors/touch/core/touchcanvas.h"
 #include "common/codepage.h"
 #include "controls/strcolgrid.h"
@@ -29,6 +30,16 @@
 
 namespace apptest {
 namespace {
+
+// A point of the colour grid's swatch (0..15).
+inline QPoint colourCell(const editors::TColorGrid16 *grid, int index)
+{
+    for (int y = 1; y < grid->height(); y += 2)
+        for (int x = 1; x < grid->width(); x += 2)
+            if (grid->IndexAt(QPoint(x, y)) == index)
+                return {x, y};
+    return {};
+}
 
 // The touch fixture's input helpers.
 struct TouchInput : TouchSave {
@@ -75,9 +86,14 @@ std::string lineOf(const std::string &key, const std::string &data)
 // another field (a colour, where the key has one) and what it shows of a key.
 struct Driver {
     std::vector<Cell> keys;
+    std::vector<Cell> vacant;              // cells a key may be put on
+    std::function<void(Cell, int)> place;  // the key of the kind list's row put on the cell
     std::function<void(Cell, const QString &)> edit;
     std::function<bool(Cell)> editOther;   // false where the key has no other field
     std::function<std::string(Cell)> shown;
+    // The register has no such keyboard or touch screen: the window shows no
+    // key at all.
+    bool showsNoKey = false;
 };
 
 class KeyTouchStale : public ListNet {
@@ -99,14 +115,21 @@ protected:
         Driver d;
         const keyboard::KeyboardJob &kb = w->Job();
         const auto positions = kb.family().setup(kb.kind(), kb.KeyboardType).positions;
-        if (!positions || !w->EditKeyImageForm())
+        if (!positions) {
+            d.showsNoKey = true;
+            return d;
+        }
+        if (!w->EditKeyImageForm())
             return d;
         const keyboard::KeyPositionTable &table = keyboard::PositionTable(*positions);
-        for (int n = 1; n <= keyboard::kPositionEntries && d.keys.size() < 6; ++n) {
+        // Keys whose record the job holds; a job without the keyboard's
+        // records (a touch register's sample) gives its keys as cells to put
+        // keys on.
+        for (int n = 1; n <= keyboard::kPositionEntries && d.keys.size() + d.vacant.size() < 6; ++n) {
             const keyboard::KeyPosition p = keyboard::RecordPosition(table, n);
             const keyboard::TKeyCell *c = kb.Sheet.cell(p.col, p.row);
-            if (c && c->Shape != keyboard::ksOutside && c->Shape != keyboard::ksNoKey && kb.Records.KeyRecList.has(size_t(n - 1)))
-                d.keys.emplace_back(p.col, p.row);
+            if (c && c->Shape != keyboard::ksOutside && c->Shape != keyboard::ksNoKey)
+                (kb.Records.KeyRecList.has(size_t(n - 1)) ? d.keys : d.vacant).emplace_back(p.col, p.row);
         }
         d.edit = [w](Cell c, const QString &) {
             const int cs = w->View().scale.cellSize;
@@ -118,6 +141,7 @@ protected:
             QTest::keyClick(grid, Qt::Key_Down);
             QApplication::processEvents();
         };
+        d.place = [edit = d.edit](Cell c, int) { edit(c, QString()); };
         d.editOther = [](Cell) { return false; };
         d.shown = [w](Cell c) { return std::to_string(w->Job().Sheet.at(c.first, c.second).KeyCode); };
         return d;
@@ -128,6 +152,10 @@ protected:
         Driver d;
         touch::TouchEditorState &st = w->State();
         auto *cap = w->findChild<controls::TEcrNameEdit *>(QStringLiteral("BtnCapEdit"));
+        if (!st.HasGrid()) {
+            d.showsNoKey = true;
+            return d;
+        }
         if (!cap || !w->EditKeyImageForm())
             return d;
         // Keys of their own (a key code on one cell only) first, then the
@@ -145,6 +173,16 @@ protected:
                         && !st.InRange(key, st.HardPluBase, st.HardPluCount))
                         d.keys.emplace_back(c, r);
                 }
+        for (int r = 1; r <= st.Rows && d.vacant.size() < 6; ++r)
+            for (int c = 1; c <= st.Cols && d.vacant.size() < 6; ++c)
+                if (touch::IsKeySize(st.Cell(c, r).SizeCode) && !st.KeyDataOfCell(c, r))
+                    d.vacant.emplace_back(c, r);
+        d.place = [w](Cell c, int row) {
+            TouchInput::clickCell(w, c.first, c.second);
+            auto *names = w->findChild<controls::TStringGridEx *>(QStringLiteral("KeyNameGrid"));
+            if (names && names->isVisible() && names->RowCount() > row)
+                clickGridCell(names, 0, row);
+        };
         auto *table = w->findChild<QLineEdit *>(QStringLiteral("TableNumEdt"));
         d.edit = [w, cap, table](Cell c, const QString &text) {
             TouchInput::clickCell(w, c.first, c.second);
@@ -156,6 +194,21 @@ protected:
                 table->selectAll();
                 QTest::keyClicks(table, QString(text).remove(QRegularExpression(QStringLiteral("[^0-9]"))));
                 QTest::keyClick(table, Qt::Key_Tab);
+            } else {
+                // A key of colours alone: a background other than its own,
+                // the colour in the grid by the text.
+                auto *grid = w->findChild<editors::TColorGrid16 *>(QStringLiteral("ColorGrid"));
+                auto *back = w->findChild<QWidget *>(QStringLiteral("BackClrBtn"));
+                const Qt::MouseButton button = back && back->isEnabled() ? Qt::RightButton : Qt::LeftButton;
+                const auto colours = [w, c] {
+                    const touch::TBtnData *b = w->State().KeyDataOfCell(c.first, c.second);
+                    return b ? std::pair(b->BackColor, b->FontColor) : std::pair(touch::ColorRef(), touch::ColorRef());
+                };
+                const auto was = colours();
+                for (int i = 0; grid && grid->isVisible() && grid->isEnabled() && i < 16 && colours() == was; ++i) {
+                    QTest::mouseClick(grid, button, {}, colourCell(grid, (int(qHash(text)) + i) % 16));
+                    QApplication::processEvents();
+                }
             }
             QApplication::processEvents();
         };
@@ -171,7 +224,11 @@ protected:
         };
         d.shown = [w](Cell c) {
             const touch::TBtnData *b = w->State().KeyDataOfCell(c.first, c.second);
-            return b ? b->Caption : std::string("none");
+            // The colours as the register codes them.
+            const touch::TouchEditorState &st = w->State();
+            return b ? b->Caption + " in " + st.ColourHex(st.KeyRecord, 'B', b->FontColor) + " on "
+                    + st.ColourHex(st.KeyRecord, 'O', b->BackColor)
+                     : std::string("none");
         };
         return d;
     }
@@ -244,20 +301,69 @@ protected:
         return kinds;
     }
 
+    // The job the walk starts from: the sample, or the sample as the user's
+    // first save left it (seed below).
+    std::string base_;
+    orvik::TMainForm &startJob(const char *sample, const std::map<QString, std::string> &beside = {},
+                               QStringList *boxesSeen = nullptr)
+    {
+        std::function<void(std::string &)> edit;
+        if (!base_.empty())
+            edit = [this](std::string &bytes) { bytes = base_; };
+        return freshJob(sample, edit, beside, boxesSeen);
+    }
+
+    // Where the sample leaves the window nothing to walk (fewer than two keys
+    // on its screen, or a first save that also writes what the window makes
+    // up for the job, as the look-up screens it lacks), the user first puts
+    // keys on the screen or edits a third key, and saves: the walk starts
+    // from that job. False where the window gives no way to.
+    bool seed(const char *sample, int entry)
+    {
+        orvik::TMainForm &f = freshJob(sample);
+        Driver d = driverOf(reopen(f, entry));
+        if (d.keys.size() >= 3) {
+            d.edit(d.keys[2], QStringLiteral("SEED3"));
+        } else if (d.place && d.keys.size() + d.vacant.size() >= 2) {
+            for (size_t i = 0; d.keys.size() + i < 2; ++i)
+                d.place(d.vacant[i], int(i) + 1);
+        } else {
+            return false;
+        }
+        const std::string before = readFile(QStringLiteral("S.EDF"));
+        save(f);
+        base_ = readFile(QStringLiteral("S.EDF"));
+        return base_ != before;
+    }
+
     // Two keys A and B of the entry's window, each edited (textA, textB) and
-    // saved in a fresh copy: the job as it was, the lines each edit changed
-    // and what the window showed of the key edited. why says what keeps the
-    // walk from driving the window (empty where it can).
+    // saved in a fresh copy of the job the walk starts from: the job as it
+    // was, the lines each edit changed and what the window showed of the key
+    // edited. why says what keeps the walk from driving the window (empty
+    // where it can).
     struct References {
         Cell a, b;
         Lines job, editA, editB;
         std::string shownA, shownB, why;
     };
+    static constexpr const char *kShowsNoKey = "the register has no such keyboard or screen: the window shows no key";
     References references(const char *sample, int entry, const QString &textA, const QString &textB)
     {
+        base_.clear();
+        References r = referencesFrom(sample, entry, textA, textB);
+        if (!r.why.empty() && r.why != kShowsNoKey && seed(sample, entry))
+            r = referencesFrom(sample, entry, textA, textB);
+        return r;
+    }
+    References referencesFrom(const char *sample, int entry, const QString &textA, const QString &textB)
+    {
         References r;
-        orvik::TMainForm *f = &freshJob(sample);
+        orvik::TMainForm *f = &startJob(sample);
         Driver d = driverOf(reopen(*f, entry));
+        if (d.showsNoKey) {
+            r.why = kShowsNoKey;
+            return r;
+        }
         if (d.keys.size() < 2) {
             r.why = "no two keys to edit";
             return r;
@@ -269,7 +375,7 @@ protected:
         r.shownA = d.shown(r.a);
         save(*f);
         r.editA = differ(r.job, jobLines());
-        f = &freshJob(sample);
+        f = &startJob(sample);
         d = driverOf(reopen(*f, entry));
         d.edit(r.b, textB);
         r.shownB = d.shown(r.b);

@@ -49,7 +49,7 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
 
             // (a) B waits at the open; A edited, saved; another field of B, saved.
             QStringList boxes;
-            f = &freshJob(sample, {}, {{QStringLiteral("mod"), pendingText(editB)}}, &boxes);
+            f = &startJob(sample, {{QStringLiteral("mod"), pendingText(editB)}}, &boxes);
             w = reopen(*f, entry);
             d = driverOf(w);
             d.edit(a, QStringLiteral("AAA1"));
@@ -83,7 +83,7 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
             }
 
             // (b) B waits; A edited, another field of B edited, one save.
-            f = &freshJob(sample, {}, {{QStringLiteral("mod"), pendingText(editB)}}, &boxes);
+            f = &startJob(sample, {{QStringLiteral("mod"), pendingText(editB)}}, &boxes);
             w = reopen(*f, entry);
             d = driverOf(w);
             d.edit(a, QStringLiteral("AAA1"));
@@ -109,7 +109,7 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
                 const std::string step = then == Then::Nothing ? "(c) Yes"
                     : then == Then::Close                      ? "(c) No, Close, Yes"
                                                                : "(c) No, Save, Yes";
-                f = &freshJob(sample);
+                f = &startJob(sample);
                 w = reopen(*f, entry);
                 d = driverOf(w);
                 changeOutside(editB);
@@ -149,17 +149,10 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
             out += s + "\n";
         return out;
     }();
-    // The walk reaches the flat keyboard of every sample, and the REG screen
-    // of the touch registers.
-    const auto reached = [&](const char *what) {
-        return std::any_of(driven.begin(), driven.end(), [&](const std::string &k) { return k.find(what) != std::string::npos; });
-    };
-    if (std::string_view(sample) != "ORVK203.EDF" && std::string_view(sample) != "ORVK210.EDF") {
-        EXPECT_TRUE(reached("AEdit_FlatKey"));
-    }
-    if (std::string_view(sample) == "ORVK203.EDF" || std::string_view(sample) == "ORVK210.EDF") {
-        EXPECT_TRUE(reached("AEdit_TouchREG"));
-    }
+    // The walk drives every window that shows keys.
+    EXPECT_FALSE(driven.empty());
+    for (const std::string &u : undriven)
+        EXPECT_NE(u.find(kShowsNoKey), std::string::npos) << u;
 }
 
 // How a window holding an unsaved edit is shown anew, each after another
@@ -285,15 +278,18 @@ TEST_P(KeyTouchShownAnew, HoldingAnEditKeepsItOnItsKey)
         auto fail = [&](const std::string &what) { faults.push_back(kind + ": " + what); };
         // References: A edited and saved, B edited and saved, each in a fresh copy.
         const References ref = references(sample, entry, QStringLiteral("OUT1"), QStringLiteral("MINE2"));
-        if (!ref.why.empty())
+        if (!ref.why.empty()) {
+            if (ref.why != kShowsNoKey)
+                fail("not driven: " + ref.why);
             continue;
+        }
         const Cell a = ref.a, b = ref.b;
         const Lines &editA = ref.editA, &editB = ref.editB;
         const std::string &shownA = ref.shownA, &shownB = ref.shownB;
         driven.push_back(kind);
 
         // B edited, unsaved; A rewritten by another program; the job shown anew.
-        orvik::TMainForm *f = &freshJob(sample);
+        orvik::TMainForm *f = &startJob(sample);
         Driver d = driverOf(reopen(*f, entry));
         d.edit(b, QStringLiteral("MINE2"));
         changeOutside(editA);

@@ -668,13 +668,17 @@ std::unordered_map<std::string, std::string> TouchEditorState::jobLinesShown() c
 {
     std::unordered_map<std::string, std::string> out;
     const bool keys = keyLinesGiveButtons(ScreenType), pluCaptions = networkEdf().empty();
-    if (!keys && !pluCaptions)
+    const bool lookUpSlots = ScreenType == LookUp2;
+    if (!keys && !pluCaptions && !lookUpSlots)
         return out;
-    char head[8];
+    char head[8], posHead[8];
     std::snprintf(head, sizeof head, "%4.4d:", KeyRecord);
+    std::snprintf(posHead, sizeof posHead, "%4.4d:", PosRecord);
     try {
         for (std::string_view line : orvik::EdfLines(EdfFile))
-            if (line.size() > 5 && ((keys && line.rfind(head, 0) == 0) || (pluCaptions && line.rfind("9011:", 0) == 0)))
+            if (line.size() > 5
+                && (((keys || lookUpSlots) && line.rfind(head, 0) == 0) || (lookUpSlots && line.rfind(posHead, 0) == 0)
+                    || (pluCaptions && line.rfind("9011:", 0) == 0)))
                 out.emplace(std::string(line.substr(0, std::min(line.find(line[5] == 'R' ? '\t' : '/'), line.size()))),
                             std::string(line));
     } catch (const std::exception &) {
@@ -700,6 +704,15 @@ bool TouchEditorState::TakeChangedJobLines()
             changed = true;
             continue;
         }
+        if (ScreenType == LookUp2) {
+            // A look-up screen's slot as the job now holds it, over what the
+            // layout file kept of it; nothing of it waits to be written.
+            TakeRecordLine(line);
+            if (rec.FileCode == KeyRecord)
+                putAt(ScreenChangeMarks, rec.RecNo, "0", "0");
+            changed = true;
+            continue;
+        }
         // The key's colours and caption as the job holds them; its place
         // takes the job's key only where the record names another key.
         const int before = was == jobShown_.end() ? -1 : ReadSw4(TaggedField(orvik::ParsePresetLine(was->second).Data, 'C'));
@@ -712,6 +725,8 @@ bool TouchEditorState::TakeChangedJobLines()
             Cell(lc.col, lc.row).KeyNo = code <= 255 ? 0 : code;
     }
     jobShown_ = std::move(now);
+    if (changed && ScreenType == LookUp2)
+        LoadLkupScreen(CurLkupScreen);
     return changed;
 }
 

@@ -300,11 +300,12 @@ public:
     void TakeRecordLine(std::string_view line);
     orvik::NotedEdits Noted{kLargeMark, kNamePad}, NetworkNoted{kLargeMark, kNamePad};
     // The job file's key lines and PLU caption lines as the window read them
-    // (the screens whose key lines give their keys' buttons).
+    // (the screens whose key lines give their keys' buttons; on look-up
+    // screen 2 its slots' key and position lines).
     void KeepJobAsShown();
     // After the job was read again: each of those lines that changed in the
     // job since rules over the layout file (its button, and its key where the
-    // line names another one). True when any did.
+    // line names another one; a look-up screen's slot). True when any did.
     bool TakeChangedJobLines();
 
     // ---- layout files ----
