@@ -122,9 +122,8 @@ protected:
         if (!w->EditKeyImageForm())
             return d;
         const keyboard::KeyPositionTable &table = keyboard::PositionTable(*positions);
-        // Keys whose record the job holds; a job without the keyboard's
-        // records (a touch register's sample) gives its keys as cells to put
-        // keys on.
+        // Keys whose record the job holds; the keys of a job without the
+        // keyboard's records are cells to put keys on.
         for (int n = 1; n <= keyboard::kPositionEntries && d.keys.size() + d.vacant.size() < 6; ++n) {
             const keyboard::KeyPosition p = keyboard::RecordPosition(table, n);
             const keyboard::TKeyCell *c = kb.Sheet.cell(p.col, p.row);
