@@ -189,6 +189,10 @@ bool JobController::File_SaveAs(const QString& fileName)
     const QString current = qpath(st.EdfPath);
     if (sameFile(current, fileName))
         return !refuseReadOnlySave() && File_Save();
+    // A job file another model's job or other data took the place of is not
+    // copied: the copy would hold them, not the job.
+    if (refuseSaveAsOfReplacedJob())
+        return false;
     if (st.MultiSiteJob && !confirmSiteSaveAs())
         return false;
     // The new name is this program's job from here until the copy is open
