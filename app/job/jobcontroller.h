@@ -279,7 +279,9 @@ private:
     void sayPendingEdits();
     // Save As of a job whose own files cannot take its edits (open
     // read-only, or its save failed): the job as read, with its pending
-    // edits, goes to fileName, which becomes the open job (lock: the new
+    // edits (of a job open read-only only this user's: those of the orvik
+    // that holds it or of another user are named and left out), goes to
+    // fileName, which becomes the open job (lock: the new
     // name's), and the windows' edits are saved into it there; the source's
     // files stay as they are. A job file that cannot be read any more is
     // said, and the new job holds what the windows hold. False when it did
