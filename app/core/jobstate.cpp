@@ -117,7 +117,13 @@ void JobState::PFormCreate(const std::string &programDir)
     common::IniReadString("Default Directory", "Path", "", 256, qpath(ProgramIni), DefaultDir);
     if (!isDir(DefaultDir)) {
         DefaultDir = ProgramDir + "Data/";
-        if (!common::FolderWritable(qpath(ProgramDir))) {
+        if (common::FolderWritable(qpath(ProgramDir))) {
+            // Made on first use, as an installed program's own data folder is,
+            // so that the file dialogs propose it; a program folder that takes
+            // no folder of that name (a file in its place) keeps the files itself.
+            if (!QDir().mkpath(qpath(DefaultDir)))
+                DefaultDir = ProgramDir;
+        } else {
             // The user's own data folder, made on first use.
             // A home that takes no folder keeps the user's files in the home
             // itself, never in the program folder.

@@ -120,7 +120,8 @@ public:
     // file where this user may not write the program folder's), clears the job
     // paths, points PntPath at the program ini and reads the default directory
     // (writing the fallback back when needed: the program folder's "Data/",
-    // or "orvik" in the user's home when the program folder is not the user's).
+    // or "orvik" in the user's home when the program folder is not the user's,
+    // either made when missing).
     void PFormCreate(const std::string &programDir);
 
     // Derives EdfIniPath, SedPath, PntPath, EcmPath, KcmPath from an EDF path.

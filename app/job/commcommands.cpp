@@ -198,7 +198,9 @@ void keepReceived(const QString& file, const std::string& data, const QString& w
     common::ui::ShowErrorCode(VARROW_CONVERT_UNFINISHED, parent);
 }
 
-void readyToReplace(JobController& jobs, const QString& file, Replacing& r)
+// Before received data take file's place: what replaces the open job says so
+// first (said, naming it, else the receives' own sentence).
+void readyToReplace(JobController& jobs, const QString& file, Replacing& r, const QString& said = {})
 {
     bool refused = false;
     if (jobs.refuseSiteFile(file))
@@ -212,9 +214,10 @@ void readyToReplace(JobController& jobs, const QString& file, Replacing& r)
     if (st.JobOpen && !target.isEmpty() && QFileInfo(qpath(st.EdfPath)).canonicalFilePath() == target) {
         // Said first: the received data replace the job and every edit of it; the
         // windows then close without asking to save what cannot be kept.
-        if (!jobs.AskToReplaceOpenJob(text(10, 241, 156, "\"%1\" is the open job: the data received replace its data. "
-                                                         "The job's edits, saved or not, are not in the result.")
-                                          .arg(QDir::toNativeSeparators(qpath(st.EdfPath)))))
+        const QString question = said.isEmpty() ? text(10, 241, 156, "\"%1\" is the open job: the data received replace its data. "
+                                                                     "The job's edits, saved or not, are not in the result.")
+                                                : said;
+        if (!jobs.AskToReplaceOpenJob(question.arg(QDir::toNativeSeparators(qpath(st.EdfPath)))))
             return;
         jobs.CloseDroppingEdits();
         if (!st.JobOpen)
@@ -223,10 +226,25 @@ void readyToReplace(JobController& jobs, const QString& file, Replacing& r)
     r.ready = !st.JobOpen || target.isEmpty() || QFileInfo(qpath(st.EdfPath)).canonicalFilePath() != target;
 }
 
+// A file a received RAM image takes the place of a job at: the open job's, or
+// a name of the job files (a site file's is refused as a job's would be). An
+// image under any other name (.hex) is no job and shares nothing with the job
+// of its stem.
+bool namesJob(const QString& file)
+{
+    const orvik::JobState& st = orvik::jobState();
+    const QString target = QFileInfo(file).canonicalFilePath();
+    if (st.JobOpen && !target.isEmpty() && QFileInfo(qpath(st.EdfPath)).canonicalFilePath() == target)
+        return true;
+    const QString ext = QFileInfo(file).suffix().toLower();
+    return ext == QLatin1String("edf") || ext == QLatin1String("led") || ext == QLatin1String("sgp");
+}
+
 // What a receive (result r) wrote into work goes to file in one step: a job
 // finished with its trailer (and, where keepKinds, with the old job's lines
 // of the kinds the register cannot give back), the old job's side files that
-// are not the new data's going with it; an image with its trailer. A receive
+// are not the new data's going with it; an image with its trailer, in a job's
+// place (isJob) with that job's side files going as they go for a job. A receive
 // that brought no data shows its result; data that cannot be put at file are
 // kept in another file and the box says where, the old file staying as it
 // was. True once the file is in place.
@@ -431,8 +449,10 @@ void CommCommands::AComm_GetEDFExecute()
         if (work.path().isEmpty())
             DialogService::error(main_, common::ui::ErrorBoxCaption(), work.error());
         else if ((target.placed = placeReceived(*jobs_, calls().getPreset(1, model, 9999, work.path(), link, main_), work,
-                                                file, model, true, true, main_)))
+                                                file, model, true, true, main_))) {
+            target.reopenPlaced();
             done(1, "Preset data received.");
+        }
     }
     storeFolder("SaveDialog", "Comm_Get_Edf", file);
 }
@@ -506,12 +526,29 @@ void CommCommands::AComm_GetRAMExecute()
     const QString file = receiveTarget("Comm_Get_Hex", hexFilter(), ".hex");
     if (file.isEmpty())
         return;
-    WorkFile work;
-    if (work.path().isEmpty())
-        DialogService::error(main_, common::ui::ErrorBoxCaption(), work.error());
-    else if (placeReceived(*jobs_, calls().getRamData(1, model, work.path(), settings(), main_), work, file, model,
-                           false, false, main_))
-        done(3, "RAM data received.");
+    // An image under a job's name replaces that job as a received job would:
+    // not one another orvik holds, not a site file, the open one only once the
+    // user agrees (its windows then close); the job's edits waiting beside it go
+    // with it, so that no later save lays them over the image. The link is the
+    // open job's, also when that job is the one replaced.
+    const QString link = settings();
+    const bool overJob = namesJob(file);
+    Replacing target(*jobs_);
+    if (overJob)
+        readyToReplace(*jobs_, file, target,
+                       text(10, 241, 171, "\"%1\" is the open job: the register's memory image received takes its "
+                                          "place, and the file is then no job. The job's edits, saved or not, are "
+                                          "not in the image."));
+    else
+        target.ready = true;
+    if (target.ready) {
+        WorkFile work;
+        if (work.path().isEmpty())
+            DialogService::error(main_, common::ui::ErrorBoxCaption(), work.error());
+        else if ((target.placed = placeReceived(*jobs_, calls().getRamData(1, model, work.path(), link, main_), work, file,
+                                                model, overJob, false, main_)))
+            done(3, "RAM data received.");
+    }
     storeFolder("SaveDialog", "Comm_Get_Hex", file);
 }
 
@@ -550,9 +587,9 @@ void CommCommands::AComm_CvtRamToEdfExecute()
                 WorkFile work;
                 if (work.path().isEmpty())
                     DialogService::error(main_, common::ui::ErrorBoxCaption(), work.error());
-                else
-                    target.placed = placeReceived(*jobs_, calls().convertHexPreset(model, image, work.path(), link, main_),
-                                                  work, edf, model, true, false, main_);
+                else if ((target.placed = placeReceived(*jobs_, calls().convertHexPreset(model, image, work.path(), link, main_),
+                                                        work, edf, model, true, false, main_)))
+                    target.reopenPlaced();
             }
             storeFolder("SaveDialog", "Comm_Cvt_RamToEdf", edf);
         }

@@ -88,7 +88,9 @@ inline unsigned receivedFileMode(const QString& file)
 
 // A receive is to write the job file of that name. A site file and a job
 // another orvik holds are refused (said); the open job of that name is closed
-// first, its question answered. The job's lock is held from the check until
+// first, its question answered, and opens again afterwards: with the job
+// received, or as its file holds it when nothing replaced it (a RAM image in
+// its place leaves no job to open). The job's lock is held from the check until
 // the received file is in place, so that no other orvik opens the job while
 // it is received. Not ready: nothing is to be received.
 class Replacing {
@@ -106,6 +108,15 @@ public:
     }
     Replacing(const Replacing&) = delete;
     Replacing& operator=(const Replacing&) = delete;
+    // The open job closed for a receive that put a job in its place opens
+    // again, as the user had it, now holding the data received.
+    void reopenPlaced()
+    {
+        if (closed.isEmpty() || !placed)
+            return;
+        jobs_.ReopenWithLock(closed, std::move(lock));
+        closed.clear();
+    }
     bool ready = false;
     bool placed = false;  // the received file is in place
     std::unique_ptr<QLockFile> lock;

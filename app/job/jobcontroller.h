@@ -279,7 +279,9 @@ private:
     void sayPendingEdits();
     // Save As of a job whose own files cannot take its edits (open
     // read-only, or its save failed): the job as read, with its pending
-    // edits, goes to fileName, which becomes the open job (lock: the new
+    // edits (of a job open read-only only this user's: those of the orvik
+    // that holds it or of another user are named and left out), goes to
+    // fileName, which becomes the open job (lock: the new
     // name's), and the windows' edits are saved into it there; the source's
     // files stay as they are. A job file that cannot be read any more is
     // said, and the new job holds what the windows hold. False when it did
@@ -327,6 +329,19 @@ private:
     // Below a save's error while Save As saves the job first: where the
     // edits go instead (empty otherwise).
     QString saveAsRescueNote() const;
+    // The job's own file when it no longer holds a job of the open job's model
+    // (another program put another model's job or other data in its place, or
+    // cut it short): what it now holds, said plainly; empty while it holds this
+    // model's job, and for a file that has gone or cannot be read (their own
+    // errors).
+    QString replacedJobFile() const;
+    // Below the refusal of a save into such a file: that it was replaced, and
+    // where the edits wait; no Save As is offered, which would copy it.
+    QString replacedJobNote() const;
+    // Save As of a job whose file was replaced: it would copy what the file now
+    // holds, so it copies nothing, says why (the job's own save says it where the
+    // job can be saved) and returns true.
+    bool refuseSaveAsOfReplacedJob();
     void warnLookUpKeyMismatch();
     // The pending lines a cut write left at the end of the pending files,
     // named in a warning (nothing when there are none).

@@ -189,6 +189,10 @@ bool JobController::File_SaveAs(const QString& fileName)
     const QString current = qpath(st.EdfPath);
     if (sameFile(current, fileName))
         return !refuseReadOnlySave() && File_Save();
+    // A job file another model's job or other data took the place of is not
+    // copied: the copy would hold them, not the job.
+    if (refuseSaveAsOfReplacedJob())
+        return false;
     if (st.MultiSiteJob && !confirmSiteSaveAs())
         return false;
     // The new name is this program's job from here until the copy is open
@@ -293,10 +297,28 @@ bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr
         job = orvik::EdfTrailer(st.ModelCode);
     }
     // Its pending edits (those a failed save wrote among them) go into the
-    // copy's merge, before the windows' own.
+    // copy's merge, before the windows' own. Of a job open read-only only
+    // this user's own: those of the orvik that holds the job (written as its
+    // save runs, perhaps never to be confirmed) or of another user are theirs
+    // to save, and are named instead.
     std::string pending;
     const QString mod = sideFile(current, orvik::JobFileRole::Pending);
-    const bool hasPending = common::FileHasData(mod) && common::ReadFileBytes(mod, pending);
+    QString othersEdits;
+    if (!takesEdits && common::FileHasData(mod)) {
+        struct stat owner {};
+        const bool anotherUsers = ::stat(bytesPath(mod).c_str(), &owner) == 0 && owner.st_uid != ::geteuid();
+        if (d->heldElsewhere)
+            othersEdits = tableText(10, 241, 178, "The edits waiting in %1 are not in the copy: they are those of the "
+                                                  "orvik that holds the job, and only its File > Save puts them into "
+                                                  "the job.")
+                              .arg(QDir::toNativeSeparators(mod));
+        else if (anotherUsers)
+            othersEdits = tableText(10, 241, 179, "The edits waiting in %1 are not in the copy: another user (%2) saved "
+                                                  "them from a window of this job, and only that user's File > Save "
+                                                  "puts them into it.")
+                              .arg(QDir::toNativeSeparators(mod), userName(owner.st_uid));
+    }
+    const bool hasPending = othersEdits.isEmpty() && common::FileHasData(mod) && common::ReadFileBytes(mod, pending);
     if (!writeCopiedFamily(current, fileName, job, hasPending ? &pending : nullptr))
         return false;
     // From here the copy is the open job: the windows write their edits into
@@ -329,6 +351,8 @@ bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr
     stampJobFiles();
     if (!File_Save())
         return false;
+    if (!othersEdits.isEmpty())
+        DialogService::information(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), othersEdits);
     // The copy holds the edits the job refused: none of them waits beside the
     // job any more, which stays as it is on disk.
     if (takesEdits && hasPending && QFile::exists(mod) && !common::RemoveWorkFile(mod))

@@ -111,8 +111,9 @@ int JobController::BuildSendFiles()
         if (const QFileInfo mod(sideFile(qpath(edf), orvik::JobFileRole::Pending)); mod.isFile() && mod.size() == 0)
             common::RemoveWorkFile(mod.filePath());
     // The edits wait in their pending file while the user keeps a job file
-    // that another program rewrote.
-    if (!confirmChangedJobFiles()) {
+    // that another program rewrote. One that holds no job of this model any
+    // more takes nothing whatever the answer: its refusal says so instead.
+    if (replacedJobFile().isEmpty() && !confirmChangedJobFiles()) {
         d->editsHeldBack = true;
         return kResultCancelled;
     }
@@ -145,6 +146,8 @@ int JobController::BuildSendFiles()
         ShowJobAsItStands();
     if (r != 0) {
         std::string note = stickyFolderNote(st.EdfList, !d->savingAsTo.isEmpty());
+        if (note.empty())
+            note = replacedJobNote().toLocal8Bit().toStdString();
         if (note.empty())
             note = siteRegisterNote(st.EdfList, st.ModelCode);
         if (note.empty())
@@ -259,6 +262,73 @@ QString JobController::saveAsRescueNote() const
     return QLatin1Char('\n')
            + tableText(10, 241, 59, "Save As puts the changes into \"%1\" instead.")
                  .arg(QDir::toNativeSeparators(d->savingAsTo));
+}
+
+QString JobController::replacedJobFile() const
+{
+    const orvik::JobState& st = orvik::jobState();
+    // A job opened without its end mark gets it with its first save.
+    if (!st.JobOpen || st.EdfList.empty() || d->completeAtSave)
+        return {};
+    const std::string& edf = st.EdfList.front().path;
+    const QFileInfo info(qpath(edf));
+    if (!info.isFile() || !info.isReadable())
+        return {};
+    // The save's own rule: a job of its own whose end mark gives no model
+    // takes the save's; else the send check decides.
+    int fileModel = 0;
+    const bool marked = orvik::ReadEDFStatus(fileModel, edf) == 0;
+    if ((marked && fileModel == 0 && !st.MultiSiteJob) || orvik::SendableJobFile(edf, st.ModelCode, nullptr))
+        return {};
+    const QString file = QDir::toNativeSeparators(info.filePath());
+    if (marked && fileModel > 0 && fileModel != st.ModelCode)
+        return tableText(10, 241, 172, "The job file \"%1\" was replaced: it now holds data of model %2, not this job "
+                                       "of model %3.")
+            .arg(file)
+            .arg(fileModel)
+            .arg(st.ModelCode);
+    return tableText(10, 241, 173, "The job file \"%1\" was replaced or cut short: it holds no job of model %2 now.")
+        .arg(file)
+        .arg(st.ModelCode);
+}
+
+QString JobController::replacedJobNote() const
+{
+    const orvik::JobState& st = orvik::jobState();
+    if (replacedJobFile().isEmpty())
+        return {};
+    QString note = QLatin1Char('\n') + tableText(10, 241, 174, "The job file was replaced or cut short: it no longer holds this job.");
+    if (const QString mod = sideFile(qpath(st.EdfList.front().path), orvik::JobFileRole::Pending); common::FileHasData(mod))
+        note += QLatin1Char(' ')
+                + tableText(10, 241, 175, "Your changes are kept in %1; the next File > Save puts them into the job "
+                                          "once its file holds the job again.")
+                      .arg(QDir::toNativeSeparators(mod));
+    return note + QLatin1Char(' ')
+           + tableText(10, 241, 176, "File > Save As would copy the file as it now is, so it copies nothing.");
+}
+
+bool JobController::refuseSaveAsOfReplacedJob()
+{
+    const QString replaced = replacedJobFile();
+    if (replaced.isEmpty())
+        return false;
+    const orvik::JobState& st = orvik::jobState();
+    // The windows' edits go beside the job first where it can be saved: the
+    // save's refusal says where they wait.
+    if (!st.ReadOnly && !File_Save())
+        return true;
+    QString text = replaced;
+    const QString mod = sideFile(qpath(st.EdfList.front().path), orvik::JobFileRole::Pending);
+    if (st.ReadOnly)
+        text += QLatin1Char('\n') + tableText(10, 241, 177, "Your changes stay in this orvik's windows.");
+    else if (common::FileHasData(mod))
+        text += QLatin1Char('\n')
+                + tableText(10, 241, 175, "Your changes are kept in %1; the next File > Save puts them into the job "
+                                          "once its file holds the job again.")
+                      .arg(QDir::toNativeSeparators(mod));
+    text += QLatin1Char('\n') + tableText(10, 241, 176, "File > Save As would copy the file as it now is, so it copies nothing.");
+    DialogService::warning(d->w.mainWindow, tableText(10, 1, 2, "Orvik"), text);
+    return true;
 }
 
 int JobController::SendEditedData(const QString& sedFile)

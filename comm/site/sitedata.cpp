@@ -77,6 +77,13 @@ void JobLines::appendView(const QByteArray &text, std::string_view line)
     append(QByteArray(line.data(), qsizetype(line.size())));
 }
 
+void JobLines::appendGap()
+{
+    // The line a job read from nothing gives (no command, done).
+    static const QByteArray empty = FormatComJobLine(TComJob{0, 0, {}, {}, 0, {}, 0, 0});
+    entries_.push_back(Entry{empty.constData(), uint32_t(empty.size()), kGap});
+}
+
 ByteList splitCommaText(const QByteArray &line)
 {
     ByteList fields;

@@ -34,6 +34,10 @@ public:
     void clear();
     // A line of text (a view into it): kept as a view when it lies in text.
     void appendView(const QByteArray &text, std::string_view line);
+    // A place the file's numbering skips (no line of that number): read as the
+    // empty job line, written as nothing until a line is set there.
+    void appendGap();
+    bool isGap(qsizetype i) const { return entries_[size_t(i)].owned == kGap; }
 
     class const_iterator {
     public:
@@ -54,10 +58,11 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
+    static constexpr int32_t kGap = -2;
     struct Entry {
-        const char *data = nullptr;  // a line in text_ (when owned < 0)
+        const char *data = nullptr;  // a line in text_ (when owned < 0; of a gap, the empty job line)
         uint32_t size = 0;
-        int32_t owned = -1;          // else the line in owned_
+        int32_t owned = -1;          // else the line in owned_; kGap: a gap
     };
     int32_t own(const QByteArray &line);
 
@@ -72,6 +77,12 @@ struct TSiteData {
     QByteArray Name;
     QByteArray Section;
     ByteList Locations;  // "ID,name" comma text, one per location
+    // Where the file's location numbering has a gap: the number each line was
+    // read from, so that a save writes each under its own and makes nothing of
+    // the gap. Empty for numbering without a gap, and once the site editor adds
+    // or removes a location (the lines are then numbered anew).
+    QList<int32_t> LocationKeys;
+    int32_t LocationsRead = 0;  // the numbers read, 1 to this: a save leaves none of them behind
 };
 
 // One register network (level 1 of the network view).
@@ -103,6 +114,7 @@ struct TECRData {
     int32_t RetryCnt = 3;
     bool Checked = false;
     JobLines Jobs;  // job lines in queue order
+    int32_t JobsRead = 0;  // the ComJob numbers read, 1 to this: a save leaves none of them behind
     int32_t NetworkID = 0;  // set by the location-view loader only
     QByteArray Section;
     QByteArray IPAddress, PortNo;

@@ -523,6 +523,7 @@ void TEdit_SiteForm::Sit_LocAddBtnClick()
     const int rows = site->Locations.isEmpty() ? 1 : Sit_LocGrid->RowCount();
     const QByteArray line = newLocationLine(site->ID, Sit_LocGrid->Cells(0, rows - 1));
     site->Locations.append(line);
+    site->LocationKeys.clear();  // the lines are numbered anew
     Updating = true;
     SetDisplay_Site();
     Updating = false;
@@ -542,6 +543,7 @@ void TEdit_SiteForm::Sit_LocDelBtnClick()
         return;
     }
     site->Locations.removeAt(row - 1);
+    site->LocationKeys.clear();  // the lines are numbered anew
     Updating = true;
     SetDisplay_Site();
     Updating = false;

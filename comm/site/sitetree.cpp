@@ -113,8 +113,6 @@ QByteArray JobMark::caption() const { return ParseComJobLine(QByteArray::fromRaw
 
 namespace {
 
-const QByteArray kEmptyJobLine = FormatComJobLine(TComJob{0, 0, {}, {}, 0, {}, 0, 0});
-
 QByteArray numbered(const char *key, int n) { return QByteArray(key) + QByteArray::number(n); }
 
 } // namespace
@@ -175,8 +173,23 @@ std::shared_ptr<TSiteData> readSite(const SiteIni &ini, int i, int &netCount)
     site->Name = ini.readString(sec, "Name", name);
     netCount = NetCountOf(ini, i);
     const int locations = LocationCountOf(ini, sec, 1);
-    for (int l = 1; l <= locations; ++l)
-        site->Locations.append(ini.readString(sec, numbered("Location", l), "999,ERROR"));
+    site->LocationsRead = locations;
+    QList<int32_t> keys;
+    for (int l = 1; l <= locations; ++l) {
+        std::string_view line;
+        if (ini.readView(sec, numbered("Location", l), line)) {
+            site->Locations.append(QByteArray(line.data(), qsizetype(line.size())));
+            keys.append(l);
+        }
+    }
+    // A site section without its location lines has the table's default; a gap
+    // in their numbering is kept as the file has it, nothing made of it.
+    if (keys.isEmpty()) {
+        for (int l = 1; l <= locations; ++l)
+            site->Locations.append("999,ERROR");
+    } else if (keys.size() < locations) {
+        site->LocationKeys = keys;
+    }
     return site;
 }
 
@@ -231,14 +244,16 @@ std::shared_ptr<TECRData> readEcr(const SiteIni &ini, int i, int j, int k)
     ecr->DefPortNo = ini.readBool(sec, "DefPortNo", true);
     ecr->PASVMode = ini.readBool(sec, "PASVMode", false);
     const int jobs = ComJobCountOf(ini, sec);
-    // The lines stay in the file's text.
+    ecr->JobsRead = jobs;
+    // The lines stay in the file's text; a gap in their numbering reads as a job
+    // of nothing and stays a gap.
     const QByteArray &text = ini.parsedText();
     for (int n = 1; n <= jobs; ++n) {
         std::string_view line;
         if (ini.readView(sec, numbered("ComJob", n), line))
             ecr->Jobs.appendView(text, line);
         else
-            ecr->Jobs.append(kEmptyJobLine);
+            ecr->Jobs.appendGap();
     }
     ini.releaseIndex(sec);
     return ecr;
@@ -396,16 +411,24 @@ bool LoadSiteTreeOfKind(const QString &fileName, int kind, SiteTree &tree)
 
 namespace {
 
-// Gives each line a register's queue is saved as to put, in order.
+bool gapAt(const JobLines &jobs, int n) { return jobs.isGap(n); }
+bool gapAt(const ByteList &, int) { return false; }
+
+// Gives each line a register's queue is saved as to put, in order, with
+// whether it is a gap of the file's numbering (written as nothing).
 template <typename Lines, typename Put>
 void forEachCollapsed(const Lines &jobs, int32_t model, Put put)
 {
     for (int n = 0; n < jobs.size(); ++n) {
         const QByteArray line = jobs[n];
+        if (gapAt(jobs, n)) {
+            put(line, true);
+            continue;
+        }
         TComJob head = ParseComJobLine(line);
         const bool groupLetter = head.Cmd == 'V' || head.Cmd == 'G' || (head.Cmd == 'P' && !largeModel(model));
         if (!groupLetter || head.Sub <= 0) {
-            put(line);
+            put(line, false);
             continue;
         }
         int32_t status = head.Status;
@@ -417,7 +440,7 @@ void forEachCollapsed(const Lines &jobs, int32_t model, Put put)
         }
         head.Sub = 0;
         head.Status = status;
-        put(FormatComJobLine(head));
+        put(FormatComJobLine(head), false);
         n = last;
     }
 }
@@ -427,7 +450,7 @@ void forEachCollapsed(const Lines &jobs, int32_t model, Put put)
 ByteList collapsedJobs(const ByteList &jobs, int32_t model)
 {
     ByteList out;
-    forEachCollapsed(jobs, model, [&out](const QByteArray &line) { out.append(line); });
+    forEachCollapsed(jobs, model, [&out](const QByteArray &line, bool) { out.append(line); });
     return out;
 }
 
@@ -447,13 +470,29 @@ void eraseNetSections(SiteIni &ini, int i, int from)
     }
 }
 
-void deleteNumberedFrom(SiteIni &ini, const QByteArray &sec, const char *key, int from)
+// The keys numbered from from on, as long as the next one exists, and over the
+// numbers read (1 to read), gaps of their numbering included.
+void deleteNumberedFrom(SiteIni &ini, const QByteArray &sec, const char *key, int from, int read = 0)
 {
     // All at once: a queue of a million jobs cleared is one pass over its section.
     QList<QByteArray> keys;
-    for (int n = from; ini.hasKey(sec, numbered(key, n)); ++n)
-        keys.append(numbered(key, n));
+    for (int n = from;; ++n) {
+        QByteArray name = numbered(key, n);
+        const bool held = ini.hasKey(sec, name);
+        if (!held && n > read)
+            break;
+        if (held)
+            keys.append(std::move(name));
+    }
     ini.deleteKeys(sec, keys);
+}
+
+// The key of a numbered line at a gap of the file's numbering: not made, and gone
+// where the section held one (a section now holding another node).
+void keepGap(SiteIni &ini, const QByteArray &sec, const QByteArray &key)
+{
+    if (ini.hasKey(sec, key))
+        ini.deleteKey(sec, key);
 }
 
 void writeNet(SiteIni &ini, const QByteArray &sec, const TNetData &net, int ecrCount)
@@ -498,9 +537,15 @@ void writeEcr(SiteIni &ini, const QByteArray &sec, const TECRData &ecr, int32_t 
     ini.writeBool(sec, "DefPortNo", ecr.DefPortNo);
     ini.writeBool(sec, "PASVMode", ecr.PASVMode);
     int count = 0;
-    forEachCollapsed(ecr.Jobs, model, [&](const QByteArray &line) { ini.writeString(sec, numbered("ComJob", ++count), line); });
+    forEachCollapsed(ecr.Jobs, model, [&](const QByteArray &line, bool gap) {
+        const QByteArray key = numbered("ComJob", ++count);
+        if (gap)
+            keepGap(ini, sec, key);
+        else
+            ini.writeString(sec, key, line);
+    });
     ini.writeInt(sec, "ComJobCount", count);
-    deleteNumberedFrom(ini, sec, "ComJob", count + 1);
+    deleteNumberedFrom(ini, sec, "ComJob", count + 1, ecr.JobsRead);
     ini.releaseIndex(sec);
 }
 
@@ -599,6 +644,32 @@ void writeNetworkKeys(SiteIni &ini, const QByteArray &sec, const NetworkKeys &ke
         ini.deleteKey(sec, kContentsKey);
 }
 
+// A site's location lines: numbered 1 on, or, where the file's numbering has a
+// gap, each under the number it was read from, the count left as the file
+// states it where it reads the same.
+void writeLocations(SiteIni &ini, const QByteArray &sec, const TSiteData &site)
+{
+    const qsizetype n = site.Locations.size();
+    if (site.LocationKeys.isEmpty() || site.LocationKeys.size() != n) {
+        ini.writeInt(sec, "LocationCount", int(n));
+        for (qsizetype l = 0; l < n; ++l)
+            ini.writeString(sec, numbered("Location", int(l + 1)), site.Locations[l]);
+        deleteNumberedFrom(ini, sec, "Location", int(n) + 1, site.LocationsRead);
+        return;
+    }
+    const int highest = site.LocationKeys.back();
+    qsizetype next = 0;
+    for (int key = 1; key <= highest; ++key) {
+        if (next < n && site.LocationKeys[next] == key)
+            ini.writeString(sec, numbered("Location", key), site.Locations[next++]);
+        else
+            keepGap(ini, sec, numbered("Location", key));
+    }
+    deleteNumberedFrom(ini, sec, "Location", highest + 1, site.LocationsRead);
+    if (!ini.hasKey(sec, "LocationCount") || LocationCountOf(ini, sec, 1) != highest)
+        ini.writeInt(sec, "LocationCount", highest);
+}
+
 SiteIni siteTreeIni(const QByteArray &current, const SiteTree &tree)
 {
     SiteIni ini(current);
@@ -623,10 +694,7 @@ SiteIni siteTreeIni(const QByteArray &current, const SiteTree &tree)
         ini.writeInt(sec, "ID", site.ID);
         ini.writeString(sec, "Name", site.Name);
         ini.writeInt(sec, "PoSNetworkCount", nets);
-        ini.writeInt(sec, "LocationCount", int(site.Locations.size()));
-        for (int l = 0; l < site.Locations.size(); ++l)
-            ini.writeString(sec, numbered("Location", l + 1), site.Locations[l]);
-        deleteNumberedFrom(ini, sec, "Location", int(site.Locations.size()) + 1);
+        writeLocations(ini, sec, site);
         for (int j = 1; j <= nets; ++j) {
             const SiteNode &netNode = *siteNode.children[size_t(j - 1)];
             const TNetData defaultNet;
@@ -819,18 +887,29 @@ bool SaveSiteQueues(const QString &fileName, const SiteTree &tree, const std::fu
                     continue;
                 // The run's lines, then the lines queued behind them since the run read the file.
                 QList<QByteArray> lines;
-                forEachCollapsed(ecr.Jobs, net.Model, [&lines](const QByteArray &line) { lines.append(line); });
+                QList<bool> gaps;
+                forEachCollapsed(ecr.Jobs, net.Model, [&](const QByteArray &line, bool gap) {
+                    lines.append(line);
+                    gaps.append(gap);
+                });
                 const QList<QByteArray> held = lineList(ecrNow->ecr->Jobs);
                 const qsizetype loaded = loadedLines ? loadedLines(ecr) : held.size();
-                for (qsizetype n = std::max<qsizetype>(loaded, 0); n < held.size(); ++n)
+                for (qsizetype n = std::max<qsizetype>(loaded, 0); n < held.size(); ++n) {
                     lines.append(held[n]);
+                    gaps.append(ecrNow->ecr->Jobs.isGap(n));
+                }
                 if (lines == held)
                     continue;
                 const QByteArray &sec = ecrNow->ecr->Section;
-                for (qsizetype n = 0; n < lines.size(); ++n)
-                    ini.writeString(sec, numbered("ComJob", int(n + 1)), lines[n]);
+                for (qsizetype n = 0; n < lines.size(); ++n) {
+                    const QByteArray key = numbered("ComJob", int(n + 1));
+                    if (gaps[n])
+                        keepGap(ini, sec, key);
+                    else
+                        ini.writeString(sec, key, lines[n]);
+                }
                 ini.writeInt(sec, "ComJobCount", int(lines.size()));
-                deleteNumberedFrom(ini, sec, "ComJob", int(lines.size()) + 1);
+                deleteNumberedFrom(ini, sec, "ComJob", int(lines.size()) + 1, ecrNow->ecr->JobsRead);
                 ini.releaseIndex(sec);
             }
         }

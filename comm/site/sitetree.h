@@ -85,8 +85,10 @@ class SiteIni;
 // The counts of a site file, each read through common::SiteFileCount: the count
 // stated is a hint; every section (or key) numbered on from it without a gap is the
 // file's too, so a count lower than the items held, negative, blank or not a number
-// loses none of them. Within the count, items in a gap of the numbering read with
-// their defaults (and are written back); a count above the highest number held is
+// loses none of them. Within the count, sections in a gap of the numbering read with
+// their defaults (and are written back), while a gap in the numbering of location or
+// job lines stays a gap: nothing is read from it, and a save writes nothing there (a
+// job line's gap shows as a job of nothing); a count above the highest number held is
 // cut to it. A missing or unreadable LocationCount gives def.
 int SiteCountOf(const SiteIni &ini);
 int NetCountOf(const SiteIni &ini, int i);

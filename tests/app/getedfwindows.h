@@ -70,9 +70,11 @@ protected:
                 "Com1=" + QFile::encodeName(sim_->ptyPath()) + ";Com2=/nonexistent/tty-of-the-get-test");
         return true;
     }
-    // Get ECR Preset Data of model 203 into the job named; the boxes that come
-    // up are answered in turn, the texts of those answered returned.
-    QStringList getEdf(orvik::TMainForm &f, const QString &job, std::deque<QMessageBox::StandardButton> answers)
+    // Get ECR Preset Data (or the receive of action) of model 203 into the job
+    // named; the boxes that come up are answered in turn, the texts of those
+    // answered returned.
+    QStringList getEdf(orvik::TMainForm &f, const QString &job, std::deque<QMessageBox::StandardButton> answers,
+                       const char *action = "AComm_GetEDF")
     {
         ModelAnswer choice(QStringLiteral("ORV-K203"));
         FileDialogAnswer name(path(job));
@@ -99,7 +101,7 @@ protected:
             box->done(QMessageBox::Cancel);
         });
         late.start();
-        f.action(QStringLiteral("AComm_GetEDF"))->trigger();
+        f.action(QLatin1String(action))->trigger();
         EXPECT_TRUE(choice.done());
         EXPECT_TRUE(name.done());
         EXPECT_TRUE(boxes.done()) << boxes.texts.join(QLatin1Char('|')).toStdString();

@@ -54,19 +54,146 @@ const char *getAnswerName(QMessageBox::StandardButton answer)
     return answer == QMessageBox::Cancel ? "Cancel" : answer == QMessageBox::No ? "No" : "Yes";
 }
 
-// Get EDF onto the open job, its first clerk renamed and not saved: before
-// anything is received the user is told that the register's data replace the
-// job and its edits. No receives nothing and leaves the job open with its edit;
-// Yes closes it first without asking to save an edit that cannot be kept, and
-// the job then holds what the register gave, received over the open job's own
-// link (its settings file, not the program's).
-TEST_F(GetEdfWindows, GetEdfOntoTheOpenJobClosesItFirst)
+// A memory image of a large register, as its RAM receive gives it.
+QByteArray ramImage()
+{
+    QByteArray image;
+    for (int i = 0; i < 12; ++i)
+        image += ":10" + QByteArray::number(0x1000 + i * 16, 16).toUpper() + "00" + QByteArray(32, char('0' + i % 10)) + "5A\r\n";
+    return image;
+}
+
+// Every command of the Communications menu that writes a file the user names,
+// onto the open job, its first clerk renamed and not saved (the Network menu's
+// commands write only the job's settings file, never a file the user names):
+// before anything is received, converted or written the user is told that the
+// new data replace the job and its edits. No leaves every file of the job as
+// it was, the register unasked and the job open with its edit; Yes closes the
+// job without asking to save an edit that cannot be kept, and the file then
+// holds what the command made, with nothing of the job's edits: a job received
+// or converted opens again in its place (Update EDF leaves it closed), a
+// memory image leaves no job open, and a File > Save after it writes nothing.
+TEST_F(GetEdfWindows, EveryCommandWritingANamedFileOntoTheOpenJobAsksFirstAndNoLeavesItWhole)
+{
+    if (sampleBytes("ORVK203.EDF").empty() || sampleBytes("ORV150.EDF").empty() || sampleBytes("ORV101.EDF").empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_TRUE(writeRamImage(sampleBytes("ORV150.EDF")));
+    writeFile(QStringLiteral("SRC.EDF"), sampleBytes("ORV101.EDF"));
+    const QString received = QStringLiteral("\"%1\" is the open job: the data received replace its data. The job's "
+                                            "edits, saved or not, are not in the result.");
+    struct Command {
+        const char *action, *sample;
+        QStringList names;        // typed into the file dialogs in turn (the open job RCV.EDF last)
+        const char *model;        // picked in the model choice
+        QString question;         // the open job's question, %1 the job, %2 the source
+        bool register_;           // the register is asked
+        int trailer;              // the model the file's end mark gives after Yes
+        const char *firstClerk;   // its first clerk then (nullptr: no job, a memory image)
+        bool reopens;             // the job opens again
+        QString said;             // what the command says it did
+    };
+    const Command commands[] = {
+        {"AComm_GetEDF", "ORVK203.EDF", {QStringLiteral("RCV.EDF")}, "ORV-K203", received, true, 203, "CLERK 1", true,
+         QStringLiteral("Preset data received.")},
+        {"AComm_GetRAM", "ORV150.EDF", {QStringLiteral("RCV.EDF")}, "ORV-K203",
+         QStringLiteral("\"%1\" is the open job: the register's memory image received takes its place, and the file is "
+                        "then no job. The job's edits, saved or not, are not in the image."),
+         true, 203, nullptr, false, QStringLiteral("RAM data received.")},
+        {"AComm_CvtRamToEdf", "ORV150.EDF", {QStringLiteral("RAM.hex"), QStringLiteral("RCV.EDF")}, "ORV-150", received,
+         false, 150, "CLERK 1", true, QString()},
+        {"AComm_UpdateEdf", "ORV150.EDF", {QStringLiteral("SRC.EDF"), QStringLiteral("RCV.EDF")}, "ORV-150",
+         QStringLiteral("\"%1\" is the open job: Update EDF replaces its data with those of \"%2\". The job's edits, "
+                        "saved or not, are not in the result."),
+         false, 150, "CLERK 1", false, QString()},
+    };
+    const QStringList data{QStringLiteral("RCV.EDF"), QStringLiteral("RCV.mod"), QStringLiteral("RCV.sed"),
+                           QStringLiteral("RCV.~ed")};
+    for (const Command &c : commands) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            SCOPED_TRACE(std::string(c.action) + " " + getAnswerName(answer));
+            if (form_ && form_->jobs()->JobOpen()) {
+                BoxAnswers no({QMessageBox::No, QMessageBox::No});
+                form_->jobs()->AFile_CloseExecute();
+            }
+            for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("RCV.")}))
+                QFile::remove(path(name));
+            sim_.reset();
+            if (c.register_) {
+                ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
+                sim_->putStoreFile(QStringLiteral("ram.txt"), ramImage());
+            }
+            controls::TEcrNameEdit *edit = openWithFirstClerkRenamed(c.sample, QStringLiteral("RCV.EDF"), QStringLiteral("ANNA"));
+            ASSERT_NE(edit, nullptr);
+            onPort(QStringLiteral("RCV.pnt"), "Com1");
+            orvik::TMainForm *f = form_.get();
+            const auto before = jobFilesIn(dir_.path(), data);
+
+            QStringList names;
+            for (const QString &name : c.names)
+                names << path(name);
+            FileNamesAnswer files(names);
+            ModelAnswer choice(QLatin1String(c.model));
+            // Yes to replacing the file the save dialog names, then the open job's question.
+            std::deque<QMessageBox::StandardButton> answers{QMessageBox::Yes, answer};
+            if (answer == QMessageBox::Yes && QLatin1String(c.action) == QLatin1String("AComm_UpdateEdf"))
+                answers.push_back(QMessageBox::Ok);
+            BoxAnswersThenClose boxes(answers);
+            f->action(QLatin1String(c.action))->trigger();
+            ASSERT_TRUE(files.done());
+            EXPECT_TRUE(choice.done());
+            ASSERT_GE(boxes.texts.size(), 2) << boxes.texts.join(QStringLiteral("\n---\n")).toStdString();
+            EXPECT_EQ(boxes.texts[1], c.question.arg(path(QStringLiteral("RCV.EDF")), path(QStringLiteral("SRC.EDF")))
+                                          + QStringLiteral("\nReplace the open job?"));
+            if (answer == QMessageBox::No) {
+                EXPECT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QStringLiteral("\n---\n")).toStdString();
+                EXPECT_FALSE(registerAsked());
+                EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), data)), QStringList());
+                EXPECT_TRUE(f->jobs()->JobOpen());
+                EXPECT_EQ(edit->text(), QStringLiteral("ANNA"));
+                continue;
+            }
+            EXPECT_EQ(boxes.texts.size(), int(answers.size())) << boxes.texts.join(QStringLiteral("\n---\n")).toStdString();
+            EXPECT_EQ(registerAsked(), c.register_);
+            EXPECT_EQ(f->statusPanel(2)->text(), c.said);
+            const std::string file = readFile(QStringLiteral("RCV.EDF"));
+            EXPECT_EQ(trailerModel(file), c.trailer);
+            EXPECT_EQ(file.find("ANNA"), std::string::npos);
+            for (const char *side : {"RCV.mod", "RCV.sed", "RCV.~ed"})
+                EXPECT_FALSE(QFile::exists(path(QLatin1String(side)))) << side;
+            EXPECT_EQ(f->jobs()->JobOpen(), c.reopens);
+            if (c.reopens) {
+                EXPECT_EQ(f->jobs()->EdfPath(), path(QStringLiteral("RCV.EDF")));
+                EXPECT_TRUE(f->windowTitle().endsWith(path(QStringLiteral("RCV.EDF")))) << f->windowTitle().toStdString();
+            }
+            // A save after it has nothing to write, a job open or not.
+            {
+                NoBoxes none;
+                f->action(QStringLiteral("AFile_Save"))->trigger();
+                EXPECT_EQ(none.texts, QStringList());
+            }
+            EXPECT_EQ(readFile(QStringLiteral("RCV.EDF")), file);
+            EXPECT_FALSE(QFile::exists(path(QStringLiteral("RCV.mod"))));
+            if (!c.firstClerk) {
+                // The register's image, whole, and no job line beside it.
+                EXPECT_EQ(file, ramImage().toStdString() + "\x1a" "0203");
+                continue;
+            }
+            EXPECT_EQ(firstClerkAfterOpening(*f, QStringLiteral("RCV.EDF")), QLatin1String(c.firstClerk));
+            EXPECT_EQ(testing_support::convertJob(path(QStringLiteral("RCV.EDF"))).result, 0);
+        }
+    }
+}
+
+// Get EDF (and Get ECR RAM Data) onto the open job, its first clerk renamed,
+// Yes to replacing the job, over the job's own link that leads nowhere: the
+// receive fails, the job file is not replaced, and the job closed for the
+// receive is open again as its file holds it; Save then writes nothing.
+TEST_F(GetEdfWindows, AGetEdfOntoTheOpenJobThatFailsLeavesTheJobOpen)
 {
     if (sampleBytes("ORVK203.EDF").empty())
         GTEST_SKIP() << "no sample job in the program folder";
-    onPort(QStringLiteral("orvik.ini"), "Com2");
-    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-        SCOPED_TRACE(getAnswerName(answer));
+    for (const char *action : {"AComm_GetEDF", "AComm_GetRAM"}) {
+        SCOPED_TRACE(action);
         if (form_ && form_->jobs()->JobOpen()) {
             BoxAnswers no({QMessageBox::No, QMessageBox::No});
             form_->jobs()->AFile_CloseExecute();
@@ -74,74 +201,33 @@ TEST_F(GetEdfWindows, GetEdfOntoTheOpenJobClosesItFirst)
         for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("RCV.")}))
             QFile::remove(path(name));
         ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
-        controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORVK203.EDF", QStringLiteral("RCV.EDF"),
-                                                                 QStringLiteral("ANNA"));
+        onPort(QStringLiteral("orvik.ini"), "Com1");
+        controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORVK203.EDF", QStringLiteral("RCV.EDF"), QStringLiteral("ANNA"));
         ASSERT_NE(edit, nullptr);
-        onPort(QStringLiteral("RCV.pnt"), "Com1");
+        onPort(QStringLiteral("RCV.pnt"), "Com2");
         orvik::TMainForm *f = form_.get();
-        const QStringList data{QStringLiteral("RCV.EDF"), QStringLiteral("RCV.mod"), QStringLiteral("RCV.sed"),
-                               QStringLiteral("RCV.~ed")};
-        const auto before = jobFilesIn(dir_.path(), data);
 
-        const QStringList boxes = getEdf(*f, QStringLiteral("RCV.EDF"), {QMessageBox::Yes, answer});
-        ASSERT_EQ(boxes.size(), 2) << boxes.join(QStringLiteral("\n---\n")).toStdString();
-        EXPECT_EQ(boxes[1], QStringLiteral("\"%1\" is the open job: the data received replace its data. The job's edits, "
-                                           "saved or not, are not in the result.\nReplace the open job?")
-                                .arg(path(QStringLiteral("RCV.EDF"))));
-        if (answer == QMessageBox::No) {
-            EXPECT_FALSE(registerAsked());
-            EXPECT_EQ(changedFiles(before, jobFilesIn(dir_.path(), data)), QStringList());
-            EXPECT_TRUE(f->jobs()->JobOpen());
-            EXPECT_EQ(edit->text(), QStringLiteral("ANNA"));
-            continue;
-        }
-        EXPECT_FALSE(f->jobs()->JobOpen());
-        EXPECT_EQ(f->statusPanel(2)->text(), QStringLiteral("Preset data received."));
-        const std::string received = readFile(QStringLiteral("RCV.EDF"));
-        EXPECT_EQ(trailerModel(received), 203);
-        EXPECT_NE(received.find("7001:1/NCLERK 1\t"), std::string::npos);
-        EXPECT_EQ(received.find("ANNA"), std::string::npos);
-        for (const char *side : {"RCV.mod", "RCV.sed", "RCV.~ed"})
-            EXPECT_FALSE(QFile::exists(path(QLatin1String(side)))) << side;
-        EXPECT_EQ(firstClerkAfterOpening(*f, QStringLiteral("RCV.EDF")), QStringLiteral("CLERK 1"));
-        EXPECT_EQ(testing_support::convertJob(path(QStringLiteral("RCV.EDF"))).result, 0);
+        const std::string saved = readFile(QStringLiteral("RCV.EDF"));
+        const QStringList boxes = getEdf(*f, QStringLiteral("RCV.EDF"), {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok},
+                                         action);
+        ASSERT_EQ(boxes.size(), 3) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+        EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("Replace the open job?"))) << boxes[1].toStdString();
+        EXPECT_TRUE(boxes[2].contains(QStringLiteral("/nonexistent/tty-of-the-get-test"))) << boxes[2].toStdString();
+        EXPECT_FALSE(registerAsked());
+        EXPECT_EQ(f->statusPanel(2)->text(), QString());
+        EXPECT_EQ(readFile(QStringLiteral("RCV.EDF")), saved);
+        EXPECT_EQ(saved.find("ANNA"), std::string::npos);
+        ASSERT_TRUE(f->jobs()->JobOpen());
+        EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfPath)), path(QStringLiteral("RCV.EDF")));
+        job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
+        auto *name = clerk ? clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt")) : nullptr;
+        ASSERT_NE(name, nullptr);
+        EXPECT_NE(name->text().trimmed(), QStringLiteral("ANNA"));
+        NoBoxes none;
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(none.texts, QStringList());
+        EXPECT_EQ(readFile(QStringLiteral("RCV.EDF")), saved);
     }
-}
-
-// Get EDF onto the open job, its first clerk renamed, Yes to replacing the job,
-// over the job's own link that leads nowhere: the receive fails, the job file is
-// not replaced, and the job closed for the receive is open again as its file
-// holds it; Save then writes nothing.
-TEST_F(GetEdfWindows, AGetEdfOntoTheOpenJobThatFailsLeavesTheJobOpen)
-{
-    if (sampleBytes("ORVK203.EDF").empty())
-        GTEST_SKIP() << "no sample job in the program folder";
-    ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
-    onPort(QStringLiteral("orvik.ini"), "Com1");
-    controls::TEcrNameEdit *edit = openWithFirstClerkRenamed("ORVK203.EDF", QStringLiteral("RCV.EDF"), QStringLiteral("ANNA"));
-    ASSERT_NE(edit, nullptr);
-    onPort(QStringLiteral("RCV.pnt"), "Com2");
-    orvik::TMainForm *f = form_.get();
-
-    const std::string saved = readFile(QStringLiteral("RCV.EDF"));
-    const QStringList boxes = getEdf(*f, QStringLiteral("RCV.EDF"), {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
-    ASSERT_EQ(boxes.size(), 3) << boxes.join(QStringLiteral("\n---\n")).toStdString();
-    EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("Replace the open job?"))) << boxes[1].toStdString();
-    EXPECT_TRUE(boxes[2].contains(QStringLiteral("/nonexistent/tty-of-the-get-test"))) << boxes[2].toStdString();
-    EXPECT_FALSE(registerAsked());
-    EXPECT_EQ(f->statusPanel(2)->text(), QString());
-    EXPECT_EQ(readFile(QStringLiteral("RCV.EDF")), saved);
-    EXPECT_EQ(saved.find("ANNA"), std::string::npos);
-    ASSERT_TRUE(f->jobs()->JobOpen());
-    EXPECT_EQ(QFile::decodeName(QByteArray::fromStdString(orvik::jobState().EdfPath)), path(QStringLiteral("RCV.EDF")));
-    job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
-    auto *name = clerk ? clerk->findChild<controls::TEcrNameEdit *>(QStringLiteral("ClkNameEdt")) : nullptr;
-    ASSERT_NE(name, nullptr);
-    EXPECT_NE(name->text().trimmed(), QStringLiteral("ANNA"));
-    NoBoxes none;
-    f->action(QStringLiteral("AFile_Save"))->trigger();
-    EXPECT_EQ(none.texts, QStringList());
-    EXPECT_EQ(readFile(QStringLiteral("RCV.EDF")), saved);
 }
 
 // The job Get EDF replaces stays held by this orvik while the register sends
@@ -180,34 +266,62 @@ TEST_F(GetEdfWindows, GetEdfHoldsTheReplacedJobUntilTheReceivedFileIsInPlace)
         EXPECT_FALSE(watched->otherTookIt);
         EXPECT_EQ(f.statusPanel(2)->text(), QStringLiteral("Preset data received.")) << boxes.join(QLatin1Char('|')).toStdString();
         EXPECT_NE(readFile(QStringLiteral("TWO.EDF")).find("7001:1/NCLERK 1\t"), std::string::npos);
-        EXPECT_FALSE(f.jobs()->JobOpen());
+        // The open job replaced opens again, holding what was received.
+        EXPECT_EQ(f.jobs()->JobOpen(), open);
     }
 }
 
-// A job another orvik holds: Get EDF onto it says so, with the message New and
-// Save As give, and the register is not asked; the job is as it was.
-TEST_F(GetEdfWindows, GetEdfOntoAJobAnotherOrvikHoldsReceivesNothingAndSaysWhy)
+// A job another orvik holds: every command of the menu that writes a file the
+// user names says so when that job is named, with the message New and Save As
+// give, asks the register for nothing and writes nothing; the job's files are
+// as they were and the other orvik still holds it.
+TEST_F(GetEdfWindows, EveryCommandWritingANamedFileOntoAJobAnotherOrvikHoldsWritesNothingAndSaysWhy)
 {
     const std::string sample = sampleBytes("ORVK203.EDF");
-    if (sample.empty())
+    if (sample.empty() || sampleBytes("ORV150.EDF").empty())
         GTEST_SKIP() << "no sample job in the program folder";
     ASSERT_TRUE(registerHoldingClerks("ORVK203.EDF"));
+    sim_->putStoreFile(QStringLiteral("ram.txt"), ramImage());
+    ASSERT_TRUE(writeRamImage(sampleBytes("ORV150.EDF")));
+    writeFile(QStringLiteral("SRC.EDF"), sampleBytes("ORV150.EDF"));
     onPort(QStringLiteral("orvik.ini"), "Com1");
     writeJobWithSideFiles(QStringLiteral("TWO"), sample, kPendingLargeClerk);
     ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
     const auto before = heldJobData(dir_.path());
     orvik::TMainForm &f = activeForm();
-
-    const QStringList boxes = getEdf(f, QStringLiteral("TWO.EDF"), {QMessageBox::Yes, QMessageBox::Ok});
-    ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("The job \"") + path(QStringLiteral("TWO.EDF"))
-                                    + QStringLiteral("\" is open in another orvik (process ")
-                                    + QString::number(other_.processId())))
-        << boxes[1].toStdString();
-    EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("): it cannot be replaced."))) << boxes[1].toStdString();
-    EXPECT_FALSE(registerAsked());
-    EXPECT_EQ(changedFiles(before, heldJobData(dir_.path())), QStringList());
-    EXPECT_EQ(holder(), other_.processId());
+    struct Command {
+        const char *action;
+        QStringList names;  // typed into the file dialogs in turn (the held job last)
+        const char *model;  // picked in the model choice (nullptr: refused before it)
+    };
+    const Command commands[] = {
+        {"AComm_GetEDF", {QStringLiteral("TWO.EDF")}, "ORV-K203"},
+        {"AComm_GetRAM", {QStringLiteral("TWO.EDF")}, "ORV-K203"},
+        {"AComm_CvtRamToEdf", {QStringLiteral("RAM.hex"), QStringLiteral("TWO.EDF")}, "ORV-150"},
+        {"AComm_UpdateEdf", {QStringLiteral("SRC.EDF"), QStringLiteral("TWO.EDF")}, nullptr},
+    };
+    for (const Command &c : commands) {
+        SCOPED_TRACE(c.action);
+        QStringList names;
+        for (const QString &name : c.names)
+            names << path(name);
+        FileNamesAnswer files(names);
+        ModelAnswer choice(c.model ? QLatin1String(c.model) : QString());
+        BoxAnswersThenClose boxes({QMessageBox::Yes, QMessageBox::Ok});
+        f.action(QLatin1String(c.action))->trigger();
+        ASSERT_TRUE(files.done());
+        EXPECT_EQ(choice.done(), c.model != nullptr);
+        ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QStringLiteral("\n---\n")).toStdString();
+        EXPECT_TRUE(boxes.texts[1].startsWith(QStringLiteral("The job \"") + path(QStringLiteral("TWO.EDF"))
+                                              + QStringLiteral("\" is open in another orvik (process ")
+                                              + QString::number(other_.processId())))
+            << boxes.texts[1].toStdString();
+        EXPECT_TRUE(boxes.texts[1].endsWith(QStringLiteral("): it cannot be replaced."))) << boxes.texts[1].toStdString();
+        EXPECT_FALSE(registerAsked());
+        EXPECT_EQ(changedFiles(before, heldJobData(dir_.path())), QStringList());
+        EXPECT_EQ(holder(), other_.processId());
+        EXPECT_EQ(f.statusPanel(2)->text(), QString());
+    }
 }
 
 // A receive that fails leaves the old job with every side file as it was:
@@ -338,7 +452,9 @@ TEST_F(GetEdfWindows, ConvertRamToEdfHoldsTheOpenJobItReplacesUntilTheNewFileIsI
     EXPECT_FALSE(watched->lockFree);
     EXPECT_EQ(watched->holder, QCoreApplication::applicationPid());
     EXPECT_FALSE(watched->otherTookIt);
-    EXPECT_FALSE(f.jobs()->JobOpen());
+    // Open again, as the converted job.
+    EXPECT_TRUE(f.jobs()->JobOpen());
+    EXPECT_EQ(f.jobs()->EdfPath(), path(QStringLiteral("TWO.EDF")));
     EXPECT_EQ(trailerModel(readFile(QStringLiteral("TWO.EDF"))), 150);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("TWO.mod"))));
 }

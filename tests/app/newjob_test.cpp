@@ -74,6 +74,51 @@ protected:
     }
 };
 
+// The file dialog in which a plain name is typed, with the folder it showed.
+class PlainNameAnswer : public DialogAnswer {
+public:
+    explicit PlainNameAnswer(QString name) : name_(std::move(name)) {}
+    QString shown;
+
+private:
+    void tick() override
+    {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *edit = dlg && dlg->isVisible() ? dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!edit)
+            return;
+        done_ = true;
+        shown = dlg->directory().absolutePath();
+        edit->setText(name_);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QString name_;
+};
+
+// A program folder the user may write (a copy of the built one) started for
+// the first time: its data folder, Data, is made, and File > New proposes it,
+// so that a job given a plain name lands there, not among the program's files;
+// the settings keep it as the default directory.
+TEST_F(NewJobWindows, AWritableProgramFolderMakesItsDataFolderAndNewProposesIt)
+{
+    if (sampleBytes("ORV101.EDF").empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_FALSE(QFileInfo::exists(path(QStringLiteral("Data"))));
+    orvik::TMainForm &f = startForm();
+    ModelAnswer choice(QStringLiteral("ORV-100 Classic"));
+    PlainNameAnswer name(QStringLiteral("FIRST"));
+    NoBoxes none;
+    f.action(QStringLiteral("AFile_New"))->trigger();
+    ASSERT_TRUE(choice.done());
+    ASSERT_TRUE(name.done());
+    EXPECT_EQ(none.texts, QStringList());
+    EXPECT_EQ(name.shown.toStdString(), QDir(path(QStringLiteral("Data"))).canonicalPath().toStdString());
+    EXPECT_EQ(f.jobs()->EdfPath().toStdString(), path(QStringLiteral("Data/FIRST.edf")).toStdString());
+    EXPECT_TRUE(readFile(QStringLiteral("Data/FIRST.edf")) == sampleBytes("ORV101.EDF"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("FIRST.edf"))));
+    EXPECT_EQ(ini("Default Directory", "Path"), spath(QStringLiteral("Data/")));
+}
+
 // The open job's own name: Cancel at its question leaves every file of the
 // job as it was and the job open with the edit; No and Yes close it, and only
 // then is it replaced by the new model's initial data.

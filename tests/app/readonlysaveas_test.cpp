@@ -153,5 +153,46 @@ TEST_F(ReadOnlySaveAs, AJobAnotherOrvikHoldsIsSavedUnderANewNameLeavingItsFilesA
     expectOpenCopyWithEdit(f, path(QStringLiteral("NEW.EDF")), sample);
 }
 
+// The orvik that holds the job has its edit waiting beside it (written as its
+// save runs, its question about the job changed on disk still up, the edit
+// perhaps never to be confirmed): a Save As of the job opened read-only here
+// copies the job as its file holds it with this orvik's own edit, names the
+// other orvik's waiting edit as left out, and leaves that edit to its orvik:
+// neither the copy nor its send file holds it, the held job's files are as
+// they were.
+TEST_F(ReadOnlySaveAs, ASaveAsOfAJobAnotherOrvikHoldsLeavesThatOrviksWaitingEditOut)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    writeFile(QStringLiteral("TWO.EDF"), sample);
+    ASSERT_TRUE(startOther(path(QStringLiteral("TWO.EDF"))));
+    // The other orvik's edit of clerk 2, waiting.
+    const size_t at = sample.find("7001:2/N");
+    ASSERT_NE(at, std::string::npos);
+    std::string waiting = sample.substr(at, sample.find("\r\n", at) - at);
+    waiting.replace(8, 8, "FOREIGN ");
+    writeFile(QStringLiteral("TWO.mod"), waiting + "\r\n");
+    const auto before = heldJobData(dir_.path());
+    orvik::TMainForm &f = activeForm();
+    ASSERT_EQ(openFromFileMenu(f, path(QStringLiteral("TWO.EDF")), {QMessageBox::Yes}).size(), 1);
+    ASSERT_TRUE(f.jobs()->JobReadOnly());
+    renameClerk(f, QStringLiteral("ANNA"));
+
+    FileDialogAnswer name(path(QStringLiteral("NEW.EDF")));
+    BoxAnswersThenClose ok({QMessageBox::Ok});
+    f.action(QStringLiteral("AFile_SaveAs"))->trigger();
+    ASSERT_TRUE(name.done());
+    ASSERT_EQ(ok.texts.size(), 1) << ok.texts.join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(ok.texts[0], QStringLiteral("The edits waiting in %1 are not in the copy: they are those of the orvik that "
+                                          "holds the job, and only its File > Save puts them into the job.")
+                               .arg(path(QStringLiteral("TWO.mod"))));
+    for (const char *file : {"NEW.EDF", "NEW.sed"})
+        EXPECT_EQ(readFile(QLatin1String(file)).find("FOREIGN"), std::string::npos) << file;
+    EXPECT_EQ(heldJobData(dir_.path()), before);
+    EXPECT_EQ(holder(), other_.processId());
+    expectOpenCopyWithEdit(f, path(QStringLiteral("NEW.EDF")), sample);
+}
+
 } // namespace
 } // namespace apptest

@@ -190,5 +190,98 @@ TEST_F(SaveAsRescue, SaveAsTakesTheEditsWhenTheJobsOwnSaveFails)
     }
 }
 
+// The open job's file replaced from outside by what is no job of its model
+// (another model's job, a register's memory image, the job cut short) while a
+// window holds an edit: File > Save says plainly that the file was replaced and
+// where the edit waits, with no question about a change on disk and no Save As
+// offered; File > Save As copies nothing, since it would copy what the file now
+// holds, and says so. Once the job's file is put back, File > Save puts the
+// edit into it.
+TEST_F(SaveAsRescue, AJobFileReplacedByWhatIsNoJobOfItsModelIsNamedAndSaveAsCopiesNothing)
+{
+    const std::string sample = sampleBytes("ORV101.EDF"), other = sampleBytes("ORV150.EDF");
+    if (sample.empty() || other.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    struct Case {
+        const char *name;
+        std::string bytes;   // what takes the job file's place
+        QString reason;      // why the save is refused
+    };
+    const Case cases[] = {
+        {"another model's job", other, QStringLiteral("the file is a job of model 150, not of model 101")},
+        {"a memory image", ":1010000041424344454647484950515253545556FF\r\n:00000001FF\r\n\x1a" "0150",
+         QStringLiteral("the file is a job of model 150, not of model 101")},
+        {"the job cut short", sample.substr(0, sample.size() / 2),
+         QStringLiteral("the file has no end mark giving model 101")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        closeForm();
+        for (const auto &[name, bytes] : jobFilesIn(dir_.path(), {QStringLiteral("JOB."), QStringLiteral("RESCUE.")}))
+            QFile::remove(path(name));
+        writeFile(QStringLiteral("JOB.EDF"), sample);
+        orvik::TMainForm &f = startForm();
+        {
+            FileDialogAnswer name(path(QStringLiteral("JOB.EDF")));
+            NoBoxes none;
+            f.action(QStringLiteral("AFile_Open"))->trigger();
+            ASSERT_TRUE(name.done());
+            EXPECT_EQ(none.texts, QStringList());
+        }
+        job::EditorBase *clerk = openFromMenu(f, "AEdit_Clerk");
+        ASSERT_NE(clerk, nullptr);
+        controls::TEcrNameEdit *edit = renameFirstClerk(clerk, QStringLiteral("RESCUED"));
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        // Another program puts its data in the job file's place.
+        writeFile(QStringLiteral("JOB.EDF"), c.bytes);
+        const QString mod = path(QStringLiteral("JOB.mod"));
+
+        {
+            BoxAnswersThenClose ok({QMessageBox::Ok});
+            f.action(QStringLiteral("AFile_Save"))->trigger();
+            ASSERT_EQ(ok.texts.size(), 1) << ok.texts.join(QStringLiteral("\n---\n")).toStdString();
+            EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("\nThe job file was replaced or cut short: it no longer holds this job. "
+                                                            "Your changes are kept in %1; the next File > Save puts "
+                                                            "them into the job once its file holds the job again. "
+                                                            "File > Save As would copy the file as it now is, so it "
+                                                            "copies nothing.")
+                                                 .arg(mod)))
+                << ok.texts[0].toStdString();
+            EXPECT_FALSE(ok.texts[0].contains(QStringLiteral("saves it under another name"))) << ok.texts[0].toStdString();
+        }
+        EXPECT_EQ(readFile(QStringLiteral("JOB.EDF")), c.bytes);
+        EXPECT_NE(readFile(QStringLiteral("JOB.mod")).find("7001:1/NRESCUED"), std::string::npos);
+
+        {
+            FileDialogAnswer name(path(QStringLiteral("RESCUE.EDF")));
+            BoxAnswersThenClose ok({QMessageBox::Ok});
+            f.action(QStringLiteral("AFile_SaveAs"))->trigger();
+            ASSERT_TRUE(name.done());
+            // The save Save As makes first says it, as File > Save did.
+            ASSERT_EQ(ok.texts.size(), 1) << ok.texts.join(QStringLiteral("\n---\n")).toStdString();
+            EXPECT_TRUE(ok.texts[0].contains(c.reason)) << ok.texts[0].toStdString();
+            EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("Your changes are kept in %1").arg(mod))) << ok.texts[0].toStdString();
+            EXPECT_TRUE(ok.texts[0].endsWith(QStringLiteral("so it copies nothing."))) << ok.texts[0].toStdString();
+        }
+        EXPECT_TRUE(jobFilesIn(dir_.path(), {QStringLiteral("RESCUE.")}).empty());
+        EXPECT_EQ(f.jobs()->EdfPath(), path(QStringLiteral("JOB.EDF")));
+        EXPECT_EQ(readFile(QStringLiteral("JOB.EDF")), c.bytes);
+
+        // The job put back: its save asks about the change on disk and takes the edit in.
+        writeFile(QStringLiteral("JOB.EDF"), sample);
+        {
+            BoxAnswersThenClose yes({QMessageBox::Yes});
+            f.action(QStringLiteral("AFile_Save"))->trigger();
+            ASSERT_EQ(yes.texts.size(), 1) << yes.texts.join(QStringLiteral("\n---\n")).toStdString();
+            EXPECT_TRUE(yes.texts[0].contains(QStringLiteral("has been changed on disk"))) << yes.texts[0].toStdString();
+        }
+        const std::string saved = readFile(QStringLiteral("JOB.EDF"));
+        EXPECT_NE(saved.find("7001:1/NRESCUED"), std::string::npos);
+        EXPECT_FALSE(QFile::exists(mod));
+        EXPECT_EQ(testing_support::convertJob(path(QStringLiteral("JOB.EDF"))).result, 0);
+    }
+}
+
 }  // namespace
 }  // namespace apptest

@@ -578,8 +578,10 @@ TEST_F(JobFixture, SaveAsTakesTheEditsToTheCopyWhenTheSaveFails)
 }
 
 // A job open read-only (another orvik holds it) with edits pending beside it:
-// Save As carries them into the copy's merge; the job's own files stay.
-TEST_F(JobFixture, SaveAsOfAJobOpenReadOnlyTakesItsPendingEditsAlong)
+// they are that orvik's, which its own save puts into the job (they may be
+// waiting on its question about a change on disk). Save As names them and
+// leaves them out of the copy and its send file; the job's own files stay.
+TEST_F(JobFixture, SaveAsOfAJobOpenReadOnlyNamesTheHoldersPendingEditsAndLeavesThemOut)
 {
     const QString edf = openJob(150, kClassic);
     jobs_->AFile_CloseExecute();
@@ -596,8 +598,15 @@ TEST_F(JobFixture, SaveAsOfAJobOpenReadOnlyTakesItsPendingEditsAlong)
     ASSERT_TRUE(jobs_->JobReadOnly());
     EXPECT_EQ(jobs_->SaveJobAs(path(QStringLiteral("copy.edf"))), 0);
     EXPECT_EQ(errorBoxes(), 0);
-    EXPECT_NE(readFile(path(QStringLiteral("copy.edf"))).find("0405:1/PENDING"), std::string::npos);
-    EXPECT_NE(readFile(path(QStringLiteral("copy.sed"))).find("0405:1/PENDING"), std::string::npos);
+    const std::vector<DialogService::Request>& said = DialogService::requests();
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [this](const DialogService::Request& r) {
+        return r.text == QStringLiteral("The edits waiting in %1 are not in the copy: they are those of the orvik that "
+                                        "holds the job, and only its File > Save puts them into the job.")
+                             .arg(path(QStringLiteral("job.mod")));
+    }));
+    EXPECT_EQ(readFile(path(QStringLiteral("copy.edf"))).find("0405:1/PENDING"), std::string::npos);
+    EXPECT_NE(readFile(path(QStringLiteral("copy.edf"))).find("0405:1/"), std::string::npos);
+    EXPECT_EQ(readFile(path(QStringLiteral("copy.sed"))).find("0405:1/PENDING"), std::string::npos);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.mod"))));
     EXPECT_EQ(readFile(edf), before);
     EXPECT_EQ(readFile(path(QStringLiteral("job.mod"))), "0405:1/PENDING\r\n");

@@ -196,8 +196,10 @@ TEST_F(SiteQueueTest, ItemCountPerKindNeverWritesTheFile)
                             "[PoSNetwork1-1]\nEcrCount=2\n[PoSNetwork1-2]\nEcrCount=0\n[PoSNetwork2-1]\nEcrCount=1\n"
                             "[ECR1-1-1]\nComJobCount=2\nComJob1=\nComJob3=\n[ECR1-1-2]\n[ECR2-1-1]\nComJobCount=1\nComJob1=\n";
     site(text);
-    // ComJob3 follows the count of two (ComJob2 a gap in it) and is read too.
-    const std::pair<int, int> counts[] = {{0, 2}, {1, 3}, {2, 4}, {3, 3}, {4, 4}, {5, 0}, {7, 0}, {-1, 0}};
+    // ComJob3 follows the count of two (ComJob2 a gap in it) and is read too;
+    // Location3, in the count, is a gap below Location7 and no location (site 2,
+    // without location lines, has the table's one).
+    const std::pair<int, int> counts[] = {{0, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {5, 0}, {7, 0}, {-1, 0}};
     for (auto [kind, count] : counts)
         EXPECT_EQ(Site_ItemCount(native("site.sgp"), kind, 0), count) << kind;
     EXPECT_EQ(siteBytes(), text);
@@ -269,7 +271,7 @@ TEST_F(SiteQueueTest, AbsurdCountsGiveTheItemsTheFileHoldsInBoundedTimeAndMemory
 
 using st::sectionLines;
 
-TEST_F(SiteQueueTest, AGapInTheNumberingReadsWithDefaultsAndEveryNumberedItemIsWrittenBack)
+TEST_F(SiteQueueTest, AGapInTheNumberingOfSectionsReadsWithDefaultsAndEveryNumberedItemIsWrittenBack)
 {
     const QByteArray ecr1 = st::savedEcr(11, true, {"X,1,\"\",\"\",-1,\"Keep 11\",0,0"});
     const QByteArray ecr3 = st::savedEcr(13, true, {"X,1,\"\",\"\",-1,\"Keep 13\",0,0"});
@@ -288,10 +290,6 @@ TEST_F(SiteQueueTest, AGapInTheNumberingReadsWithDefaultsAndEveryNumberedItemIsW
         {"register", "[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1)
                          + st::savedNetwork(1, 1, 1, 1, 150, {ecr1, "", ecr3}).replace("[ECR1-1-2]\n\n", ""),
          3, 3, "ECR1-1-2"},
-        {"location", "[SiteGroup]\nSiteCount=1\n\n"
-                         + st::savedSite(1, 1, 1, {"1,\"Shop\"", "", "3,\"Back\""}).replace("Location2=\n", "")
-                         + st::savedNetwork(1, 1, 1, 1, 150, {ecr1}),
-         2, 3, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.gap);
@@ -308,22 +306,85 @@ TEST_F(SiteQueueTest, AGapInTheNumberingReadsWithDefaultsAndEveryNumberedItemIsW
                 EXPECT_TRUE(after[it.key()].contains(line)) << it.key().toStdString() << ": " << line.toStdString();
             }
         }
-        if (c.filledSection) {
-            EXPECT_TRUE(after.contains(c.filledSection)) << "the gap is written back with its defaults";
-        }
+        EXPECT_TRUE(after.contains(c.filledSection)) << "the gap is written back with its defaults";
         EXPECT_EQ(Site_ItemCount(native("site.sgp"), c.kind, 0), c.count) << "and reads the same after the save";
     }
+}
 
-    // A register whose job keys have a gap keeps the job after it when a job is queued.
-    site(crlf("[SiteGroup]\nSiteCount=1\n\n" + st::savedSite(1, 1, 1)
-              + st::savedNetwork(1, 1, 1, 1, 150,
-                                 {st::savedEcr(11, true, {"T,0,\"\",\"\",-1,\"Old\",0,0", "", "X,1,\"\",\"\",-1,\"Keep me\",0,0"})
-                                      .replace("ComJob2=\n", "")})));
-    EXPECT_EQ(Site_ItemCount(native("site.sgp"), 4, 0), 3);
-    ASSERT_EQ(Site_ComJobData_Set(native("site.sgp"), "T", 0, "", "", kDate, 1, 0, 0), VARROW_OK);
-    const SiteIni ini(siteBytes());
-    EXPECT_EQ(ini.readString("ECR1-1-1", "ComJob3", {}), QByteArray("X,1,\"\",\"\",-1,\"Keep me\",0,0"));
-    EXPECT_EQ(ini.readInt("ECR1-1-1", "ComJobCount", 0), 4);
+// A site whose location lines skip a number (Location2 missing below Location3)
+// and whose checked register's queued jobs skip one (ComJob2): every queue call,
+// and the save of a site run, keeps each gap as the file has it; nothing is
+// made of it (no "999,ERROR" location, no empty job line), the lines keep their
+// numbers and only what the call changes is written. The gap reads as no
+// location, and as a job of nothing in the queue.
+TEST_F(SiteQueueTest, AGapInTheNumberingOfLocationsOrQueuedJobsStaysAsTheFileHasIt)
+{
+    const QByteArray old = "T,0,\"\",\"\",-1,\"Old\",0,0", kept = "X,1,\"\",\"\",-1,\"Keep me\",0,0";
+    const QByteArray original = crlf(
+        "[SiteGroup]\nSiteCount=1\n\n"
+        + st::savedSite(1, 1, 1, {"1,\"Shop\"", "", "3,\"Back\""}).replace("Location2=\n", "")
+        + st::savedNetwork(1, 1, 1, 1, 150,
+                           {st::savedEcr(11, true, {old, "", kept}).replace("ComJob2=\n", ""), st::savedEcr(12, false, {})}));
+    const QByteArray queued = "T,0,\"\",\"\",-1,\"" + QByteArray(kDate) + "\",0,0";
+    // original with the first register's queue lines replaced by jobs, its count
+    // set to count and added lines after it.
+    const auto withQueue = [&original](const QByteArray &jobs, int count, const QByteArray &added = {}) {
+        QByteArray text = original;
+        const qsizetype from = text.indexOf("ComJob1=", text.indexOf("[ECR1-1-1]"));
+        const qsizetype to = text.indexOf("\r\n", text.indexOf("ComJobCount=3", from)) + 2;
+        text.replace(from, to - from, crlf(jobs + "ComJobCount=" + QByteArray::number(count) + "\n" + added));
+        return text;
+    };
+    struct Case {
+        const char *call;
+        std::function<void()> run;
+        QByteArray expected;
+    } cases[] = {
+        {"Site_ItemCount", [this] {
+             EXPECT_EQ(Site_ItemCount(native("site.sgp"), 2, 0), 2);
+             EXPECT_EQ(Site_ItemCount(native("site.sgp"), 4, 0), 3);
+         },
+         original},
+        // The new job goes behind the queue, under the number after it (a new key
+        // goes to the end of its section).
+        {"Site_ComJobData_Set", [this] {
+             ASSERT_EQ(Site_ComJobData_Set(native("site.sgp"), "T", 0, "", "", kDate, 0, 0, 0), VARROW_OK);
+         },
+         withQueue("ComJob1=" + old + "\nComJob3=" + kept + "\n", 4, "ComJob4=" + queued + "\n")},
+        // Every line read goes, the one beyond the gap too.
+        {"Site_ComJobData_Clear", [this] { ASSERT_EQ(Site_ComJobData_Clear(native("site.sgp"), 0), VARROW_OK); },
+         withQueue({}, 0)},
+        {"AddJobFileToSite", [this, &queued] {
+             st::writeAll(path("jobs.txt"), "1,1,11," + queued + "\r\n");
+             ASSERT_EQ(AddJobFileToSite(path("site.sgp"), path("jobs.txt")), VARROW_OK);
+         },
+         withQueue("ComJob1=" + old + "\nComJob3=" + kept + "\n", 4, "ComJob4=" + queued + "\n")},
+        {"UpdateJobFileFromSite", [this, &kept] {
+             st::writeAll(path("jobs.txt"), "1,1,11," + kept + "\r\n");
+             ASSERT_EQ(UpdateJobFileFromSite(path("site.sgp"), path("jobs.txt")), VARROW_OK);
+             EXPECT_EQ(st::readAll(path("jobs.txt")), "1,1,11," + kept + "\r\n");
+         },
+         original},
+        // A run that finished the first job saves its status, nothing more.
+        {"SaveSiteQueues", [this] {
+             SiteTree tree;
+             ASSERT_TRUE(LoadSiteTree(path("site.sgp"), true, 3, tree));
+             TECRData &ecr = *tree.roots[0]->children[0]->children[0]->ecr;
+             ASSERT_EQ(ecr.Jobs.size(), 3);
+             EXPECT_EQ(ParseComJobLine(ecr.Jobs[1]).Status, 0) << "the gap reads as a job of nothing";
+             TComJob done = ParseComJobLine(ecr.Jobs[0]);
+             done.Status = 0;
+             ecr.Jobs.set(0, FormatComJobLine(done));
+             ASSERT_TRUE(SaveSiteQueues(path("site.sgp"), tree, {}));
+         },
+         withQueue("ComJob1=T,0,\"\",\"\",0,\"Old\",0,0\nComJob3=" + kept + "\n", 3)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.call);
+        site(original);
+        c.run();
+        EXPECT_EQ(siteBytes().toStdString(), c.expected.toStdString());
+    }
 }
 
 // Every section of the original is in the text with its lines (the count that was
