@@ -457,7 +457,7 @@ TEST_F(PluListWindows, ARenameInThePaneShowsInTheGridOfAWindowLeftInactive)
         clickGridCell(other, 1, 2);
         QTest::qWait(20);
         ASSERT_NE(form_->mdiArea()->activeSubWindow(), plu_->parentWidget());
-        EXPECT_EQ(grid->Cells(name, 4), QStringLiteral("LEMON"));
+        EXPECT_EQ(grid->Cells(name, 4).trimmed(), QStringLiteral("LEMON"));   // padded as the job keeps the classic names
         EXPECT_TRUE(watch.painted()) << "the grid's cell was not drawn again";
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
         form_->jobs()->AFile_CloseExecute();
