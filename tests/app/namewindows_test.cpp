@@ -3,13 +3,16 @@
 // when another record is edited; a typed character the code page lacks is
 // refused. On copies of the bundled samples, opened from the Edit menu.
 #include "editorwindows.h"
+#include "textroutes.h"
 #include "../common/recordchange.h"
 
+#include "common/codepage.h"
 #include "controls/ecrnameedit.h"
 
 #include <QKeyEvent>
 #include <QTabWidget>
 
+#include <cstring>
 #include <sstream>
 
 namespace apptest {
@@ -266,6 +269,68 @@ TEST_F(NameWindows, APaddedNameTakesEndAndLettersInItsBox)
         EXPECT_EQ(nameFieldOf(lineWith(readFile(job), c.record), c.letter), saved);
         BoxAnswers no({QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
+    }
+}
+
+// A clerk or media name with a character past ASCII, typed, pasted or
+// committed by the input method into its box: saved in the form the job
+// keeps its names in, without blanks after it where the job keeps them so
+// (the large samples), padded to the field where it pads them (the classic).
+TEST_F(NameWindows, ANamePastAsciiTakesTheFormTheJobKeepsItsNamesIn)
+{
+    struct Case {
+        const char *sample, *entry, *box, *record;
+        QString name;
+        TextRoute route;
+        bool kanji;
+        std::size_t padded;   // the field's width where the job pads its names, else 0
+    };
+    const QString mueller = QString::fromUtf8("M\xc3\x9cLLER");   // a letter both series' maps hold
+    const QString kanji = QString::fromUtf8("\xe4\xba\x9c\xe5\x94\x96");   // the register's first two kanji
+    const Case cases[] = {
+        {"ORVK203.EDF", "AEdit_Clerk", "ClkNameEdt", "7001:2/", mueller, TextRoute::Typed, false, 0},
+        {"ORVK203.EDF", "AEdit_Media", "MdaNameEdt", "5001:2/", mueller, TextRoute::Pasted, false, 0},
+        {"ORVK210.EDF", "AEdit_Clerk", "ClkNameEdt", "7001:2/", kanji, TextRoute::Committed, true, 0},
+        {"ORV101.EDF", "AEdit_Clerk", "ClkNameEdt", "7001:2/", mueller, TextRoute::Typed, false, 12},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.entry);
+        if (c.kanji)
+            useShiftJisWithShippedKanji();
+        else
+            writeFile(QStringLiteral("orvik.ini"), "[Option]\r\nCodePage=windows-1252\r\n");
+        const QString job = QStringLiteral("A%1.EDF").arg(++n);
+        orvik::TMainForm *f = openSample(c.sample, job);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *w = openFromMenu(*f, c.entry);
+        ASSERT_NE(w, nullptr);
+        clickCell(w->DataGrid(), 1);
+        controls::TEcrNameEdit *e = nameBoxShown(w, c.box);
+        ASSERT_NE(e, nullptr);
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        enterText(e, c.route, c.name);
+        QTest::keyClick(e, Qt::Key_Tab);
+        ASSERT_EQ(e->text(), c.name);
+        const testing_support::RecordChange job_(path(job));
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        const std::string name = nameFieldOf(lineWith(readFile(job), c.record), 'N');
+        ASSERT_FALSE(name.empty());
+        // Every character of it in register codes: one byte a letter, two a kanji.
+        EXPECT_EQ(name.find_last_not_of(' ') + 1, std::size_t(c.kanji ? 4 : 6)) << name;
+        if (c.padded) {
+            EXPECT_EQ(name.size(), c.padded) << name;
+            EXPECT_EQ(name.back(), ' ') << name;
+        } else {
+            EXPECT_NE(name.back(), ' ') << name;
+        }
+        const std::string key(c.record, std::strlen(c.record) - 1);
+        EXPECT_TRUE(job_.Changed({{key, testing_support::LineChange::Holds("N" + name + "\t")}}));
+        BoxAnswers no({QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        common::SetCodePage(QStringLiteral("windows-1252"));
     }
 }
 
