@@ -85,17 +85,16 @@ std::vector<std::pair<char, int>> identities(const std::vector<std::string_view>
 }
 
 // mine in the form of the job's value: a text the job keeps padded with
-// spaces is written in that width. A text with bytes past ASCII is written
-// as it is: in a double-byte register a space after a kanji is half a code.
-// So is a text the window lays out in a width of its own, one it read as wide
-// as the job's value (the screen-saver message, filled with its own mark to
-// its places): spaces after its fill would read back as part of the text.
+// spaces is written in that width, whatever characters it holds (whole
+// spaces: no byte of a double-byte code is one). A text the window lays out
+// in a width of its own, one it read as wide as the job's value (the
+// screen-saver message, filled with its own mark to its places), is written
+// as it is: spaces after its fill would read back as part of the text.
 std::string inForm(std::string_view mine, std::optional<std::string_view> theirs, std::optional<std::string_view> base)
 {
     std::string out(mine);
-    const bool ascii = std::none_of(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     const bool ownWidth = base && theirs && !base->empty() && base->size() >= theirs->size() && base->back() != ' ';
-    if (ascii && !ownWidth && theirs && theirs->size() > out.size() && theirs->back() == ' ' && (out.empty() || out.back() != ' '))
+    if (!ownWidth && theirs && theirs->size() > out.size() && theirs->back() == ' ' && (out.empty() || out.back() != ' '))
         out.append(theirs->size() - out.size(), ' ');
     return out;
 }
@@ -251,11 +250,6 @@ std::string withFields(std::string_view line, const std::vector<FieldEdit> &fiel
     return join(p.head, out);
 }
 
-bool ascii(std::string_view text)
-{
-    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 } // namespace
 
 std::string ComposeFields(std::string_view mine, const std::vector<FieldEdit> &fields,
@@ -282,7 +276,7 @@ std::string ComposeFields(std::string_view mine, const std::vector<FieldEdit> &f
             continue;
         const std::string_view was = t.fields[job];
         std::string &field = fieldsOut[at];
-        if (was.size() > 1 && was.back() != ' ' && ascii(field) && field.size() > 1 && field.back() == ' ') {
+        if (was.size() > 1 && was.back() != ' ' && field.size() > 1 && field.back() == ' ') {
             field.erase(std::max(field.find_last_not_of(' ') + 1, size_t(1)));
             trimmed = true;
         }

@@ -31,10 +31,10 @@ std::string RecordKeyOf(std::string_view line);
 // theirs: the record as the job holds it now (nullopt: the job has none).
 // The fields where mine differs from base are laid over theirs; a field of
 // mine theirs lacks goes as mine has it (a stock quantity the job does not
-// keep still reaches the send file); a changed text field of ASCII characters
-// takes the padding the job's value has (a name written in the width its
-// neighbours keep). Where mine has its fields by their letters and theirs
-// does not, mine is written whole.
+// keep still reaches the send file); a changed text field, whatever its
+// characters, takes the padding the job's value has (a name written in the
+// width its neighbours keep). Where mine has its fields by their letters
+// and theirs does not, mine is written whole.
 std::string ComposeRecord(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs);
 
 // One field of a record its user changed: which field (its letter and which

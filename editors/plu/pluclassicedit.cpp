@@ -146,8 +146,8 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
     case 'N': case 'U': {
         FitNameCell(col, row, e->Width, v);
         controls::TEcrNameEdit* edit = e->Letter == 'N' ? nameEdt_ : nameEdt2_;
-        if (edit->Bytes() != v) {
-            edit->setBytes(v);
+        if (edit->Bytes() != NameShown(v)) {
+            edit->setBytes(NameShown(v));
             if (e->Letter == 'N')
                 TilNameLb()->setText(FromBytes(v));
             table_->SetEditStatus(row);

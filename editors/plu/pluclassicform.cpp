@@ -296,7 +296,7 @@ void TEditPluForm::buildPane()
         if (Updating() || CurRow() < 1)
             return;
         UpdatingScope scope(*this);
-        setCell('N', 0, nameEdt_->Bytes());
+        setNameCell('N', nameEdt_->Bytes());
         TilNameLb()->setText(nameEdt_->text());
         markRow();
     };
@@ -304,7 +304,7 @@ void TEditPluForm::buildPane()
         if (Updating() || CurRow() < 1)
             return;
         UpdatingScope scope(*this);
-        setCell('U', 0, nameEdt2_->Bytes());
+        setNameCell('U', nameEdt2_->Bytes());
         markRow();
     };
     connect(groupACb_, &QComboBox::activated, this, [this] { comboChanged(groupACb_, 'L', 0); });

@@ -447,37 +447,61 @@ std::string TEditPluCopyForm::entryCode(QComboBox* box) const
     return box->currentIndex() >= 0 ? plu::EntryCode(box->currentText().toStdString()) : std::string();
 }
 
+std::optional<QString> TEditPluCopyForm::rangeUnseen(bool always) const
+{
+    // The codes from start to end, whatever order the list shows.
+    std::string start = entryCode(stCb_), end = sngRadio_->isChecked() ? start : entryCode(edCb_);
+    if (start.empty() || end.empty())
+        return always ? std::optional<QString>(QString()) : std::nullopt;
+    if (codeWidth_ > 0) {
+        common::RightAlignDigits(start, codeWidth_);
+        common::RightAlignDigits(end, codeWidth_);
+    }
+    if (common::IsAllZeroText(end))
+        end = start;
+    else if (start > end)
+        std::swap(start, end);
+    // Counted over every PLU: a filtered list shows only some of them, and
+    // the job clears the filter and takes the whole range.
+    const plu::PluTable::RangeCount count = jobs_.CountPluRange(start, end);
+    // Of those the list shows, the ones it shows outside the two entries
+    // chosen (a list sorted by another column).
+    const QAbstractItemModel* entries = stCb_->model();
+    const int first = std::min(stCb_->currentIndex(), sngRadio_->isChecked() ? stCb_->currentIndex() : edCb_->currentIndex());
+    const int last = std::max(stCb_->currentIndex(), sngRadio_->isChecked() ? stCb_->currentIndex() : edCb_->currentIndex());
+    int between = 0;
+    for (int i = std::max(first, 0); i <= last && i < entries->rowCount(); ++i) {
+        const std::string code = plu::EntryCode(entries->index(i, 0).data().toString().toStdString());
+        std::string aligned = code;
+        if (codeWidth_ > 0)
+            common::RightAlignDigits(aligned, codeWidth_);
+        between += aligned >= start && aligned <= end ? 1 : 0;
+    }
+    const int unlisted = count.All - count.Listed;
+    const int elsewhere = std::max(count.Listed - between, 0);
+    if (!always && unlisted <= 0 && elsewhere <= 0)
+        return std::nullopt;
+    const QString from = QString::fromStdString(start), to = QString::fromStdString(end);
+    auto are = [](int n) { return n == 1 ? QStringLiteral("is") : QStringLiteral("are"); };
+    QString q = start == end ? QStringLiteral("PLU code %1: %2 PLU").arg(from).arg(count.All)
+                             : QStringLiteral("PLU codes %1 to %2: %3 PLU%4")
+                                   .arg(from, to)
+                                   .arg(count.All)
+                                   .arg(count.All == 1 ? QString() : QStringLiteral("s"));
+    if (unlisted > 0)
+        q += QStringLiteral("\nThe list filter is cleared: %1 of them %2 not in the filtered list.").arg(unlisted).arg(are(unlisted));
+    if (elsewhere > 0)
+        q += QStringLiteral("\n%1 of them %2 listed elsewhere than between the two PLUs chosen.").arg(elsewhere).arg(are(elsewhere));
+    return q;
+}
+
 void TEditPluCopyForm::OkBtnClick()
 {
     if (Mode == 1) {
         QString q = Text({10, 147, 16, "Do you delete ? ["});
         q.chop(1);
-        // What goes: the codes from start to end, whatever order the list shows.
-        std::string start = entryCode(stCb_), end = sngRadio_->isChecked() ? start : entryCode(edCb_);
-        if (!start.empty() && !end.empty()) {
-            if (codeWidth_ > 0) {
-                common::RightAlignDigits(start, codeWidth_);
-                common::RightAlignDigits(end, codeWidth_);
-            }
-            if (common::IsAllZeroText(end))
-                end = start;
-            else if (start > end)
-                std::swap(start, end);
-            const QString from = QString::fromStdString(start), to = QString::fromStdString(end);
-            // Counted over every PLU: a filtered list shows only some of them,
-            // and the delete clears the filter and takes the whole range.
-            const plu::PluTable::RangeCount count = jobs_.CountPluRange(start, end);
-            q += QStringLiteral("\n\n") +
-                 (start == end ? QStringLiteral("PLU code %1: %2 PLU").arg(from).arg(count.All)
-                               : QStringLiteral("PLU codes %1 to %2: %3 PLU%4")
-                                     .arg(from, to)
-                                     .arg(count.All)
-                                     .arg(count.All == 1 ? QString() : QStringLiteral("s")));
-            if (const int unlisted = count.All - count.Listed; unlisted > 0)
-                q += QStringLiteral("\nThe list filter is cleared: %1 of them %2 not in the filtered list.")
-                         .arg(unlisted)
-                         .arg(unlisted == 1 ? QStringLiteral("is") : QStringLiteral("are"));
-        }
+        if (const QString range = *rangeUnseen(true); !range.isEmpty())
+            q += QStringLiteral("\n\n") + range;
         if (DialogService::question(this, windowTitle(), q) != QMessageBox::Yes)
             return;
     }
@@ -517,6 +541,14 @@ void TEditPluCopyForm::OkBtnClick()
             DialogService::information(this, windowTitle(), Text({10, 147, 18, "No field is ticked: tick the fields to copy."}));
             return;
         }
+        // A range holding PLUs the user did not see between the two chosen
+        // (left out by the filter, or listed elsewhere) is copied only after Yes.
+        if (rngRadio_->isChecked())
+            if (const std::optional<QString> range = rangeUnseen(false)) {
+                const QString q = QStringLiteral("Do you copy the ticked fields to every PLU of the range?\n\n") + *range;
+                if (DialogService::question(this, windowTitle(), q) != QMessageBox::Yes)
+                    return;
+            }
         orvik::jobState().PluCopyPattern = plu::RebuildCopyPattern(orvik::jobState().PluCopyPattern, ticked);
         jobs_.CopyPluJob(StartCode, EndCode, BlockCopyStart);
     } else {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,11 @@ private:
     void setCopyList(const std::vector<std::string>& titles);
     void setCaptions();
     std::string entryCode(QComboBox* box) const;
+    // What the range chosen holds that the user may not have seen: its PLU
+    // count, and how many of them the filtered list leaves out or lists
+    // elsewhere than between the two entries chosen. Without always, none
+    // where the range is all between them.
+    std::optional<QString> rangeUnseen(bool always) const;
 
     PluRangeJobs& jobs_;
     int codeWidth_ = 0;

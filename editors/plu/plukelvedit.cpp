@@ -202,8 +202,8 @@ void TEditPluKelvForm::DataGridSetEditText(int col, int row)
     case 'n': {
         FitNameCell(col, row, width, v);
         controls::TEcrNameEdit* edit = e->Letter == 'N' ? nameEdt_ : nameEdt2_;
-        if (edit->Bytes() != v) {
-            edit->setBytes(v);
+        if (edit->Bytes() != NameShown(v)) {
+            edit->setBytes(NameShown(v));
             if (e->Letter == 'N')
                 TilNameLb()->setText(common::DecodeText(v));
             // The key captions show the PLU name: the kitchen printer's name leaves them as they are.

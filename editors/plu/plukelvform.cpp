@@ -468,7 +468,7 @@ void TEditPluKelvForm::nameChanged(controls::TEcrNameEdit* edit, char letter)
     if (Updating() || CurRow() < 1)
         return;
     UpdatingScope scope(*this);
-    setCell(letter, 0, edit->Bytes());
+    setNameCell(letter, edit->Bytes());
     if (letter == 'N')
         TilNameLb()->setText(edit->text());
     // The key captions show the PLU name: the kitchen printer's name leaves them as they are.

@@ -884,14 +884,22 @@ void PluWindowBase::ShowJobAsItStands()
     if (!table_)
         return;
     const std::string path = orvik::corefiles::bytesPath(EdfFile());
+    // A map change shows the rows anew: the cell typed into counts as left
+    // first, and as entered again with what it shows then.
+    const bool maps = table_->MapsChanged();
+    if (maps)
+        FinishEditedCell();
     const plu::PluTable::Refreshed done = table_->Refresh(path);
+    if (maps && editedRow() >= 1) {
+        entered_ = Grid()->CellBytes(editCol_, editedRow());
+        nameTyped_.clear();
+    }
     if (done == plu::PluTable::Refreshed::Nothing)
         return;
-    if (done == plu::PluTable::Refreshed::Reread) {
-        // PLUs came or went elsewhere: the window reads the job whole unless
-        // its user holds edits (those are saved over the job as it stands then).
-        if (table_->HasChanges())
-            return;
+    // PLUs came or went elsewhere: the window reads the job whole unless its
+    // user holds edits (those are saved over the job as it stands then; the
+    // rows show what the table holds).
+    if (done == plu::PluTable::Refreshed::Reread && !table_->HasChanges()) {
         controls::TStringGridEx* g = Grid();
         // The current PLU stays where it stood in the view, in the order the
         // heading's mark names, under the filter the user chose.

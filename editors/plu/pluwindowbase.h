@@ -191,6 +191,13 @@ protected:
     // still longer than the field is refused; a beep says what was left out or
     // refused, and the cell and its editor show the text that stands (v).
     void FitNameCell(int col, int row, int width, std::string& v);
+    // A name cell as its box shows it: without the blanks that pad it to
+    // its field (the box takes as many letters as the name holds).
+    static std::string NameShown(std::string_view cell);
+    // A box's name (field letter) into the current row's cell in the form
+    // the cell keeps: padded with blanks to the field's width where the name
+    // it replaces is.
+    void setNameCell(char letter, const std::string& typed);
     // The amount a price cell finishes as (out); a text that is no amount takes back the
     // text the cell had when entered, and false.
     bool FinishAmount(int col, int row, int width, const std::string& entered, std::string& out);

@@ -93,9 +93,9 @@ void PluWindowBase::ShowRow(int row)
             TilNoLb()->setText(FromBytes(RowCell(row, 'R')));
         } else if (e.Letter == 'N') {
             TilNameLb()->setText(FromBytes(RowCell(row, 'N')));
-            nameEdt_->setBytes(RowCell(row, 'N'));
+            nameEdt_->setBytes(NameShown(RowCell(row, 'N')));
         } else if (e.Letter == plu_.SecondName) {
-            nameEdt2_->setBytes(RowCell(row, plu_.SecondName));
+            nameEdt2_->setBytes(NameShown(RowCell(row, plu_.SecondName)));
         } else {
             ShowField(e, row);
         }
@@ -153,6 +153,26 @@ void PluWindowBase::priceChanged(int k, const controls::TVornNumericEdit* edit)
         return;
     setCell('P', k, a->Cell);
     markRow();
+}
+
+std::string PluWindowBase::NameShown(std::string_view cell)
+{
+    const std::size_t end = cell.find_last_not_of(' ');
+    return std::string(cell.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+void PluWindowBase::setNameCell(char letter, const std::string& typed)
+{
+    const plu::PluContext& ctx = table_->Context();
+    const std::size_t width = std::size_t(std::max(ctx.WidthOf(letter), 0));
+    // Padded: as wide as the field, blanks at its end (a blank typed last
+    // into a shorter name is the user's).
+    const std::string was = cell(letter);
+    std::string v = typed;
+    if (!was.empty() && was.back() == ' ' && ctx.PcToEcr(was).size() >= width)
+        if (const std::size_t held = ctx.PcToEcr(v).size(); held < width)
+            v.append(width - held, ' ');
+    setCell(letter, 0, v);
 }
 
 void PluWindowBase::FitNameCell(int col, int row, int width, std::string& v)

@@ -304,12 +304,18 @@ void TEditRPluForm::ShowRow(int row)
         const RPluField* f = layout_.Find(letter);
         return f ? Grid()->CellBytes(f->Column + offset, row) : std::string();
     };
+    // The names without the blanks the job pads them with: a box takes as
+    // many letters as its name holds (the record is written padded again).
+    auto unpadded = [](std::string name) {
+        name.erase(name.find_last_not_of(' ') + 1);
+        return name;
+    };
     if (layout_.Find('N')) {
         TilNameLb()->setText(common::DecodeText(cell('N', 0)));
-        nameEdt_->setBytes(cell('N', 0));
+        nameEdt_->setBytes(unpadded(cell('N', 0)));
     }
     if (layout_.Find('U'))
-        nameEdt2_->setBytes(cell('U', 0));
+        nameEdt2_->setBytes(unpadded(cell('U', 0)));
     if (layout_.Find('P')) {
         // An empty or unreadable price shows 0.
         QString text = common::DecodeText(cell('P', 0)).trimmed();

@@ -597,6 +597,18 @@ void TEditGraphicButtonForm::assign(int image)
         return;
     const std::string t = touch::ImageNoText(image);
     const int tab = activeTab();
+    // A PLU whose deletion waits for the next save takes no link: it would
+    // go with the PLU.
+    auto refusedPlu = [this](int i) {
+        const std::string code = i >= 0 && size_t(i) < links_.PluCodes.size() ? links_.PluCodes[size_t(i)] : std::string();
+        if (!touch::PluDeletionWaits(ModFile(), code))
+            return false;
+        DialogService::warning(this, windowTitle(),
+                               Text({10, 206, 41, "PLU %1 is deleted by an edit made earlier that waits for the next "
+                                                  "save: an image linked to it would not be saved."})
+                                   .arg(QString::fromStdString(code)));
+        return true;
+    };
     if (tab == 0) {
         if (FilterShown()) {
             const std::string name = linkPluGrid_->CellBytes(0, LinkRow);
@@ -605,13 +617,13 @@ void TEditGraphicButtonForm::assign(int image)
                 return;
             }
             const int i = links_.PluIndexByName(name);
-            if (i < 0)
+            if (i < 0 || refusedPlu(i))
                 return;
             linkPluGrid_->setCellBytes(1, LinkRow, t);
             pluGrid_->setCellBytes(1, i + 1, t);
             links_.LinkPlu(i, image);
         } else {
-            if (LinkRow > int(links_.Plu.Names.size()))
+            if (LinkRow > int(links_.Plu.Names.size()) || refusedPlu(LinkRow - 1))
                 return;
             pluGrid_->setCellBytes(1, LinkRow, t);
             links_.LinkPlu(LinkRow - 1, image);

@@ -22,7 +22,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QToolButton>
 
+#include <set>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -657,6 +659,153 @@ TEST_F(CharMapKeep, AMapWindowShowsTheFileAsItNowIsAndWritesOnlyAnEdit)
     EXPECT_TRUE(asked.texts[0].contains(QLatin1String("changed on disk"))) << asked.texts[0].toStdString();
     EXPECT_EQ(readFile(QStringLiteral("W210.kcm")), theirs);
     EXPECT_EQ(orvik::jobTables().Chars.KanjiTable(), theirs);
+}
+
+// The PLU windows of both families at 1366 x 768, opened from the Edit menu
+// on a copy of the sample whose PLU B is named with characters of the map.
+class CharMapPluKeep : public CharMapKeep {
+protected:
+    CharMapPluKeep() { screen_ = QSize(1366, 768); }
+};
+
+// PLU A's name typed and not saved; a map cell that PLU B's name uses
+// changed in the map window: the still open PLU window shows B's name through
+// the new map, in its grid and in its name box, and takes End and a letter
+// there (the box shows the name without the blanks the job pads it with).
+// The save writes B's name as the bytes it had plus the letter, in the form
+// the job keeps it. A's name typed again and another cell of B's name
+// changed: an Excel Export of the window imported back changes no PLU, and
+// the save writes A's edit alone.
+TEST_F(CharMapPluKeep, APluWindowHoldingAnEditShowsItsNamesThroughTheNewMap)
+{
+    struct MapCell {
+        int col, row;
+        QString now;   // what the cell becomes
+    };
+    struct Case {
+        const char *what, *sample;
+        QString job;
+        bool kanji;
+        const char *action, *dialog;
+        std::string codeA, codeB, recordB, nameB;   // nameB: B's name field as the sample is edited to hold it
+        MapCell first, second;
+    };
+    const Case cases[] = {
+        {"kanji", "ORVK210.EDF", QStringLiteral("K210.EDF"), true, "AOption_Kanji", "KanjiTableForm",
+         "00000000000020", "00000000000090", "9010:R00000000000090",
+         "\xB0\xA6\xB0\xA2\xB0\xA2\xB0\xA3\xB0\xA6\xB0\xA4" "9",
+         {1, 7, QString::fromUtf8("\xe6\xbc\xa2")}, {1, 3, QString::fromUtf8("\xe6\xa3\xae")}},
+        {"classic", "ORV101.EDF", QStringLiteral("C101.EDF"), false, "AOption_Ascii", "AsciiTableForm", "000010",
+         "000030", "9001:R000030", "PLU 3       ", {4, 6, QString::fromUtf8("\xc3\x9e")},
+         {4, 1, QString::fromUtf8("\xc3\x90")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        if (c.kanji)
+            useShiftJisWithShippedKanji();
+        else
+            writeFile(QStringLiteral("orvik.ini"), "[Option]\r\nCodePage=windows-1252\r\n");
+        const std::string keyB = c.recordB + "\tN";
+        const SampleEdits edits = c.kanji ? replacing({{keyB + "PLU 9\tnPLU 9", keyB + c.nameB + "\tnPLU 9"}}) : SampleEdits{};
+        orvik::TMainForm *f = openSample(c.sample, c.job, edits);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        ASSERT_EQ(nameField(line(c.job, c.recordB + "\t")), c.nameB);
+        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+        ASSERT_NE(plu, nullptr);
+        auto *grid = qobject_cast<controls::TCustomStringGrid *>(plu->DataGrid());
+        ASSERT_NE(grid, nullptr);
+        const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+        ASSERT_GT(name, 0);
+        const int rowB = rowHolding(grid, 1, QString::fromStdString(c.codeB));
+        ASSERT_GT(rowB, 0);
+        auto *box = kid<controls::TEcrNameEdit>(plu, "PluNameEdt");
+        // A map cell changed: B's name shows through the new map at once.
+        QString shownB = grid->Cells(name, rowB).trimmed();
+        auto change = [&](const MapCell &m) {
+            QString was;
+            withMap(*f, c.action, c.dialog, [&](QDialog *, controls::TStrColGrid *map) {
+                was = map->Cells(m.col, m.row);
+                retypeMapCell(map, m.col, m.row, m.now);
+            });
+            ASSERT_FALSE(was.isEmpty());
+            ASSERT_TRUE(shownB.contains(was)) << shownB.toStdString() << " / " << was.toStdString();
+            shownB.replace(was, m.now);
+            QApplication::processEvents();
+            EXPECT_EQ(grid->Cells(name, rowB).trimmed(), shownB);
+        };
+
+        const RecordChange first(path(c.job));
+        plu->activateWindow();
+        retypePluCell(plu, QStringLiteral("PLU Name"), QString::fromStdString(c.codeA), QStringLiteral("AFIRST"));
+        change(c.first);
+        EXPECT_EQ(grid->Cells(name, rowHolding(grid, 1, QString::fromStdString(c.codeA))), QStringLiteral("AFIRST"));
+        plu->activateWindow();
+        clickGridCell(grid, name, rowB);
+        EXPECT_EQ(box->text(), shownB);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, QStringLiteral("A"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->text(), shownB + QStringLiteral("A"));
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        settle();
+        // B's bytes and the letter, padded where the job pads its names.
+        std::string savedB = c.nameB.substr(0, c.nameB.find_last_not_of(' ') + 1) + "A";
+        if (c.nameB.back() == ' ')
+            savedB.resize(c.nameB.size(), ' ');
+        // A caption line as it was, or one of a name saved.
+        auto captionOf = [](const RecordChange &job, std::vector<std::string> names) {
+            std::set<std::string> was;
+            for (const auto &[key, data] : job.Before())
+                was.insert(data);
+            return LineChange{"as it was, or a caption of a name saved", [was, names](const std::string &d) {
+                                  return was.count(d) > 0 || std::any_of(names.begin(), names.end(), [&](const std::string &n) {
+                                             return d.find(n) != std::string::npos;
+                                         });
+                              }};
+        };
+        const LineChange captions = captionOf(first, {"AFIRST", savedB.substr(0, 4)});
+        const std::string recordA = c.recordB.substr(0, 6) + c.codeA;
+        EXPECT_TRUE(first.Changed({{c.recordB, LineChange::Holds("N" + savedB + "\t")},
+                                   {recordA, LineChange::Holds("NAFIRST")},
+                                   {"9011:*", captions},
+                                   {"5107:*", captions}}));
+        EXPECT_EQ(nameField(line(c.job, c.recordB + "\t")), savedB);
+
+        // Another edit held, another cell of B's name changed; the export
+        // imported back and saved: the edit alone is written.
+        const RecordChange second(path(c.job));
+        plu->activateWindow();
+        retypePluCell(plu, QStringLiteral("PLU Name"), QString::fromStdString(c.codeA), QStringLiteral("AGAIN"));
+        shownB += QStringLiteral("A");
+        change(c.second);
+        const QString sheet = path(QStringLiteral("%1.xlsx").arg(QLatin1String(c.what)));
+        {
+            FileDialogAnswer file(sheet);
+            QTest::mouseClick(kid<QToolButton>(plu, "ExportBtn"), Qt::LeftButton);
+            ASSERT_TRUE(file.done());
+        }
+        {
+            FileDialogAnswer file(sheet);
+            MatchingAnswer matching;
+            AnyBox boxes;
+            QTest::mouseClick(kid<QToolButton>(plu, "ImportBtn"), Qt::LeftButton);
+            ASSERT_TRUE(file.done());
+            EXPECT_TRUE(matching.done());
+        }
+        EXPECT_EQ(grid->Cells(name, rowHolding(grid, 1, QString::fromStdString(c.codeB))).trimmed(), shownB);
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        settle();
+        const LineChange again = captionOf(second, {"AGAIN"});
+        EXPECT_TRUE(second.Changed({{recordA, LineChange::Holds("NAGAIN")},
+                                    {"9011:*", again},
+                                    {"5107:*", again}}));
+    }
 }
 
 }  // namespace

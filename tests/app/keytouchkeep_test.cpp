@@ -5,6 +5,12 @@
 // graphic buttons' links over the job as it stands.
 #include "keytouchstale.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
 namespace apptest {
 namespace {
 
@@ -374,10 +380,12 @@ TEST_F(KeyTouchStale, ACaptionKeepsTheBytesItsTextMadeWhenTypedThroughAMapChange
 }
 
 // The Graphic Button window of the 203 sample with PLU 3's deletion waiting
-// in the pending file: PLU 3 given image 5 and saved, the job keeps the
-// deletion and the box names PLU 3; the list then shows PLU 3 no more. PLU 2
-// given image 6, another program deletes PLU 2, Save: the link dropped is
-// named, PLU 2 stays deleted and leaves the list.
+// in the pending file: image 5 clicked for PLU 3 is refused at once with a
+// word naming PLU 3 (from the list and from the filtered list alike), its
+// image stays and the save says nothing of it; the job keeps the deletion
+// and the list then shows PLU 3 no more. PLU 2 given image 6, another
+// program deletes PLU 2, Save: the link dropped is named, PLU 2 stays
+// deleted and leaves the list.
 TEST_F(KeyTouchStale, TheGraphicButtonWindowLaysItsLinksOverTheJobAsItStands)
 {
     QStringList boxes;
@@ -392,26 +400,67 @@ TEST_F(KeyTouchStale, TheGraphicButtonWindowLaysItsLinksOverTheJobAsItStands)
                 return r;
         return 0;
     };
-    auto link = [&](const QString &name, int image) {
-        const int row = rowOf(name);
-        ASSERT_GT(row, 0) << name.toStdString();
-        EditorWindows::clickCell(plus, row - 1);
-        auto *images = w->findChild<controls::TStringGridEx *>(QStringLiteral("GBtnImgGrid"));
-        ASSERT_NE(images, nullptr);
+    auto *images = w->findChild<controls::TStringGridEx *>(QStringLiteral("GBtnImgGrid"));
+    ASSERT_NE(images, nullptr);
+    auto pressImage = [&](int image) {
         const int columns = images->model()->columnCount();
         const QModelIndex at = images->model()->index(image / columns, image % columns);
         images->scrollTo(at);
         QTest::mouseClick(images->viewport(), Qt::LeftButton, {}, images->visualRect(at).center());
         QApplication::processEvents();
+    };
+    auto link = [&](const QString &name, int image) {
+        const int row = rowOf(name);
+        ASSERT_GT(row, 0) << name.toStdString();
+        EditorWindows::clickCell(plus, row - 1);
+        pressImage(image);
         ASSERT_EQ(plus->Cells(1, row), QString::asprintf("%04d", image));
     };
-    link(QStringLiteral("PLU 3"), 5);
+    const QString image3 = plus->Cells(1, rowOf(QStringLiteral("PLU 3")));
     {
         BoxAnswers ok({QMessageBox::Ok});
+        EditorWindows::clickCell(plus, rowOf(QStringLiteral("PLU 3")) - 1);
+        pressImage(5);
+        ASSERT_EQ(ok.texts.size(), 1);
+        EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("PLU 00000000000030"))) << ok.texts[0].toStdString();
+        EXPECT_EQ(plus->Cells(1, rowOf(QStringLiteral("PLU 3"))), image3);
+    }
+    {
+        // The filtered list: the PLUs of category 0, PLU 3's.
+        auto *filter = w->findChild<QCheckBox *>(QStringLiteral("SetCheckBox"));
+        auto *byCategory = w->findChild<QRadioButton *>(QStringLiteral("PluCRoundBtn"));
+        auto *category = w->findChild<QComboBox *>(QStringLiteral("PluCategoryCb"));
+        ASSERT_TRUE(filter && byCategory && category);
+        // A click on the box of a check box or radio button.
+        auto tick = [](QAbstractButton *b) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            const bool radio = qobject_cast<QRadioButton *>(b) != nullptr;
+            QTest::mouseClick(b, Qt::LeftButton, {},
+                              b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b).center());
+        };
+        tick(filter);
+        tick(byCategory);
+        category->setCurrentIndex(0);
+        auto *listed = w->findChild<controls::TStringGridEx *>(QStringLiteral("LinkPluGrid"));
+        ASSERT_NE(listed, nullptr);
+        int row = -1;
+        for (int r = 1; r < listed->RowCount(); ++r)
+            if (listed->Cells(0, r) == QStringLiteral("PLU 3"))
+                row = r;
+        ASSERT_GT(row, 0);
+        BoxAnswers ok({QMessageBox::Ok});
+        EditorWindows::clickCell(listed, row - 1);
+        pressImage(5);
+        EXPECT_EQ(ok.texts.size(), 1);
+        EXPECT_EQ(listed->Cells(1, row), image3);
+        tick(filter);
+    }
+    {
+        NoBoxes none;
         save(f);
         settle();
-        EXPECT_TRUE(ok.done());
-        EXPECT_TRUE(ok.texts.join(QLatin1Char('|')).contains(QStringLiteral("00000000000030"))) << ok.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(none.texts, QStringList());
     }
     Lines now = jobLines();
     EXPECT_EQ(now.count("9010:R00000000000030"), 0u);

@@ -3,11 +3,16 @@
 // when another record is edited; a typed character the code page lacks is
 // refused. On copies of the bundled samples, opened from the Edit menu.
 #include "editorwindows.h"
+#include "textroutes.h"
+#include "../common/recordchange.h"
 
+#include "common/codepage.h"
 #include "controls/ecrnameedit.h"
 
 #include <QKeyEvent>
+#include <QTabWidget>
 
+#include <cstring>
 #include <sstream>
 
 namespace apptest {
@@ -178,6 +183,155 @@ TEST_F(NameWindows, AUserNameTakesNoMoreThanItsField)
     ASSERT_EQ(line.rfind("0422:1/N", 0), 0u) << line;
     EXPECT_LE(line.find('\t') - 8, 16u) << line;
     EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("U.EDF"))));
+}
+
+// The field of a record line that leads with letter: after the record's
+// "/" or after a TAB, up to the next TAB.
+std::string nameFieldOf(const std::string &line, char letter)
+{
+    for (std::size_t at = line.find_first_of("/\t"); at != std::string::npos; at = line.find('\t', at + 1))
+        if (at + 1 < line.size() && line[at + 1] == letter)
+            return line.substr(at + 2, line.find('\t', at + 1) - at - 2);
+    return {};
+}
+
+// The name box of a window on the page that shows it.
+controls::TEcrNameEdit *nameBoxShown(job::EditorBase *w, const char *name)
+{
+    auto *e = w->findChild<controls::TEcrNameEdit *>(QLatin1String(name));
+    if (!e)
+        return nullptr;
+    for (QWidget *p = e->parentWidget(); p; p = p->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(p))
+            for (int page = 0; page < tabs->count(); ++page)
+                if (tabs->widget(page)->isAncestorOf(e))
+                    tabs->setCurrentIndex(page);
+    return e;
+}
+
+// A name the job keeps padded with blanks to its field, shown in its window's
+// name box: the box shows it without the blanks, takes End and two letters,
+// and the save writes the name with the letters in the width it had. The PLU
+// windows' both names (the kitchen printer's name padded as an import on the
+// kanji models wrote it), the Recyclable PLU window's and the Clerk window's.
+TEST_F(NameWindows, APaddedNameTakesEndAndLettersInItsBox)
+{
+    struct Case {
+        const char *sample, *entry, *box;
+        std::string record;   // the line's start
+        char letter;
+        std::string padFrom, padTo;   // the sample edited so ("" : as shipped)
+    };
+    const Case cases[] = {
+        {"ORV101.EDF", "AEdit_PLU", "PluNameEdt", "9001:R000020\t", 'N', "", ""},
+        {"ORVK210.EDF", "AEdit_PLU", "PluNameEdt2", "9010:R00000000000020\t", 'n', "\tnPLU 2\t",
+         "\tnPLU 2" + std::string(11, ' ') + "\t"},
+        {"ORV101.EDF", "AEdit_RPlu", "NameEdt", "7003:2/", 'N', "", ""},
+        {"ORV101.EDF", "AEdit_Clerk", "ClkNameEdt", "7001:2/", 'N', "", ""},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.box);
+        const QString job = QStringLiteral("P%1.EDF").arg(++n);
+        SampleEdits edits;
+        if (!c.padFrom.empty())
+            edits.job = [&c](std::string &bytes) {
+                const std::size_t at = bytes.find(c.padFrom, bytes.find(c.record));
+                ASSERT_NE(at, std::string::npos);
+                bytes.replace(at, c.padFrom.size(), c.padTo);
+            };
+        orvik::TMainForm *f = openSample(c.sample, job, edits);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string was = nameFieldOf(lineWith(readFile(job), c.record), c.letter);
+        ASSERT_EQ(was.back(), ' ') << was;
+        const std::string name = was.substr(0, was.find_last_not_of(' ') + 1);
+        job::EditorBase *w = openFromMenu(*f, c.entry);
+        ASSERT_NE(w, nullptr);
+        clickCell(w->DataGrid(), 1);
+        controls::TEcrNameEdit *e = nameBoxShown(w, c.box);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->isVisible());
+        EXPECT_EQ(e->text().toStdString(), name);
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClicks(e, QStringLiteral("XY"));
+        QTest::keyClick(e, Qt::Key_Tab);
+        EXPECT_EQ(e->text().toStdString(), name + "XY");
+        const testing_support::RecordChange job_(path(job));
+        std::string saved = name + "XY";
+        saved.resize(std::max(saved.size(), was.size()), ' ');
+        const std::string key = c.record.substr(0, c.record.size() - 1);
+        EXPECT_TRUE(job_.Saved([&] { f->action(QStringLiteral("AFile_Save"))->trigger(); },
+                                {{key, testing_support::LineChange::Holds(std::string(1, c.letter) + saved)},
+                                 {"9011:*", testing_support::LineChange::Any()},
+                                 {"5107:*", testing_support::LineChange::Any()}}));
+        EXPECT_EQ(nameFieldOf(lineWith(readFile(job), c.record), c.letter), saved);
+        BoxAnswers no({QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
+}
+
+// A clerk or media name with a character past ASCII, typed, pasted or
+// committed by the input method into its box: saved in the form the job
+// keeps its names in, without blanks after it where the job keeps them so
+// (the large samples), padded to the field where it pads them (the classic).
+TEST_F(NameWindows, ANamePastAsciiTakesTheFormTheJobKeepsItsNamesIn)
+{
+    struct Case {
+        const char *sample, *entry, *box, *record;
+        QString name;
+        TextRoute route;
+        bool kanji;
+        std::size_t padded;   // the field's width where the job pads its names, else 0
+    };
+    const QString mueller = QString::fromUtf8("M\xc3\x9cLLER");   // a letter both series' maps hold
+    const QString kanji = QString::fromUtf8("\xe4\xba\x9c\xe5\x94\x96");   // the register's first two kanji
+    const Case cases[] = {
+        {"ORVK203.EDF", "AEdit_Clerk", "ClkNameEdt", "7001:2/", mueller, TextRoute::Typed, false, 0},
+        {"ORVK203.EDF", "AEdit_Media", "MdaNameEdt", "5001:2/", mueller, TextRoute::Pasted, false, 0},
+        {"ORVK210.EDF", "AEdit_Clerk", "ClkNameEdt", "7001:2/", kanji, TextRoute::Committed, true, 0},
+        {"ORV101.EDF", "AEdit_Clerk", "ClkNameEdt", "7001:2/", mueller, TextRoute::Typed, false, 12},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.entry);
+        if (c.kanji)
+            useShiftJisWithShippedKanji();
+        else
+            writeFile(QStringLiteral("orvik.ini"), "[Option]\r\nCodePage=windows-1252\r\n");
+        const QString job = QStringLiteral("A%1.EDF").arg(++n);
+        orvik::TMainForm *f = openSample(c.sample, job);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        job::EditorBase *w = openFromMenu(*f, c.entry);
+        ASSERT_NE(w, nullptr);
+        clickCell(w->DataGrid(), 1);
+        controls::TEcrNameEdit *e = nameBoxShown(w, c.box);
+        ASSERT_NE(e, nullptr);
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        enterText(e, c.route, c.name);
+        QTest::keyClick(e, Qt::Key_Tab);
+        ASSERT_EQ(e->text(), c.name);
+        const testing_support::RecordChange job_(path(job));
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        const std::string name = nameFieldOf(lineWith(readFile(job), c.record), 'N');
+        ASSERT_FALSE(name.empty());
+        // Every character of it in register codes: one byte a letter, two a kanji.
+        EXPECT_EQ(name.find_last_not_of(' ') + 1, std::size_t(c.kanji ? 4 : 6)) << name;
+        if (c.padded) {
+            EXPECT_EQ(name.size(), c.padded) << name;
+            EXPECT_EQ(name.back(), ' ') << name;
+        } else {
+            EXPECT_NE(name.back(), ' ') << name;
+        }
+        const std::string key(c.record, std::strlen(c.record) - 1);
+        EXPECT_TRUE(job_.Changed({{key, testing_support::LineChange::Holds("N" + name + "\t")}}));
+        BoxAnswers no({QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        common::SetCodePage(QStringLiteral("windows-1252"));
+    }
 }
 
 }  // namespace

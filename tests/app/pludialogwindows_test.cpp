@@ -50,8 +50,9 @@ protected:
 
 // Delete, Range of PLUs, from a list sorted by name: the two PLUs picked
 // stand next to each other in the list, but the deletion takes every code
-// between theirs. The question names the codes and how many PLUs go; No
-// keeps the dialog and every PLU, Yes deletes exactly those.
+// between theirs. The question names the codes, how many PLUs go and how
+// many of them the list shows elsewhere; No keeps the dialog and every PLU,
+// Yes deletes exactly those.
 TEST_F(PluDialogWindows, TheRangeDeleteQuestionNamesTheCodesAndTheCount)
 {
     orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
@@ -88,9 +89,12 @@ TEST_F(PluDialogWindows, TheRangeDeleteQuestionNamesTheCodesAndTheCount)
         });
     }
     ASSERT_EQ(asked.size(), 2);
-    const QString expected = QStringLiteral("PLU codes %1 to %2: %3 PLUs")
+    // Of them, all but the two chosen stand elsewhere in the name order.
+    const QString expected = QStringLiteral("PLU codes %1 to %2: %3 PLUs\n%4 of them are listed elsewhere than between "
+                                            "the two PLUs chosen.")
                                  .arg(QString::fromStdString(a), QString::fromStdString(b))
-                                 .arg(between);
+                                 .arg(between)
+                                 .arg(between - 2);
     for (const QString &q : asked) {
         EXPECT_TRUE(q.startsWith(QStringLiteral("Do you delete ?"))) << q.toStdString();
         EXPECT_TRUE(q.endsWith(expected)) << q.toStdString();

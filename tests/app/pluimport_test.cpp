@@ -10,8 +10,10 @@
 #include "app/helpsystem.h"
 #include "common/filelayer.h"
 #include "common/sheet/sheet.h"
+#include "controls/ecrnameedit.h"
 #include "editors/masters/customerform.h"
 
+#include <QInputMethodEvent>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -294,7 +296,7 @@ TEST_F(PluImportWindows, AKitchenPrinterNameImportedChangesThatFieldAndNotTheKey
     QApplication::processEvents();
     const std::string line = lines.Before().at("9010:R00000000000010");
     std::string expected = line;
-    replaceIn(expected, "\tnPLU 1\t", "\tnHOT COFFEE      \t");   // a changed name takes the field's width
+    replaceIn(expected, "\tnPLU 1\t", "\tnHOT COFFEE\t");   // a changed name takes the form the job keeps
     EXPECT_TRUE(lines.Changed({{"9010:R00000000000010", testing_support::LineChange::Is(expected)}}));
 }
 
@@ -398,10 +400,11 @@ TEST_F(PluImportWindows, AUtf8CsvWithoutAMarkKeepsItsLettersAndNamesWhatCannotBe
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Cells with characters left out: 2 (row 4: PLU Name; row 5: PLU Name)")))
         << texts[0].toStdString();
     const std::string l20 = savedLine(*f, "00000000000020");
-    EXPECT_EQ(field(lineOf("00000000000040"), 'N'), "N" + std::string(16, ' ')) << lineOf("00000000000040");
-    // In the register's character codes, padded to the field as a renamed PLU's name is.
-    EXPECT_EQ(field(l20, 'N'), "NK\x9Ese \x86\xA0\x95        ") << l20;
-    EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N Sushi          ") << lineOf("00000000000030");
+    EXPECT_EQ(field(lineOf("00000000000040"), 'N'), "N") << lineOf("00000000000040");
+    // In the register's character codes, in the form the job keeps its names
+    // (the sample's are not padded), as a typed name is.
+    EXPECT_EQ(field(l20, 'N'), "NK\x9Ese \x86\xA0\x95") << l20;
+    EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N Sushi") << lineOf("00000000000030");
     // The key caption of the renamed PLU that had none: its colours as wide
     // as the job's other caption lines write them (four digits).
     const std::string bytes = readFile(QStringLiteral("S.EDF"));
@@ -433,10 +436,10 @@ TEST_F(PluImportWindows, EveryKindOfWorkbookNamesTheNamesThatLostCharacters)
             QStringLiteral("Cells with characters left out: 3 (row 3: PLU Name; row 4: PLU Name; row 5: PLU Name)")))
             << texts[1].toStdString();
         const std::string l20 = savedLine(*f, "00000000000020");
-        EXPECT_EQ(field(l20, 'N'), "NK\x9Ese" + std::string(12, ' ')) << l20;
-        EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N" + std::string(16, ' ')) << lineOf("00000000000030");
-        EXPECT_EQ(field(lineOf("00000000000040"), 'N'), "N" + std::string(16, ' ')) << lineOf("00000000000040");
-        EXPECT_EQ(field(lineOf("00000000000010"), 'N'), "NTEA" + std::string(13, ' ')) << lineOf("00000000000010");
+        EXPECT_EQ(field(l20, 'N'), "NK\x9Ese") << l20;
+        EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N") << lineOf("00000000000030");
+        EXPECT_EQ(field(lineOf("00000000000040"), 'N'), "N") << lineOf("00000000000040");
+        EXPECT_EQ(field(lineOf("00000000000010"), 'N'), "NTEA") << lineOf("00000000000010");
         BoxAnswers no({QMessageBox::No, QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
         QFile::remove(path(QStringLiteral("S.EDF")));
@@ -609,9 +612,11 @@ TEST_F(PluImportWindows, AnImportWithEveryColumnPairedDoesNotAskAboutUnpairedCol
 }
 
 // Under the Shift-JIS code page with the shipped kanji table, a name keeps the
-// characters the register's table holds; what it lacks is left out before the
-// name is padded to its field, and every such cell is named in the report.
-TEST_F(PluImportWindows, KanjiTheRegisterLacksAreLeftOutBeforePaddingAndNamed)
+// characters the register's table holds; what it lacks is left out, and every
+// such cell is named in the report. The imported name is saved in the form
+// the job keeps its names (the sample's are not padded), the form the same
+// name takes when the input method types it into another PLU's name box.
+TEST_F(PluImportWindows, KanjiTheRegisterLacksAreLeftOutAndTheNameTakesTheFormATypedOneTakes)
 {
     useShiftJisWithShippedKanji();
     orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
@@ -625,12 +630,29 @@ TEST_F(PluImportWindows, KanjiTheRegisterLacksAreLeftOutBeforePaddingAndNamed)
         << texts[1].toStdString();
     const std::string l10 = savedLine(*f, "00000000000010");
     const std::string name10 = field(l10, 'N');
-    // 亜唖 in the register's kanji codes, then " AB", padded to the field.
-    ASSERT_GT(name10.size(), 8u) << l10;
+    // 亜唖 in the register's kanji codes, then " AB".
+    EXPECT_EQ(name10.size(), 8u) << l10;
     EXPECT_EQ(name10.substr(5, 3), " AB") << l10;
-    const std::size_t width = name10.size() - 1;
-    EXPECT_EQ(field(lineOf("00000000000020"), 'N'), "N" + std::string(width, ' ')) << lineOf("00000000000020");
-    EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N" + std::string(width, ' ')) << lineOf("00000000000030");
+    EXPECT_EQ(field(lineOf("00000000000020"), 'N'), "N") << lineOf("00000000000020");
+    EXPECT_EQ(field(lineOf("00000000000030"), 'N'), "N") << lineOf("00000000000030");
+
+    // The same name committed by the input method into PLU 40's name box.
+    auto *grid = qobject_cast<controls::TCustomStringGrid *>(plu->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+    const QString typed = grid->Cells(name, rowHolding(grid, 1, QStringLiteral("00000000000010")));
+    plu->activateWindow();
+    clickGridCell(grid, name, rowHolding(grid, 1, QStringLiteral("00000000000040")));
+    auto *box = plu->findChild<controls::TEcrNameEdit *>(QStringLiteral("PluNameEdt"));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(typed);
+    QApplication::sendEvent(box, &commit);
+    QTest::keyClick(box, Qt::Key_Tab);
+    ASSERT_EQ(box->text(), typed);
+    EXPECT_EQ(field(savedLine(*f, "00000000000040"), 'N'), name10) << lineOf("00000000000040");
 }
 
 // Excel Export from the PLU window: the workbook is readable by the group and
@@ -694,7 +716,7 @@ TEST_F(PluImportWindows, CharactersTheCodePageCannotEncodeAreDroppedFromImported
     writeFile(QStringLiteral("names.csv"), "PLU Code,PLU Name\r\n20,Caf\xC3\xA9 \xE4\xB8\xAD\r\n");
     importFile(plu, csv);
     const std::string l20 = savedLine(*f, "00000000000020");
-    EXPECT_EQ(field(l20, 'N').rfind("NCaf ", 0), 0u) << l20;
+    EXPECT_EQ(field(l20, 'N'), "NCaf") << l20;   // and the blank left before the dropped character
     EXPECT_EQ(field(l20, 'N').find('?'), std::string::npos) << l20;
     const std::string job = readFile(QStringLiteral("S.EDF"));
     for (const char *prefix : {"\r\n9011:R00000000000020", "\r\n5107:2/"}) {

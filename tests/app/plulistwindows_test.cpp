@@ -457,7 +457,7 @@ TEST_F(PluListWindows, ARenameInThePaneShowsInTheGridOfAWindowLeftInactive)
         clickGridCell(other, 1, 2);
         QTest::qWait(20);
         ASSERT_NE(form_->mdiArea()->activeSubWindow(), plu_->parentWidget());
-        EXPECT_EQ(grid->Cells(name, 4), QStringLiteral("LEMON"));
+        EXPECT_EQ(grid->Cells(name, 4).trimmed(), QStringLiteral("LEMON"));   // padded as the job keeps the classic names
         EXPECT_TRUE(watch.painted()) << "the grid's cell was not drawn again";
         BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
         form_->jobs()->AFile_CloseExecute();
@@ -778,17 +778,18 @@ TEST_F(PluListWindows, AFilterThatListsNoPluKeepsThePaneInPlace)
     filterOff();
 }
 
-// A generated job of 2,000 PLUs whose PLU window is opened as a user opens it.
+// A generated job (of 2,000 PLUs unless told) whose PLU window is opened as
+// a user opens it: a large-register one, or a classic one.
 class PluRangeWindows : public PluListWindows {
 protected:
-    controls::TStringGridEx *openGenerated(const QString &name)
+    controls::TStringGridEx *openGenerated(const QString &name, bool classic = false, int count = 2000)
     {
-        spec_.paraPath = ORVIK_BIN_DIR "/para/ORVK203.PAM";
-        spec_.model = 203;
-        spec_.pluCount = 2000;
+        spec_.paraPath = classic ? ORVIK_BIN_DIR "/para/ORV101.PAM" : ORVIK_BIN_DIR "/para/ORVK203.PAM";
+        spec_.model = classic ? 101 : 203;
+        spec_.pluCount = count;
         EXPECT_GT(jobgen::GenerateEdf(spath(QStringLiteral("gen.edf")), spec_), 0);
         const std::string generated = readFile(QStringLiteral("gen.edf"));
-        return openPlu("ORVK203.EDF", name, {[&](std::string &bytes) { bytes = generated; }, {}});
+        return openPlu(classic ? "ORV101.EDF" : "ORVK203.EDF", name, {[&](std::string &bytes) { bytes = generated; }, {}});
     }
     std::vector<std::string> allCodes() const
     {
@@ -800,81 +801,135 @@ protected:
     jobgen::EdfSpec spec_;
 };
 
-// Delete > Range of PLUs from the list as the user sees it: whole, filtered
-// by a group, sorted by name. The question names every PLU of the code range
-// (and, filtered, how many of them the list does not show), and Yes then
-// File > Save removes exactly those record lines and sends their deletions.
-TEST_F(PluRangeWindows, TheRangeDeleteQuestionNamesWhatTheSaveRemoves)
+// Delete > Range and Copy > Range (PLU Name ticked) of PLUs from the list as
+// the user sees it, whole, filtered by a group, sorted by name, in the large
+// and the classic window. The delete's question names every PLU of the code
+// range and how many of them the list does not show, or shows elsewhere than
+// between the two chosen; so does the copy's, asked only where the range
+// holds such PLUs (the copy of a range the whole list shows between its two
+// PLUs asks nothing). No leaves the dialog open and the PLUs as they were;
+// Yes then File > Save removes, or gives the source's name to, exactly the
+// PLUs of the range.
+TEST_F(PluRangeWindows, TheRangeQuestionNamesWhatTheSaveChanges)
 {
     enum class List { Whole, Filtered, SortedByName };
+    struct Window {
+        const char *what;
+        bool classic;
+        const char *radio, *combo;   // the group filter's
+        int record, codeWidth;
+    };
+    const Window windows[] = {{"large", false, "PluGRoundBtn", "PluGroupCb", 9010, 14},
+                              {"classic", true, "PluGARoundBtn", "PluGroupACb", 9001, 6}};
     struct Case {
         const char *what;
+        bool copy;
         List list;
         int first, second;   // the entries chosen: rows of the list as shown
     };
-    const Case cases[] = {{"whole list", List::Whole, 4, 24},
-                          {"filtered by a group", List::Filtered, 0, 1},
-                          {"sorted by name", List::SortedByName, 0, 1}};
+    const Case cases[] = {{"delete, whole list", false, List::Whole, 4, 24},
+                          {"delete, filtered by a group", false, List::Filtered, 0, 1},
+                          {"delete, sorted by name", false, List::SortedByName, 0, 1},
+                          {"copy, whole list", true, List::Whole, 4, 24},
+                          {"copy, filtered by a group", true, List::Filtered, 0, 1},
+                          {"copy, sorted by name", true, List::SortedByName, 0, 1}};
     int n = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        if (form_ && form_->jobs()->JobOpen()) {
-            BoxAnswers no({QMessageBox::No, QMessageBox::No});
-            form_->jobs()->AFile_CloseExecute();
-        }
-        controls::TStringGridEx *grid = openGenerated(QStringLiteral("R%1.EDF").arg(++n));
-        if (!grid)
-            GTEST_SKIP() << "no sample job in the program folder";
-        if (c.list == List::Filtered)
-            filterBy("PluGRoundBtn", "PluGroupCb", 2);
-        if (c.list == List::SortedByName) {
+    for (const Window &w : windows)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(w.what) + ", " + c.what);
+            if (form_ && form_->jobs()->JobOpen()) {
+                BoxAnswers no({QMessageBox::No, QMessageBox::No});
+                form_->jobs()->AFile_CloseExecute();
+            }
+            controls::TStringGridEx *grid = openGenerated(QStringLiteral("R%1.EDF").arg(++n), w.classic, 500);
+            if (!grid)
+                GTEST_SKIP() << "no sample job in the program folder";
+            const int name = columnHeaded(grid, QStringLiteral("PLU Name"));
+            ASSERT_GT(name, 0);
+            if (c.list == List::Filtered)
+                filterBy(w.radio, w.combo, 2);
+            if (c.list == List::SortedByName) {
+                activate();
+                clickHeading(grid, name);
+            }
+            const std::vector<std::string> shown = listed(grid);
+            ASSERT_GT(shown.size(), std::size_t(c.second));
+            const std::string a = std::min(shown[std::size_t(c.first)], shown[std::size_t(c.second)]);
+            const std::string b = std::max(shown[std::size_t(c.first)], shown[std::size_t(c.second)]);
+            std::set<std::string> range;
+            for (const std::string &code : allCodes())
+                if (code >= a && code <= b)
+                    range.insert(code);
+            const auto listedInRange =
+                std::count_if(shown.begin(), shown.end(), [&](const std::string &code) { return range.count(code) > 0; });
+            ASSERT_GT(range.size(), 2u);
+            // The copy's source: the PLU of the first row, its name cell current.
             activate();
-            clickHeading(grid, columnHeaded(grid, QStringLiteral("PLU Name")));
-        }
-        const std::vector<std::string> shown = listed(grid);
-        ASSERT_GT(shown.size(), std::size_t(c.second));
-        const std::string a = std::min(shown[std::size_t(c.first)], shown[std::size_t(c.second)]);
-        const std::string b = std::max(shown[std::size_t(c.first)], shown[std::size_t(c.second)]);
-        std::set<std::string> range;
-        for (const std::string &code : allCodes())
-            if (code >= a && code <= b)
-                range.insert(code);
-        const auto listedInRange =
-            std::count_if(shown.begin(), shown.end(), [&](const std::string &code) { return range.count(code) > 0; });
-        ASSERT_GT(range.size(), 2u);
+            clickGridCell(grid, name, 1);
+            const std::string source = grid->Cells(name, 1).toStdString();
 
-        const RecordChange job(path(job_));
-        const std::string sentBefore = sendBytes();
-        QStringList asked;
-        fromButton<editors::TEditPluCopyForm>(plu_, "DelBtn", [&](editors::TEditPluCopyForm *d) {
-            clickButton(kid<QRadioButton>(d, "RngRadio"));
-            chooseEntry(kid<QComboBox>(d, "PluStCb"), c.first);
-            chooseEntry(kid<QComboBox>(d, "PluEdCb"), c.second);
-            BoxAnswers yes({QMessageBox::Yes});
-            QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
-            asked = yes.texts;
-        });
-        ASSERT_EQ(asked.size(), 1);
-        const QString counted = QStringLiteral("PLU codes %1 to %2: %3 PLUs")
-                                    .arg(QString::fromStdString(a), QString::fromStdString(b))
-                                    .arg(range.size());
-        const long unlisted = long(range.size()) - long(listedInRange);
-        if (c.list == List::Filtered) {
-            ASSERT_GT(unlisted, 0);
-            EXPECT_TRUE(asked[0].endsWith(
-                counted + QStringLiteral("\nThe list filter is cleared: %1 of them are not in the filtered list.").arg(unlisted)))
-                << asked[0].toStdString();
-        } else {
-            EXPECT_TRUE(asked[0].endsWith(counted)) << asked[0].toStdString();
+            const RecordChange job(path(job_));
+            const std::string sentBefore = sendBytes();
+            QStringList asked;
+            fromButton<editors::TEditPluCopyForm>(plu_, c.copy ? "PluCopyBtn" : "DelBtn", [&](editors::TEditPluCopyForm *d) {
+                clickButton(kid<QRadioButton>(d, "RngRadio"));
+                chooseEntry(kid<QComboBox>(d, "PluStCb"), c.first);
+                chooseEntry(kid<QComboBox>(d, "PluEdCb"), c.second);
+                if (c.copy) {
+                    ASSERT_TRUE(d->Ticked(1));   // the current column's field: PLU Name
+                }
+                {
+                    BoxAnswers no({QMessageBox::No});
+                    QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+                    if (!no.texts.isEmpty()) {
+                        EXPECT_TRUE(d->isVisible());
+                        EXPECT_EQ(listed(grid), shown);
+                        EXPECT_TRUE(job.Unchanged());
+                    }
+                    if (!d->isVisible())
+                        return;   // asked nothing: the copy ran
+                }
+                BoxAnswers yes({QMessageBox::Yes});
+                QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+                asked = yes.texts;
+            });
+            const QString counted = QStringLiteral("PLU codes %1 to %2: %3 PLUs")
+                                        .arg(QString::fromStdString(a), QString::fromStdString(b))
+                                        .arg(range.size());
+            const long unlisted = long(range.size()) - long(listedInRange);
+            const long elsewhere = long(listedInRange) - (c.second - c.first + 1);
+            QString expected = counted;
+            if (c.list == List::Filtered) {
+                ASSERT_GT(unlisted, 0);
+                expected += QStringLiteral("\nThe list filter is cleared: %1 of them are not in the filtered list.").arg(unlisted);
+            }
+            if (c.list == List::SortedByName) {
+                ASSERT_GT(elsewhere, 0);
+                expected += QStringLiteral("\n%1 of them are listed elsewhere than between the two PLUs chosen.").arg(elsewhere);
+            }
+            if (c.copy && c.list == List::Whole) {
+                EXPECT_EQ(asked, QStringList());
+            } else {
+                ASSERT_EQ(asked.size(), 1);
+                EXPECT_TRUE(asked[0].endsWith(expected)) << asked[0].toStdString();
+            }
+            save();
+            std::map<std::string, LineChange> changed;
+            for (const std::string &code : range)
+                changed.emplace(std::to_string(w.record) + ":R" + code, c.copy ? LineChange::Holds("N" + source + "\t") : LineChange::Is(""));
+            EXPECT_TRUE(job.Changed(changed));
+            if (c.copy) {
+                // The range's PLUs, the source aside where it is one of them (its line stays).
+                std::set<std::string> renamed = codesSent(sentBefore, w.record, w.codeWidth);
+                renamed.insert(shown.front());
+                std::set<std::string> expectedSent = range;
+                expectedSent.insert(shown.front());
+                EXPECT_EQ(renamed, expectedSent);
+            } else {
+                EXPECT_EQ(codesSent(sentBefore, w.record, w.codeWidth), range);
+                EXPECT_EQ(listed(grid).size(), std::size_t(spec_.pluCount) - range.size());
+            }
         }
-        save();
-        std::map<std::string, LineChange> gone;
-        for (const std::string &code : range)
-            gone.emplace("9010:R" + code, LineChange::Is(""));
-        EXPECT_TRUE(job.Changed(gone));
-        EXPECT_EQ(codesSent(sentBefore, 9010, 14), range);
-        EXPECT_EQ(listed(grid).size(), std::size_t(spec_.pluCount) - range.size());
-    }
 }
 
 // A list sorted by name, scrolled down, a PLU deleted (Single PLU, Yes) and

@@ -162,7 +162,7 @@ TEST(PluExchange, FullMemoryLeavesOutTheRestAndCodesAreReported)
     EXPECT_EQ(report.LeftOutFull, 2);
     EXPECT_EQ(report.FullRows, (std::vector<int>{4, 5}));
     EXPECT_EQ(job.table.PluCount(), 12);
-    EXPECT_EQ(job.rawCell('N', 51), "A" + std::string(std::size_t(job.ctx().WidthOf('N')) - 1, ' '));
+    EXPECT_EQ(job.rawCell('N', 51), "A");   // as typed: the save gives it the job's form
     EXPECT_EQ(job.cell('N', 52), "B");
     EXPECT_EQ(job.row(53), -1);
     EXPECT_EQ(job.cell('N', 20), "PLU 2");
@@ -198,7 +198,7 @@ TEST(PluExchange, ClassicPricesStockAndNames)
     EXPECT_EQ(stock.cell('S', 30), "");
     const int nameWidth = stock.ctx().WidthOf('N');
     EXPECT_EQ(stock.rawCell('N', 10), std::string("A much longer name than fits").substr(0, std::size_t(nameWidth)));
-    EXPECT_EQ(stock.rawCell('N', 20), "Tea" + std::string(std::size_t(nameWidth) - 3, ' '));
+    EXPECT_EQ(stock.rawCell('N', 20), "Tea");
 }
 
 TEST(PluExchange, FlagAndNumberCellsTheRegisterCannotReadAreRefusedAndReported)

@@ -396,7 +396,7 @@ TEST(PluValues, CheckPluDataLarge)
                           Case{'S', ".5", "0.500", true}, Case{'Z', "abc", "0.000", false},
                           Case{'Z', "90000", "0.000", false}, Case{'Z', "79999.999", "79999.999", false},
                           Case{'Z', "1.2.3", "0.000", false}, Case{'Z', "12x", "12.000", false},
-                          Case{'N', "COFFEE", "COFFEE          ", false},
+                          Case{'N', "COFFEE", "COFFEE", false}, Case{'N', "TEA   ", "TEA", false},
                           Case{'N', "A NAME LONGER THAN 16", "A NAME LONGER TH", false},
                           Case{'A', "7", "0007", false}, Case{'A', "123456", "1234", false},
                           Case{'F', "8", "08", false}, Case{'K', " ab ", "AB", false}, Case{'Q', "", "0.000", false},
@@ -435,7 +435,7 @@ TEST(PluValues, CheckPluDataClassicAndFinishingRules)
     for (const Case &c : {Case{'S', "-12.5", "-12.500"}, Case{'S', "123.4567", ""}, Case{'S', "80000", ""},
                           Case{'S', "79999.999", "79999.999"}, Case{'P', "12.5", "  12.50"}, Case{'P', "125", "   1.25"},
                           Case{'F', "1", "01"}, Case{'H', "7", "07"}, Case{'B', "12", "000012"},
-                          Case{'N', "TEA", "TEA         "}})
+                          Case{'N', "TEA", "TEA"}})
         EXPECT_EQ(plu::CheckPluData(ctx, c.in, ctx.ColumnOf(c.letter)).Value, c.out) << c.letter << " " << c.in;
     for (const char *bad : {"12ab", "1234567"})
         EXPECT_TRUE(plu::CheckPluData(ctx, bad, ctx.ColumnOf('B')).Refused) << bad;

@@ -761,12 +761,88 @@ void PluTable::setRead(std::shared_ptr<const orvik::EdfLines> lines, LineIndex i
     readIndex_ = std::move(index);
 }
 
+bool PluTable::MapsChanged() const { return readChars_ && ctx_.Chars && !ctx_.Chars->SameMaps(*readChars_); }
+
+void PluTable::ShowThroughMaps()
+{
+    if (!MapsChanged())
+        return;
+    PluContext readCtx = ctx_;
+    readCtx.Chars = readChars_.get();
+    PluRowReader was(readCtx), now(ctx_);
+    std::vector<int> nameCols;
+    for (int c = 1; c < ctx_.ColumnCount; ++c)
+        if (const orvik::PluParaEntry *e = ctx_.EntryAtColumn(c); e && NameField(ctx_.series, e->Letter))
+            nameCols.push_back(c);
+    const auto isName = [&](int c) { return std::find(nameCols.begin(), nameCols.end(), c) != nameCols.end(); };
+    // A name its user typed stands for the register codes the old maps gave it.
+    const auto asTyped = [&](std::string_view text) { return ctx_.EcrToPc(readCtx.PcToEcr(text)); };
+    controls::GridStore &rows = filtered_ ? full_ : *store_;
+    const CodeIndex &rowIndex = filtered_ ? fullIndex_ : index_;
+    controls::GridStore fresh, old;
+    for (controls::GridStore *s : {&fresh, &old}) {
+        s->SetColCount(ctx_.ColumnCount);
+        s->SetRowCount(2);
+    }
+    const auto readInto = [&](PluRowReader &reader, controls::GridStore &s, std::string_view data, NameBytes &lossy) {
+        for (int c = 0; c < ctx_.ColumnCount; ++c)
+            s.SetCell(c, 1, std::string_view());
+        reader.Read(data, s, 1, lossy);
+    };
+    std::vector<char> seen(std::size_t(rows.RowCount()), 0);
+    NameBytes lossy, oldLossy;
+    const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
+    if (read_)
+        for (std::string_view l : read_->lines()) {
+            if (l.substr(0, prefix.size()) != prefix)
+                continue;
+            const std::string_view data = l.substr(prefix.size());
+            readInto(now, fresh, data, lossy);
+            const std::string code(fresh.Cell(codeCol_, 1));
+            const int at = rowIndex.find(code);
+            if (at < 1 || seen[std::size_t(at)])
+                continue;   // deleted in the window, or a line the row was not read from
+            seen[std::size_t(at)] = 1;
+            if (lossy.empty())
+                readNames_.erase(code);
+            else
+                readNames_[code] = lossy;
+            const bool marked = status::IsMarked(rows.Cell(0, at));
+            if (marked)
+                readInto(was, old, data, oldLossy);
+            for (int c = 1; c < ctx_.ColumnCount; ++c) {
+                const std::string_view cell = rows.Cell(c, at);
+                if (!marked || cell == old.Cell(c, 1))
+                    rows.SetCell(c, at, fresh.Cell(c, 1));
+                else if (isName(c))
+                    rows.SetCell(c, at, asTyped(cell));
+            }
+        }
+    // The PLUs the window made and the job does not hold yet.
+    for (int r = 1; r < rows.RowCount(); ++r)
+        if (!seen[std::size_t(r)])
+            for (int c : nameCols)
+                rows.SetCell(c, r, asTyped(rows.Cell(c, r)));
+    if (filtered_)
+        for (int r = 1; r < store_->RowCount(); ++r)
+            if (const int full = fullIndex_.find(Code(r)); full >= 1)
+                for (int c = 1; c < ctx_.ColumnCount; ++c)
+                    store_->SetCell(c, r, full_.Cell(c, full));
+    readChars_ = std::make_shared<const orvik::CharMaps>(*ctx_.Chars);
+}
+
 PluTable::Refreshed PluTable::Refresh(const std::string &path)
 {
     // The names show through the maps they were read with: once a map
-    // window changed the job's maps every row is read anew.
-    if (readChars_ && ctx_.Chars && !ctx_.Chars->SameMaps(*readChars_))
-        return Refreshed::Reread;
+    // window changed the job's maps every row is read anew, the user's
+    // edits laid over where rows are marked.
+    bool reshown = false;
+    if (MapsChanged()) {
+        if (!HasChanges())
+            return Refreshed::Reread;
+        ShowThroughMaps();
+        reshown = true;
+    }
     auto now = std::make_shared<const orvik::EdfLines>(path);
     if (!now->exists() || !read_)
         return Refreshed::Reread;
@@ -869,7 +945,7 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
         setRead(std::move(now), std::move(nowIndex));
     else if (!changed.empty())
         setRead(std::move(now));
-    return shown ? Refreshed::Rows : Refreshed::Nothing;
+    return shown || reshown ? Refreshed::Rows : Refreshed::Nothing;
 }
 
 void PluTable::CommitSave(const SaveLines &save)

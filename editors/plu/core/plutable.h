@@ -55,8 +55,18 @@ public:
     // whose line changed is shown anew, a marked row keeps its cells (the
     // user's edits). Reread: PLUs came or went (the window reads the file
     // whole, where nothing is marked).
+    // A character map changed since the rows were read, while some are
+    // marked: the rows are first shown anew through the new maps (see
+    // ShowThroughMaps), and Rows said at least.
     enum class Refreshed { Nothing, Rows, Reread };
     Refreshed Refresh(const std::string &path);
+    // The job's character maps are no longer those the rows were read with.
+    bool MapsChanged() const;
+    // Every row shown anew through the job's maps now, of the job's lines it
+    // was read from: a marked row keeps the cells its user changed, a changed
+    // name showing the register codes it was typed as (the bytes the save
+    // would have written), read through the new maps.
+    void ShowThroughMaps();
 
     // ---- rows ----
     int PluCount() const { return store_->RowCount() > 0 ? store_->RowCount() - 1 : 0; }

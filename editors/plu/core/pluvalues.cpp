@@ -165,15 +165,16 @@ CheckResult CheckPluData(const PluContext &ctx, std::string_view data, int col)
     case 'n':
     case 'U': {
         // What the register cannot hold goes first, then the rest is cut to
-        // the field (never inside a double-byte character) and padded.
+        // the field (never inside a double-byte character), without the
+        // blanks after it: a name takes the form the job keeps it in when it
+        // is saved, as a typed one does.
         std::string text(data);
         if (ctx.Chars) {
             int caret = 0;
             out.Lost = !ctx.Chars->FilterEcrText(text, caret);
         }
         out.Value = text.substr(0, common::CharBoundary(text, std::size_t(std::max(w, 0))));
-        if (int(out.Value.size()) < w)
-            out.Value.append(std::size_t(w) - out.Value.size(), ' ');
+        out.Value.erase(out.Value.find_last_not_of(' ') + 1);
         return out;
     }
     case 'E':

@@ -467,6 +467,27 @@ void GButtonLinks::ClearChanges()
     pluChangedSet_.clear();
 }
 
+bool PluDeletionWaits(const QString &modFile, std::string_view code)
+{
+    std::string text;
+    if (code.empty() || !common::ReadFileBytes(modFile, text))
+        return false;
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
+        const size_t end = text.find_last_of("\r\n");
+        text.resize(end == std::string::npos ? 0 : end + 1);
+    }
+    const std::string deletion = "9010:V" + std::string(code);
+    const std::string record = "9010:R" + std::string(code) + "\t";
+    bool waits = false;
+    for (std::string_view line : common::SplitLineViews(text)) {
+        if (line == deletion)
+            waits = true;
+        else if (line.substr(0, record.size()) == record)
+            waits = false;
+    }
+    return waits;
+}
+
 int FilterTarget(char kind, int index, int itemCount)
 {
     if (kind == 'G')

@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+class QString;
+
 namespace touch {
 
 // ---- cells -------------------------------------------------------------------------
@@ -179,6 +181,12 @@ private:
     mutable std::unordered_map<std::string, int> funcByName_, pluByName_;
     void markAttr(int image);
 };
+
+// Whether the edits that wait beside the job (its pending file modFile) end
+// with the deletion of the PLU of code: the next save takes the PLU away,
+// and with it any image linked to it. A last line without its line end is a
+// write cut short: no edit.
+bool PluDeletionWaits(const QString &modFile, std::string_view code);
 
 // The filter target of a combo box entry: group and kitchen printer take
 // index + 1 with the last entry ("No Linked to ...") as 0; categories their
