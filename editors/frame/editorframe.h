@@ -338,6 +338,7 @@ private:
     bool closing_ = false;
     bool reading_ = false;   // the job being read into the window
     bool noteQueued_ = false;   // an edit told of is noted again once its handler ends
+    bool movingRows_ = false;   // the frame sorting its rows: no current-cell change shows a row
     std::string lineOf(const ModRecord& r) const;
     void keepLaidRecords();
     void noteEveryRecord(bool whole);

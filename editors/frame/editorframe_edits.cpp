@@ -34,6 +34,14 @@ using orvik::corefiles::qpath;
 
 namespace {
 
+// Set for its scope: the frame moves its rows.
+struct MovingRows {
+    explicit MovingRows(bool& on) : on_(on), was_(on) { on_ = true; }
+    ~MovingRows() { on_ = was_; }
+    bool& on_;
+    bool was_;
+};
+
 std::string padCode(int code)
 {
     std::string s = std::to_string(code);
@@ -217,7 +225,10 @@ void EditorFrame::WriteModData()
         // (the next edit goes to it).
         const controls::TSortOptions saved = grid_->SortOptions();
         grid_->SortOptions().SortStyle = controls::ssNumeric;
-        curRow_ = grid_->SortByColumnFollowing(0, true, curRow_);
+        {
+            const MovingRows moving(movingRows_);
+            curRow_ = grid_->SortByColumnFollowing(0, true, curRow_);
+        }
         grid_->SortOptions() = saved;
     }
     std::vector<ModRecord> records;
@@ -298,6 +309,7 @@ void EditorFrame::ShowJobAsItStands()
     const SortedView view = sortedView();
     {
         UpdatingScope scope(*this);
+        const MovingRows moving(movingRows_);
         if (grid_)
             grid_->setRowCount(1);
         ReadingAnew();
@@ -360,6 +372,7 @@ EditorFrame::SortedView EditorFrame::sortedView() const
 int EditorFrame::sortAsViewed(const SortedView& view, int follow)
 {
     const controls::TSortOptions saved = grid_->SortOptions();
+    const MovingRows moving(movingRows_);
     const int row = grid_->SortByColumnFollowing(view.col, view.ascending, follow);
     grid_->SortOptions() = saved;
     keepInView(view, row);
