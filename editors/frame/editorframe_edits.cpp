@@ -16,7 +16,9 @@
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
@@ -126,15 +128,7 @@ void EditorFrame::noteEveryRecord(bool whole)
             noted.fields.clear();
             noted.line = line;
         } else {
-            for (orvik::FieldEdit& f : *changed) {
-                const auto same = std::find_if(noted.fields.begin(), noted.fields.end(), [&](const orvik::FieldEdit& n) {
-                    return n.Letter == f.Letter && n.Index == f.Index;
-                });
-                if (same != noted.fields.end())
-                    same->Bytes = std::move(f.Bytes);   // what it held before the first edit stays
-                else
-                    noted.fields.push_back(std::move(f));
-            }
+            orvik::AddFieldEdits(noted.fields, std::move(*changed));
         }
         laid_[key] = std::move(line);
     }
@@ -300,6 +294,17 @@ void EditorFrame::ShowJobAsItStands()
         keepLaidRecords();
         return;
     }
+    // A window without a grid reads its boxes as it reads the job: the box
+    // its user is in keeps its caret where its text stays.
+    QLineEdit* typing = nullptr;
+    if (QWidget* focus = QApplication::focusWidget(); !grid_ && focus && editPane_->isAncestorOf(focus)) {
+        typing = qobject_cast<QLineEdit*>(focus);
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus))
+            typing = spin->findChild<QLineEdit*>();
+    }
+    const QString typed = typing ? typing->text() : QString();
+    const int caret = typing ? typing->cursorPosition() : 0;
+    const bool modified = modified_;
     // The view: the current record through the window's map, the column, the scroll and the sort.
     const std::vector<RecordKey> current =
         grid_ && curRow_ >= 1 && curRow_ <= DataRowCount() ? RecordsOfRow(curRow_) : std::vector<RecordKey>();
@@ -338,7 +343,12 @@ void EditorFrame::ShowJobAsItStands()
         }
     }
     if (!grid_) {
-        showCurrentAnew(shownBefore);
+        // The reading set the boxes (a window may count a box's change as an
+        // edit whatever sets it: the reading is none).
+        modified_ = modified;
+        SetDataEdt(curRow_);
+        if (typing && typing->text() == typed)
+            typing->setCursorPosition(caret);
         return;
     }
     curRow_ = 1;

@@ -222,6 +222,35 @@ TEST_F(TableWindows, ASortedTablesPaneShowsItsRecordThroughAnotherWindowsSaveAnd
     }
 }
 
+// A grace period, overtime or stock rate renamed and saved on each large
+// model: the line is the job's with the new name, its end as the job has it
+// (no TAB the window's own form of a new line would add after its last field).
+TEST_F(TableWindows, ARenamedJobCodeRecordKeepsItsLineEnd)
+{
+    struct Case {
+        const char *templ, *box, *key;
+    };
+    for (const char *sample : {"ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"})
+        for (const Case &c : {Case{"AEdit_OverTime", "NameEdt", "7006:2"}, Case{"AEdit_StockRate", "UnitEdt", "7010:2"},
+                              Case{"AEdit_GraceP", "NameEdt", "7005:2"}}) {
+            SCOPED_TRACE(std::string(sample) + " " + c.templ);
+            orvik::TMainForm *f = open(sample);
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+            std::string was = lines.Before().at(c.key);
+            editors::EditorFrame *w = edit(*f, c.templ);
+            ASSERT_NE(w, nullptr);
+            pickRow(w, 2);
+            auto *name = typeInto<controls::TEcrNameEdit>(w, c.box, QStringLiteral("RENAMED"));
+            ASSERT_NE(name, nullptr);
+            QTest::keyClick(name, Qt::Key_Tab);
+            save(*f);
+            ASSERT_EQ(was.substr(0, 1), "N");
+            EXPECT_TRUE(lines.Changed({{c.key, testing_support::LineChange::Is("NRENAMED" + was.substr(was.find('\t')))}}));
+        }
+}
+
 // A record the job holds twice: the open names it, the clerk window shows its
 // first line, and a save of the clerk leaves one line of it, the saved one,
 // every other line as it was.
