@@ -127,10 +127,13 @@ std::string joinValues(const std::vector<std::string> &values, bool closed)
 }
 
 // Whether the values of a and b can be told apart one by one: both lists of
-// as many values, under one letter.
+// as many values, under one letter (or both without one).
 bool sameList(std::string_view a, std::string_view b)
 {
-    return isList(a) && isList(b) && a[0] == b[0] && listValues(a).size() == listValues(b).size();
+    if (!isList(a) || !isList(b) || listValues(a).size() != listValues(b).size())
+        return false;
+    const bool letterA = isLetter(a[0]), letterB = isLetter(b[0]);
+    return letterA == letterB && (!letterA || a[0] == b[0]);
 }
 
 // A field's identity among lettered fields: its letter and which of that letter.

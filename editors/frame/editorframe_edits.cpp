@@ -297,10 +297,13 @@ void EditorFrame::ShowJobAsItStands()
     // A window without a grid reads its boxes as it reads the job: the box
     // its user is in keeps its caret where its text stays.
     QLineEdit* typing = nullptr;
+    bool spin = false;
     if (QWidget* focus = QApplication::focusWidget(); !grid_ && focus && editPane_->isAncestorOf(focus)) {
         typing = qobject_cast<QLineEdit*>(focus);
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus))
-            typing = spin->findChild<QLineEdit*>();
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(focus)) {
+            typing = box->findChild<QLineEdit*>();
+            spin = true;
+        }
     }
     const QString typed = typing ? typing->text() : QString();
     const int caret = typing ? typing->cursorPosition() : 0;
@@ -347,6 +350,28 @@ void EditorFrame::ShowJobAsItStands()
         // edit whatever sets it: the reading is none).
         modified_ = modified;
         SetDataEdt(curRow_);
+        if (typing && !spin && typing->text() != typed) {
+            // The box the user is in keeps its text where that makes the same
+            // records (the value as typed, the job's the same in its own form).
+            auto quietly = [&](const QString& text) {
+                UpdatingScope scope(*this);
+                reading_ = true;
+                typing->setText(text);
+                reading_ = false;
+                modified_ = modified;
+            };
+            const QString read = typing->text();
+            std::vector<ModRecord> shown, kept;
+            WriteRecords(shown);
+            quietly(typed);
+            WriteRecords(kept);
+            auto same = [this](const std::vector<ModRecord>& a, const std::vector<ModRecord>& b) {
+                return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                                  [this](const ModRecord& x, const ModRecord& y) { return lineOf(x) == lineOf(y); });
+            };
+            if (!same(shown, kept))
+                quietly(read);
+        }
         if (typing && typing->text() == typed)
             typing->setCursorPosition(caret);
         return;

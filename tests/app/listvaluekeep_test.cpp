@@ -202,7 +202,26 @@ protected:
         f->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
         settle();
         apply(w, c.next);
-        save(*f);
+        if (c.next.kind == Input::Edit) {
+            // Ctrl+S with the caret back in the box typed into: it keeps its
+            // text and the caret where the user left it.
+            auto *box = w->findChild<QLineEdit *>(QLatin1String(c.next.name));
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_End);
+            const QString typed = box->text();
+            {
+                NoBoxes none;
+                QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+                settle();
+                EXPECT_EQ(none.texts, QStringList());
+            }
+            EXPECT_TRUE(box->hasFocus());
+            EXPECT_EQ(box->text().toStdString(), typed.toStdString());
+            EXPECT_EQ(box->cursorPosition(), typed.size());
+        } else {
+            save(*f);
+        }
         Expected again = c.savedAgain;
         again.emplace("0405:2", testing_support::LineChange::Holds("OTHERWIN"));
         EXPECT_TRUE(lines.Changed(again));
