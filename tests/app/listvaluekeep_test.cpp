@@ -282,7 +282,7 @@ protected:
     ListValueKeepWide() { screen_ = QSize(1366, 768); }
 };
 
-TEST_F(ListValueKeepWide, AValueAnotherProgramChangedStaysBesideTheUsersInTheGridWindows)
+TEST_F(ListValueKeepWide, ATimeAnotherProgramChangedStaysBesideTheUsersInTheGridWindows)
 {
     const ListCase cases[] = {
         {"Menu Level Shift Times: a start time held, another program's end time",
@@ -325,6 +325,14 @@ TEST_F(ListValueKeepWide, AValueAnotherProgramChangedStaysBesideTheUsersInTheGri
          {"JtimeEdt3", nullptr, "22:30"},
          {Input::Edit, "JtimeEdt1", "0615"},
          {{"7005:2", LineChange::Is("NGRACE 2\tT061500/000000/223015/000000/")}}},
+    };
+    for (const ListCase &c : cases)
+        run(c);
+}
+
+TEST_F(ListValueKeepWide, AFlagOrAnEntryAnotherProgramChangedStaysBesideTheUsers)
+{
+    const ListCase cases[] = {
         {"Clerk/Cashier: a flag held, another program's pay rate and other flag",
          "ORVK203.EDF", "AEdit_Clerk", 3,
          {{"7001:3", "NCLERK 3\tR0003\tC00000000\tK00\tE0\tO0\tY00/00/00/00/\tJ0000\tP00/01/00/00/\tG00/00/00/00/\tF00/00/00/04/"}},
