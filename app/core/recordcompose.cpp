@@ -432,8 +432,9 @@ std::string ComposeFields(std::string_view mine, const std::vector<FieldEdit> &f
             continue;
         const std::string_view was = t.fields[job];
         std::string &field = fieldsOut[at];
-        if (was.size() > 1 && was.back() != ' ' && ascii(field) && field.size() > 1 && field.back() == ' ') {
-            field.erase(std::max(field.find_last_not_of(' ') + 1, size_t(1)));
+        if (was.size() > 1 && was.back() != ' ' && ascii(field) && field.size() > 2 && field.back() == ' ') {
+            // A name of blanks alone stays one blank (an empty unit is written so).
+            field.erase(std::max(field.find_last_not_of(' ') + 1, size_t(2)));
             trimmed = true;
         }
     }

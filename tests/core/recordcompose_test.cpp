@@ -129,6 +129,8 @@ TEST(FieldEdits, AnEditIsItsChangedFieldsLaidOverTheJobsRecord)
         {"a cooking instruction of its list", "8011:1/NCOOKING 1\tF00/\tI0000/0000/0000/",
          "8011:1/NCOOKING 1\tF00/\tI0000/0003/0000/", "8011:1/NCOOKING 1\tF00/\tI0007/0000/0000/",
          "8011:1/NCOOKING 1\tF00/\tI0007/0003/0000/"},
+        {"a unit emptied stays one blank where the job keeps names without blanks", "7010:1/NKG\tJ001500",
+         "7010:1/N \tJ001500\t", "7010:1/NKG\tJ001500", "7010:1/N \tJ001500"},
         {"a name changed where the window ends the line with a TAB", "7006:1/NOVERTIME 1\tJ0000\tF00/",
          "7006:1/NLATE\tJ0000\tF00/\t", "7006:1/NOVERTIME 1\tJ0003\tF00/", "7006:1/NLATE\tJ0003\tF00/"},
     };
