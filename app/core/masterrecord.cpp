@@ -373,8 +373,15 @@ std::string WriteMasterData(const std::vector<ParaField>& fields, const std::vec
                         text.append(size_t(f.Width) - text.size(), ' ');
                 }
             } else {
-                for (const std::string& v : values) {
-                    text += MasterValueFromCell(*spec, f, v, ctx);
+                // A time whose cell still shows what was read keeps its bytes
+                // as read: the seconds the cell does not show.
+                const bool read = spec->Codec == MasterCodec::Time && i < line.Present.size() && line.Present[i]
+                                  && i < line.Whole.size() && line.Whole[i] && i < line.ReadValues.size()
+                                  && i < line.Raw.size();
+                const std::vector<std::string> pieces = read ? splitSlash(line.Raw[i]) : std::vector<std::string>();
+                for (size_t k = 0; k < values.size(); ++k) {
+                    const bool asRead = k < pieces.size() && k < line.ReadValues[i].size() && values[k] == line.ReadValues[i][k];
+                    text += asRead ? pieces[k] : MasterValueFromCell(*spec, f, values[k], ctx);
                     if (spec->Slashed)
                         text += '/';
                 }

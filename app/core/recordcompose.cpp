@@ -29,10 +29,12 @@ bool isTaggedCode(std::string_view line)
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A line cut into its head (code and key, with the "/" of a numbered record)
-// and its fields.
+// and its fields. A TAB after the last of fields that each lead with a letter
+// is the line's form, not a field: tabEnd.
 struct Parts {
     std::string_view head;
     std::vector<std::string_view> fields;
+    bool tabEnd = false;
 };
 
 // The TAB-separated fields of rest; one empty field of an empty rest.
@@ -64,12 +66,74 @@ Parts split(std::string_view line)
     std::string_view rest = line.substr(start);
     if (!rest.empty() || !isTaggedCode(line))
         p.fields = tabFields(rest);
+    if (p.fields.size() >= 2 && p.fields.back().empty()
+        && std::all_of(p.fields.begin(), p.fields.end() - 1, [](std::string_view f) { return !f.empty() && isLetter(f[0]); })) {
+        p.fields.pop_back();
+        p.tabEnd = true;
+    }
     return p;
 }
 
 bool lettered(const std::vector<std::string_view> &fields)
 {
     return std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return !f.empty() && isLetter(f[0]); });
+}
+
+// A field that holds a list of values joined by "/" ("V00012345/00000700/",
+// "F00/00/", "L00/00"): after its letter, digits, hexadecimal letters and the
+// "?" of a code's wildcard, and at least one "/". A name or any other text is
+// one value, whatever it holds.
+bool isList(std::string_view field)
+{
+    if (field.find('/') == std::string_view::npos)
+        return false;
+    if (!field.empty() && isLetter(field[0]))
+        field.remove_prefix(1);
+    return std::all_of(field.begin(), field.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '?' || c == '/';
+    });
+}
+
+// The values of a field at its "/" (the first with the field's letter). A "/"
+// that closes the last value ("T0930/1745/") is the list's form, not a value.
+std::vector<std::string_view> listValues(std::string_view field)
+{
+    std::vector<std::string_view> out;
+    while (true) {
+        const size_t slash = field.find('/');
+        out.push_back(field.substr(0, slash));
+        if (slash == std::string_view::npos)
+            break;
+        field.remove_prefix(slash + 1);
+    }
+    if (out.size() > 1 && out.back().empty())
+        out.pop_back();
+    return out;
+}
+
+bool closedList(std::string_view field) { return field.size() > 1 && field.back() == '/'; }
+
+std::string joinValues(const std::vector<std::string> &values, bool closed)
+{
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += '/';
+        out += values[i];
+    }
+    if (closed)
+        out += '/';
+    return out;
+}
+
+// Whether the values of a and b can be told apart one by one: both lists of
+// as many values, under one letter (or both without one).
+bool sameList(std::string_view a, std::string_view b)
+{
+    if (!isList(a) || !isList(b) || listValues(a).size() != listValues(b).size())
+        return false;
+    const bool letterA = isLetter(a[0]), letterB = isLetter(b[0]);
+    return letterA == letterB && (!letterA || a[0] == b[0]);
 }
 
 // A field's identity among lettered fields: its letter and which of that letter.
@@ -99,7 +163,7 @@ std::string inForm(std::string_view mine, std::optional<std::string_view> theirs
     return out;
 }
 
-std::string join(std::string_view head, const std::vector<std::string> &fields)
+std::string join(std::string_view head, const std::vector<std::string> &fields, bool tabEnd = false)
 {
     std::string out(head);
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -107,7 +171,28 @@ std::string join(std::string_view head, const std::vector<std::string> &fields)
             out += '\t';
         out += fields[i];
     }
+    if (tabEnd && !fields.empty())
+        out += '\t';
     return out;
+}
+
+// A field the window changed (base: as it read it; mine: now) laid over the
+// job's (theirs): a list of as many values in all three takes only the values
+// mine changed, each other value the job's; any other field goes as mine has
+// it, in the form of the job's value.
+std::string layField(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs)
+{
+    if (base && theirs && sameList(mine, *theirs)) {
+        const std::vector<std::string_view> b = listValues(*base), m = listValues(mine), t = listValues(*theirs);
+        if (b.size() == m.size()) {
+            std::vector<std::string> out(t.begin(), t.end());
+            for (size_t i = 0; i < m.size(); ++i)
+                if (m[i] != b[i])
+                    out[i] = std::string(m[i]);
+            return joinValues(out, closedList(*theirs));
+        }
+    }
+    return inForm(mine, theirs, base);
 }
 
 } // namespace
@@ -150,8 +235,8 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
                 continue;   // untouched: the job's value stays
             if (at < out.size()) {
                 const size_t inTheirs = find(ti, mi[i]);
-                out[at] = inForm(m.fields[i], inTheirs < t.fields.size() ? std::optional(t.fields[inTheirs]) : std::nullopt,
-                                 inBase < b.fields.size() ? std::optional(b.fields[inBase]) : std::nullopt);
+                out[at] = layField(inBase < b.fields.size() ? std::optional(b.fields[inBase]) : std::nullopt, m.fields[i],
+                                   inTheirs < t.fields.size() ? std::optional(t.fields[inTheirs]) : std::nullopt);
                 continue;
             }
             // A field the job's record lacks, touched or not (a stock quantity
@@ -174,7 +259,8 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
                 ids.erase(ids.begin() + long(at));
             }
         }
-        return join(m.head, out);
+        // A TAB after the last field as the job's line has it.
+        return join(m.head, out, t.tabEnd);
     }
     // Fields by their place.
     const size_t count = m.fields.size() != b.fields.size() || base.empty() ? m.fields.size()
@@ -185,15 +271,33 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
         const bool changed = i < m.fields.size() && (base.empty() || i >= b.fields.size() || m.fields[i] != b.fields[i]);
         const std::optional<std::string_view> job = i < t.fields.size() ? std::optional(t.fields[i]) : std::nullopt;
         if (changed)
-            out.push_back(inForm(m.fields[i], job,
-                                 !base.empty() && i < b.fields.size() ? std::optional(b.fields[i]) : std::nullopt));
+            out.push_back(layField(!base.empty() && i < b.fields.size() ? std::optional(b.fields[i]) : std::nullopt,
+                                   m.fields[i], job));
         else if (job)
             out.emplace_back(*job);
         else
             out.emplace_back(i < m.fields.size() ? m.fields[i] : std::string_view());
     }
-    return join(m.head, out);
+    return join(m.head, out, base.empty() ? m.tabEnd : t.tabEnd);
 }
+
+namespace {
+
+// The edits of a field that changed from was to now: each value that changed
+// where both are lists of as many values, else the field whole.
+void changedValues(char letter, int index, std::string_view was, std::string_view now, std::vector<FieldEdit> &out)
+{
+    if (!sameList(was, now)) {
+        out.push_back({letter, index, std::string(now), std::string(was)});
+        return;
+    }
+    const std::vector<std::string_view> w = listValues(was), n = listValues(now);
+    for (size_t k = 0; k < n.size(); ++k)
+        if (w[k] != n[k])
+            out.push_back({letter, index, std::string(n[k]), std::string(w[k]), int(k)});
+}
+
+} // namespace
 
 std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std::string_view after)
 {
@@ -211,7 +315,7 @@ std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std
             if (at >= b.fields.size())
                 return std::nullopt;
             if (b.fields[at] != a.fields[i])
-                out.push_back({ai[i].first, ai[i].second, std::string(a.fields[i]), std::string(b.fields[at])});
+                changedValues(ai[i].first, ai[i].second, b.fields[at], a.fields[i], out);
         }
         return out;
     }
@@ -219,8 +323,42 @@ std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std
         return std::nullopt;
     for (size_t i = 0; i < a.fields.size(); ++i)
         if (b.fields[i] != a.fields[i])
-            out.push_back({0, int(i), std::string(a.fields[i]), std::string(b.fields[i])});
+            changedValues(0, int(i), b.fields[i], a.fields[i], out);
     return out;
+}
+
+void AddFieldEdits(std::vector<FieldEdit> &noted, std::vector<FieldEdit> changed)
+{
+    auto sameField = [](const FieldEdit &a, const FieldEdit &b) { return a.Letter == b.Letter && a.Index == b.Index; };
+    auto setValue = [](std::string &field, int value, const std::string &bytes) {
+        std::vector<std::string_view> v = listValues(field);
+        if (size_t(value) >= v.size())
+            return;
+        std::vector<std::string> values(v.begin(), v.end());
+        values[size_t(value)] = bytes;
+        field = joinValues(values, closedList(field));
+    };
+    for (FieldEdit &f : changed) {
+        const auto whole = std::find_if(noted.begin(), noted.end(),
+                                        [&](const FieldEdit &n) { return sameField(n, f) && n.Value < 0; });
+        if (f.Value >= 0 && whole != noted.end()) {
+            setValue(whole->Bytes, f.Value, f.Bytes);
+            continue;
+        }
+        if (f.Value < 0) {
+            // What the field held before the first edit of each of its values.
+            for (const FieldEdit &n : noted)
+                if (sameField(n, f) && n.Value >= 0)
+                    setValue(f.Was, n.Value, n.Was);
+            std::erase_if(noted, [&](const FieldEdit &n) { return sameField(n, f) && n.Value >= 0; });
+        }
+        const auto same = std::find_if(noted.begin(), noted.end(),
+                                       [&](const FieldEdit &n) { return sameField(n, f) && n.Value == f.Value; });
+        if (same != noted.end())
+            same->Bytes = std::move(f.Bytes);   // what it held before the first edit stays
+        else
+            noted.push_back(std::move(f));
+    }
 }
 
 namespace {
@@ -239,6 +377,18 @@ std::string withFields(std::string_view line, const std::vector<FieldEdit> &fiel
             at = size_t(std::find(ids.begin(), ids.end(), std::pair(f.Letter, f.Index)) - ids.begin());
         else if (f.Letter == 0)
             at = size_t(f.Index);
+        if (f.Value >= 0) {
+            // One value of a list: laid where the field holds it.
+            if (at >= out.size())
+                continue;
+            std::vector<std::string_view> v = listValues(out[at]);
+            if (size_t(f.Value) >= v.size())
+                continue;
+            std::vector<std::string> values(v.begin(), v.end());
+            values[size_t(f.Value)] = was ? f.Was : f.Bytes;
+            out[at] = joinValues(values, closedList(out[at]));
+            continue;
+        }
         if (at >= out.size()) {
             at = f.Letter == 0 ? at : out.size();
             out.resize(at + 1);
@@ -247,7 +397,7 @@ std::string withFields(std::string_view line, const std::vector<FieldEdit> &fiel
         }
         out[at] = was ? f.Was : f.Bytes;
     }
-    return join(p.head, out);
+    return join(p.head, out, p.tabEnd);
 }
 
 } // namespace
@@ -268,7 +418,7 @@ std::string ComposeFields(std::string_view mine, const std::vector<FieldEdit> &f
     std::vector<std::string> fieldsOut(o.fields.begin(), o.fields.end());
     bool trimmed = false;
     for (const FieldEdit &f : fields) {
-        if (f.Letter == 0)
+        if (f.Letter == 0 || f.Value >= 0)
             continue;
         const size_t at = size_t(std::find(oi.begin(), oi.end(), std::pair(f.Letter, f.Index)) - oi.begin());
         const size_t job = size_t(std::find(ti.begin(), ti.end(), std::pair(f.Letter, f.Index)) - ti.begin());
@@ -276,12 +426,13 @@ std::string ComposeFields(std::string_view mine, const std::vector<FieldEdit> &f
             continue;
         const std::string_view was = t.fields[job];
         std::string &field = fieldsOut[at];
-        if (was.size() > 1 && was.back() != ' ' && field.size() > 1 && field.back() == ' ') {
-            field.erase(std::max(field.find_last_not_of(' ') + 1, size_t(1)));
+        if (was.size() > 1 && was.back() != ' ' && field.size() > 2 && field.back() == ' ') {
+            // A name of blanks alone stays one blank (an empty unit is written so).
+            field.erase(std::max(field.find_last_not_of(' ') + 1, size_t(2)));
             trimmed = true;
         }
     }
-    return trimmed ? join(o.head, fieldsOut) : out;
+    return trimmed ? join(o.head, fieldsOut, o.tabEnd) : out;
 }
 
 namespace {
@@ -581,16 +732,56 @@ void NotedEdits::Note(std::string_view before, std::string_view after)
                 n.whole = true;
                 return;
             }
+            // The field's notes: the field whole (value -1) or values of its list.
+            auto noteOf = [&](int value) -> Field & {
+                return byLetter ? n.lettered[{ia[i].first, ia[i].second, value}] : n.placed[{i, value}];
+            };
+            auto dropValues = [&] {
+                if (byLetter)
+                    std::erase_if(n.lettered, [&](const auto &e) {
+                        return std::get<0>(e.first) == ia[i].first && std::get<1>(e.first) == ia[i].second && std::get<2>(e.first) >= 0;
+                    });
+                else
+                    std::erase_if(n.placed, [&](const auto &e) { return e.first.first == i && e.first.second >= 0; });
+            };
+            const bool wholeBefore = byLetter ? n.lettered.count({ia[i].first, ia[i].second, -1}) > 0 : n.placed.count({i, -1}) > 0;
+            if (!wholeBefore && sameList(old, a)) {
+                // Each value of a list on its own: another's change of another value stays.
+                const std::vector<std::string_view> was = listValues(old), now = listValues(a);
+                for (size_t k = 0; k < now.size(); ++k)
+                    if (was[k] != now[k])
+                        noteOf(int(k)).value = std::string(now[k]);
+                continue;
+            }
+            dropValues();
             // Only the name's last place changed, to or from the mark.
             const bool markOnly = mark_ != 0 && a.size() == old.size() && a.size() >= 2
                                   && a.substr(0, a.size() - 1) == old.substr(0, old.size() - 1)
                                   && (a.back() == mark_ || old.back() == mark_);
-            Field &f = byLetter ? n.lettered[ia[i]] : n.placed[i];
+            Field &f = noteOf(-1);
             f.markOnly = markOnly && (f.value.empty() || f.markOnly);
             f.value = std::string(a);
         }
     });
 }
+
+namespace {
+
+// A field's bytes other than value in every value of its list: the base
+// against which a field noted whole differs in each.
+std::string unlike(std::string_view value)
+{
+    std::string out;
+    for (char c : value) {
+        if (c == '/')
+            out += '\x01';
+        out += c;
+    }
+    out += '\x01';
+    return out;
+}
+
+} // namespace
 
 std::string NotedEdits::Over(const std::string &key, const std::optional<std::string_view> &job) const
 {
@@ -607,14 +798,33 @@ std::string NotedEdits::Over(const std::string &key, const std::optional<std::st
     std::vector<std::string> mine(m.fields.begin(), m.fields.end()), base(mine);
     for (size_t i = 0; i < m.fields.size(); ++i) {
         const Field *f = nullptr;
-        if (byLetter) {
-            if (const auto l = n.lettered.find(ids[i]); l != n.lettered.end())
-                f = &l->second;
-        } else if (const auto p = n.placed.find(i); p != n.placed.end()) {
-            f = &p->second;
-        }
-        if (!f)
+        auto noted = [&](int value) -> const Field * {
+            if (byLetter) {
+                const auto l = n.lettered.find({ids[i].first, ids[i].second, value});
+                return l == n.lettered.end() ? nullptr : &l->second;
+            }
+            const auto p = n.placed.find({i, value});
+            return p == n.placed.end() ? nullptr : &p->second;
+        };
+        f = noted(-1);
+        if (!f) {
+            // Values of its list: each laid alone.
+            std::vector<std::string_view> v = listValues(mine[i]);
+            std::vector<std::string> now(v.begin(), v.end()), was(now);
+            bool any = false;
+            for (size_t k = 0; k < now.size(); ++k)
+                if (const Field *value = noted(int(k))) {
+                    now[k] = value->value;
+                    was[k] = value->value + '\x01';
+                    any = true;
+                }
+            if (any) {
+                const bool closed = closedList(mine[i]);
+                mine[i] = joinValues(now, closed);
+                base[i] = joinValues(was, closed);
+            }
             continue;
+        }
         std::string value = f->value;
         if (f->markOnly) {
             // The job's name, in the window's width, with the mark as the user left it.
@@ -636,10 +846,10 @@ std::string NotedEdits::Over(const std::string &key, const std::optional<std::st
                 value = std::move(name);
             }
         }
-        mine[i] = value;
-        base[i] = value + '\x01';
+        base[i] = unlike(value);
+        mine[i] = std::move(value);
     }
-    return ComposeRecord(join(m.head, base), join(m.head, mine), job);
+    return ComposeRecord(join(m.head, base, m.tabEnd), join(m.head, mine, m.tabEnd), job);
 }
 
 std::string NotedEdits::Compose(const RecordsByKey &job, std::string_view made,

@@ -8,7 +8,11 @@
 // field of a tagged one: 6501, 9001, 9010, 9011), then its fields separated
 // by TABs. Fields that each lead with a letter are matched by the letter and
 // its place among the fields of that letter (several A items); other data is
-// matched field by field in its place.
+// matched field by field in its place. A field that holds a list of values
+// joined by "/" (thresholds, times, flag bytes, a look-up's PLU codes) is
+// matched value by value: a value the user did not change keeps the job's
+// bytes. A TAB after the last lettered field is the line's form, as the job
+// keeps it.
 #pragma once
 
 #include <functional>
@@ -16,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -33,8 +38,9 @@ std::string RecordKeyOf(std::string_view line);
 // mine theirs lacks goes as mine has it (a stock quantity the job does not
 // keep still reaches the send file); a changed text field, whatever its
 // characters, takes the padding the job's value has (a name written in the
-// width its neighbours keep). Where mine has its fields by their letters
-// and theirs does not, mine is written whole.
+// width its neighbours keep); of a changed list of as many values in all
+// three, only the values mine changed. Where mine has its fields by their letters and
+// theirs does not, mine is written whole.
 std::string ComposeRecord(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs);
 
 // One field of a record its user changed: which field (its letter and which
@@ -45,6 +51,10 @@ struct FieldEdit {
     int Index = 0;
     std::string Bytes;
     std::string Was;   // what the field held before the user's first edit of it
+    // Which value of the field's list of values ("V00012345/00000700/" holds
+    // "V00012345", "00000700" and an empty one) the edit is of: Bytes and Was
+    // are that value's; -1: the field whole.
+    int Value = -1;
 };
 
 // What one edit of a record changed: the fields of after (the record's line
@@ -52,6 +62,12 @@ struct FieldEdit {
 // made the same way). nullopt where the fields cannot be told apart (another
 // count of fields, a field's letter changed): the record is the user's whole.
 std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std::string_view after);
+
+// Adds the edits of one more change (FieldsChanged) to a record's noted
+// edits: a field or value noted again keeps what it held before the user's
+// first edit; a value of a field noted whole goes into that field; a field
+// now changed whole takes in the values noted of it.
+void AddFieldEdits(std::vector<FieldEdit> &noted, std::vector<FieldEdit> changed);
 
 // The line of a record whose fields its user changed, over the job's line
 // theirs (nullopt: the job has none): the fields laid as ComposeRecord lays a
@@ -164,8 +180,9 @@ private:
     struct Noted {
         std::string line;                 // the window's line as last noted
         bool whole = false;               // fields not told apart: the line goes whole
-        std::map<std::pair<char, int>, Field> lettered;   // by letter and which of that letter
-        std::map<size_t, Field> placed;   // fields without letters, by place
+            // By letter, which of that letter and which value of its list (-1: the field whole).
+        std::map<std::tuple<char, int, int>, Field> lettered;
+        std::map<std::pair<size_t, int>, Field> placed;   // fields without letters, by place and value
     };
     Noted &entry(const std::string &key);
     char mark_, pad_;

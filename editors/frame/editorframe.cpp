@@ -665,7 +665,10 @@ void EditorFrame::SetData(const QString& fileName)
 
 void EditorFrame::DispUpdateEditValue()
 {
-    if (!grid_)
+    // The frame moving its own rows (a save's record-number order, the sort
+    // a reading anew takes back) passes rows that are not the user's: the
+    // pane stays on the current record, which the frame follows itself.
+    if (!grid_ || movingRows_)
         return;
     curCol_ = grid_->Col();
     if (grid_->Row() != curRow_) {

@@ -238,7 +238,8 @@ protected:
     // The data of a record (after "n/") as the window shows it.
     std::string DataAsShown(int code, int recNo, std::string_view data) const;
     // Before the job is read again into the window (ShowJobAsItStands): the
-    // editor forgets what its reading keeps of the lines it met.
+    // editor forgets what its reading keeps of the lines it met (a window
+    // without a grid then shows its boxes from the lines read anew).
     virtual void ReadingAnew() {}
     // After the reading and the initial-data fallback, before the first row
     // is shown (Updating set).
@@ -282,10 +283,10 @@ protected:
     void SetRecordCode(int code) { settings_.RecordCode = code; }
     // Drops pending edits the editor has discarded itself.
     void ClearModified();
-    // Whether ShowJobAsItStands reads the job again: a grid window does; a
-    // window of one record whose reading adds to what it holds keeps what it
-    // shows (its save still writes only what its user changed).
-    virtual bool RereadsJob() const { return settings_.HasGrid; }
+    // Whether ShowJobAsItStands reads the job again (every window whose
+    // reading starts anew from ReadingAnew does); one that keeps what it
+    // shows still writes only what its user changed.
+    virtual bool RereadsJob() const { return true; }
     // Whether the frame's WriteModData writes the records (false: the editor
     // writes its own, and the frame keeps nothing of them).
     virtual bool FrameWritesRecords() const { return true; }
@@ -338,6 +339,7 @@ private:
     bool closing_ = false;
     bool reading_ = false;   // the job being read into the window
     bool noteQueued_ = false;   // an edit told of is noted again once its handler ends
+    bool movingRows_ = false;   // the frame sorting its rows: no current-cell change shows a row
     std::string lineOf(const ModRecord& r) const;
     void keepLaidRecords();
     void noteEveryRecord(bool whole);

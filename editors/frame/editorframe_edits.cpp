@@ -16,7 +16,9 @@
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
@@ -33,6 +35,14 @@ using orvik::corefiles::bytesPath;
 using orvik::corefiles::qpath;
 
 namespace {
+
+// Set for its scope: the frame moves its rows.
+struct MovingRows {
+    explicit MovingRows(bool& on) : on_(on), was_(on) { on_ = true; }
+    ~MovingRows() { on_ = was_; }
+    bool& on_;
+    bool was_;
+};
 
 std::string padCode(int code)
 {
@@ -118,15 +128,7 @@ void EditorFrame::noteEveryRecord(bool whole)
             noted.fields.clear();
             noted.line = line;
         } else {
-            for (orvik::FieldEdit& f : *changed) {
-                const auto same = std::find_if(noted.fields.begin(), noted.fields.end(), [&](const orvik::FieldEdit& n) {
-                    return n.Letter == f.Letter && n.Index == f.Index;
-                });
-                if (same != noted.fields.end())
-                    same->Bytes = std::move(f.Bytes);   // what it held before the first edit stays
-                else
-                    noted.fields.push_back(std::move(f));
-            }
+            orvik::AddFieldEdits(noted.fields, std::move(*changed));
         }
         laid_[key] = std::move(line);
     }
@@ -217,7 +219,10 @@ void EditorFrame::WriteModData()
         // (the next edit goes to it).
         const controls::TSortOptions saved = grid_->SortOptions();
         grid_->SortOptions().SortStyle = controls::ssNumeric;
-        curRow_ = grid_->SortByColumnFollowing(0, true, curRow_);
+        {
+            const MovingRows moving(movingRows_);
+            curRow_ = grid_->SortByColumnFollowing(0, true, curRow_);
+        }
         grid_->SortOptions() = saved;
     }
     std::vector<ModRecord> records;
@@ -289,6 +294,20 @@ void EditorFrame::ShowJobAsItStands()
         keepLaidRecords();
         return;
     }
+    // A window without a grid reads its boxes as it reads the job: the box
+    // its user is in keeps its caret where its text stays.
+    QLineEdit* typing = nullptr;
+    bool spin = false;
+    if (QWidget* focus = QApplication::focusWidget(); !grid_ && focus && editPane_->isAncestorOf(focus)) {
+        typing = qobject_cast<QLineEdit*>(focus);
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(focus)) {
+            typing = box->findChild<QLineEdit*>();
+            spin = true;
+        }
+    }
+    const QString typed = typing ? typing->text() : QString();
+    const int caret = typing ? typing->cursorPosition() : 0;
+    const bool modified = modified_;
     // The view: the current record through the window's map, the column, the scroll and the sort.
     const std::vector<RecordKey> current =
         grid_ && curRow_ >= 1 && curRow_ <= DataRowCount() ? RecordsOfRow(curRow_) : std::vector<RecordKey>();
@@ -298,6 +317,7 @@ void EditorFrame::ShowJobAsItStands()
     const SortedView view = sortedView();
     {
         UpdatingScope scope(*this);
+        const MovingRows moving(movingRows_);
         if (grid_)
             grid_->setRowCount(1);
         ReadingAnew();
@@ -326,7 +346,34 @@ void EditorFrame::ShowJobAsItStands()
         }
     }
     if (!grid_) {
-        showCurrentAnew(shownBefore);
+        // The reading set the boxes (a window may count a box's change as an
+        // edit whatever sets it: the reading is none).
+        modified_ = modified;
+        SetDataEdt(curRow_);
+        if (typing && !spin && typing->text() != typed) {
+            // The box the user is in keeps its text where that makes the same
+            // records (the value as typed, the job's the same in its own form).
+            auto quietly = [&](const QString& text) {
+                UpdatingScope scope(*this);
+                reading_ = true;
+                typing->setText(text);
+                reading_ = false;
+                modified_ = modified;
+            };
+            const QString read = typing->text();
+            std::vector<ModRecord> shown, kept;
+            WriteRecords(shown);
+            quietly(typed);
+            WriteRecords(kept);
+            auto same = [this](const std::vector<ModRecord>& a, const std::vector<ModRecord>& b) {
+                return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                                  [this](const ModRecord& x, const ModRecord& y) { return lineOf(x) == lineOf(y); });
+            };
+            if (!same(shown, kept))
+                quietly(read);
+        }
+        if (typing && typing->text() == typed)
+            typing->setCursorPosition(caret);
         return;
     }
     curRow_ = 1;
@@ -360,6 +407,7 @@ EditorFrame::SortedView EditorFrame::sortedView() const
 int EditorFrame::sortAsViewed(const SortedView& view, int follow)
 {
     const controls::TSortOptions saved = grid_->SortOptions();
+    const MovingRows moving(movingRows_);
     const int row = grid_->SortByColumnFollowing(view.col, view.ascending, follow);
     grid_->SortOptions() = saved;
     keepInView(view, row);

@@ -55,6 +55,9 @@ protected:
     void ShowRow(int row) override;
     void WriteRecords(std::vector<ModRecord>& out) override;
     void FormClose() override;
+    // The colours of the 16-bit models live in the job's .ini beside the
+    // records until a save: the window keeps what it shows.
+    bool RereadsJob() const override { return false; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

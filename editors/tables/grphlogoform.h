@@ -38,6 +38,7 @@ protected:
     void SetCaption() override;
     void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
     void WriteRecords(std::vector<ModRecord>& out) override;
+    void ReadingAnew() override { readLogo(); }
 
 private:
     void readLogo();

@@ -71,6 +71,11 @@ protected:
     void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
     void ShowRow(int row) override;
     void WriteRecords(std::vector<ModRecord>& out) override;
+    void ReadingAnew() override
+    {
+        lines_.clear();
+        lineCount_ = 0;
+    }
 
 private:
     bool large_ = false;
@@ -93,6 +98,7 @@ protected:
     void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
     void ShowRow(int row) override;
     void WriteRecords(std::vector<ModRecord>& out) override;
+    void ReadingAnew() override { lines_.clear(); }
 
 private:
     std::vector<ReadLine> lines_;
@@ -111,6 +117,7 @@ protected:
     void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
     void ShowRow(int row) override;
     void WriteRecords(std::vector<ModRecord>& out) override;
+    void ReadingAnew() override { lines_.clear(); }
 
 private:
     std::vector<ReadLine> lines_;
@@ -135,6 +142,7 @@ protected:
     void SetDataToGrid(const orvik::TPresetDat& data, int row) override;
     void ShowRow(int row) override;
     void WriteRecords(std::vector<ModRecord>& out) override;
+    void ReadingAnew() override { lines_.clear(); }
 
 private:
     orvik::GstLayout layout_;

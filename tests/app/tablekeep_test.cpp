@@ -153,6 +153,104 @@ TEST_F(TableWindows, TheClerkNameBoxAfterASaveHoldsTheNameAndTheJobItsForm)
     }
 }
 
+// The number and the name the pane's title shows (the group windows name
+// their labels for groups).
+QString paneTitle(QWidget *w)
+{
+    QString number, name;
+    for (auto *l : w->findChildren<QLabel *>()) {
+        const QString n = l->objectName();
+        if (n == QLatin1String("TilNoLb") || n == QLatin1String("TilGrpNoLb"))
+            number = l->text().trimmed();
+        if (n == QLatin1String("TilNameLb") || n == QLatin1String("TilGrpNameLb"))
+            name = l->text().trimmed();
+    }
+    return number + QLatin1Char(' ') + name;
+}
+
+// A table sorted by its name heading, descending, its row 07 renamed in the
+// pane and not saved; another window saved by its Close and Yes, then Ctrl+S
+// with the caret in the name box. After each the pane shows row 07: its
+// number and name in the title, the name in the box; the save writes the
+// name to the row's record.
+TEST_F(TableWindows, ASortedTablesPaneShowsItsRecordThroughAnotherWindowsSaveAndItsOwn)
+{
+    struct Case {
+        const char *sample, *templ, *box, *record;
+    };
+    for (const Case &c : {Case{"ORV101.EDF", "AEdit_GroupA", "GrpNameEdt", "8001:7"},
+                          Case{"ORVK220.EDF", "AEdit_GroupA", "GrpNameEdt", "8001:7"},
+                          Case{"ORVK203.EDF", "AEdit_PcntRate", "NameEdt", "0603:7"},
+                          Case{"ORVK210.EDF", "AEdit_KySyName", "NameEdt", "0401:13"},
+                          Case{"ORVK220.EDF", "AEdit_Locations", "GrpNameEdt", "0416:7"},
+                          Case{"ORVK210.EDF", "AEdit_MandM", "NameEdt", "7007:7"}}) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.templ);
+        orvik::TMainForm *f = open(c.sample);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+        editors::EditorFrame *w = edit(*f, c.templ);
+        ASSERT_NE(w, nullptr);
+        auto *g = qobject_cast<controls::TStringGridEx *>(w->DataGrid());
+        ASSERT_NE(g, nullptr);
+        clickHeading(g, 1);
+        clickHeading(g, 1);
+        ASSERT_TRUE(g->SortedHeadingShown());
+        ASSERT_FALSE(g->GlyphAscending());
+        pickRow(w, 7);
+        auto *name = typeInto<controls::TEcrNameEdit>(w, c.box, QStringLiteral("FIRSTX"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClick(name, Qt::Key_Tab);
+        auto shown = [&](const char *after) {
+            SCOPED_TRACE(after);
+            EXPECT_EQ(w->RowRecordNo(w->CurRow()), 7);
+            EXPECT_EQ(paneTitle(w).toStdString(), "07 FIRSTX");
+            EXPECT_EQ(name->text().toStdString(), "FIRSTX");
+        };
+        saveAnotherWindowByItsClose(*f, w);
+        shown("another window's save");
+        QTest::mouseClick(name, Qt::LeftButton);
+        {
+            NoBoxes none;
+            QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+            settle();
+            EXPECT_EQ(none.texts, QStringList());
+        }
+        shown("the save");
+        EXPECT_TRUE(lines.Changed({{"7001:1", testing_support::LineChange::Holds("NOTHERWIN")},
+                                   {c.record, testing_support::LineChange::Holds("FIRSTX")}}));
+    }
+}
+
+// A grace period, overtime or stock rate renamed and saved on each large
+// model: the line is the job's with the new name, its end as the job has it
+// (no TAB the window's own form of a new line would add after its last field).
+TEST_F(TableWindows, ARenamedJobCodeRecordKeepsItsLineEnd)
+{
+    struct Case {
+        const char *templ, *box, *key;
+    };
+    for (const char *sample : {"ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"})
+        for (const Case &c : {Case{"AEdit_OverTime", "NameEdt", "7006:2"}, Case{"AEdit_StockRate", "UnitEdt", "7010:2"},
+                              Case{"AEdit_GraceP", "NameEdt", "7005:2"}}) {
+            SCOPED_TRACE(std::string(sample) + " " + c.templ);
+            orvik::TMainForm *f = open(sample);
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+            std::string was = lines.Before().at(c.key);
+            editors::EditorFrame *w = edit(*f, c.templ);
+            ASSERT_NE(w, nullptr);
+            pickRow(w, 2);
+            auto *name = typeInto<controls::TEcrNameEdit>(w, c.box, QStringLiteral("RENAMED"));
+            ASSERT_NE(name, nullptr);
+            QTest::keyClick(name, Qt::Key_Tab);
+            save(*f);
+            ASSERT_EQ(was.substr(0, 1), "N");
+            EXPECT_TRUE(lines.Changed({{c.key, testing_support::LineChange::Is("NRENAMED" + was.substr(was.find('\t')))}}));
+        }
+}
+
 // A record the job holds twice: the open names it, the clerk window shows its
 // first line, and a save of the clerk leaves one line of it, the saved one,
 // every other line as it was.

@@ -155,7 +155,8 @@ TEST_F(TableWindows, FlashReportTimesKeepTheLinesOfTheirOwn)
     expected[7] = "5303:8/T20/45/9/17";
     EXPECT_EQ(linesOf("5303:"), expected);
 
-    // The sample's uniform block stays uniform.
+    // The sample's uniform block stays uniform, each time the user left as
+    // the job keeps it.
     f = open("ORVK203.EDF");
     w = edit(*f, "AEdit_TimeFlash");
     ASSERT_NE(w, nullptr);
@@ -164,7 +165,7 @@ TEST_F(TableWindows, FlashReportTimesKeepTheLinesOfTheirOwn)
     const std::vector<std::string> uniform = linesOf("5303:");
     ASSERT_EQ(uniform.size(), 8u);
     for (size_t i = 0; i < uniform.size(); ++i)
-        EXPECT_EQ(uniform[i], "5303:" + std::to_string(i + 1) + "/T20/0/0/0");
+        EXPECT_EQ(uniform[i], "5303:" + std::to_string(i + 1) + "/T20/0000/0000/0000/");
 }
 
 // A cheque column typed beyond its range is 46 at once: Send with the

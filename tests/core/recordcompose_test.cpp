@@ -57,6 +57,38 @@ TEST(ComposeRecord, LaysTheChangedFieldsOverTheJobsRecord)
          "7001:1/\tNDUP", "7001:1/NANNA\tF01/"},
         {"positional data the job's line is short of", "0101:1/00\t01\t02", "0101:1/00\t09\t02", "0101:1/05",
          "0101:1/05\t09\t02"},
+        // A list of values in one field: each value the user left keeps the job's.
+        {"a threshold over another program's other threshold", "5202:1/V00000000/00000000/",
+         "5202:1/V00000000/00000700/", "5202:1/V00012345/00000000/", "5202:1/V00012345/00000700/"},
+        {"a start time over another program's end time", "5302:3/T0000/0000/", "5302:3/T0930/0000/",
+         "5302:3/T0000/1745/", "5302:3/T0930/1745/"},
+        {"a value of a lettered list, the job's other list kept",
+         "7001:1/NCLERK 1\tY00/00/00/00/\tP00/00/00/00/", "7001:1/NCLERK 1\tY00/00/05/00/\tP00/00/00/00/",
+         "7001:1/NCLERK 1\tY03/00/00/00/\tP00/01/00/00/", "7001:1/NCLERK 1\tY03/00/05/00/\tP00/01/00/00/"},
+        {"a PLU added to a look-up list another program changed",
+         "7004:1/NLOOKUP 1\tF00/\tU00000000000010/00000000000020/00000000/00000000/",
+         "7004:1/NLOOKUP 1\tF00/\tU00000000000010/00000000000020/00000000000040/00000000/",
+         "7004:1/NLOOKUP 1\tF00/\tU00000000000010/00000000000099/00000000/00000000/",
+         "7004:1/NLOOKUP 1\tF00/\tU00000000000010/00000000000099/00000000000040/00000000/"},
+        {"a PLU's price level over another program's other level and flags",
+         "9010:R0010\tNPLU 1\tP00000100/00000200/\tF00/00/", "9010:R0010\tNPLU 1\tP00000150/00000200/\tF00/00/",
+         "9010:R0010\tNPLU 1\tP00000100/00000250/\tF00/04/", "9010:R0010\tNPLU 1\tP00000150/00000250/\tF00/04/"},
+        {"a combo's wildcard code is a value",
+         "7008:1/NCOMBO 1\tU0000000000002?/00000000/", "7008:1/NCOMBO 1\tU0000000000002?/00000000000050/",
+         "7008:1/NCOMBO 1\tU0000000000003?/00000000/", "7008:1/NCOMBO 1\tU0000000000003?/00000000000050/"},
+        {"a list of values without a letter", "0214:2/00/10/", "0214:2/05/10/", "0214:2/00/30/", "0214:2/05/30/"},
+        {"a list the window writes in a form of its own: the changed value as it makes it",
+         "5303:1/T0/0/0/0", "5303:1/T15/0/0/0", "5303:1/T0000/0000/0000/0022/", "5303:1/T15/0000/0000/0022/"},
+        {"a list of another length in the job goes as the window has it", "5302:3/T0000/0000/", "5302:3/T0930/0000/",
+         "5302:3/T0000/", "5302:3/T0930/0000/"},
+        {"a name is one value, whatever it holds", "7001:1/NSALT/PEPPER\tR0001", "7001:1/NSALT/LEMON\tR0001",
+         "7001:1/NHERB/PEPPER\tR0001", "7001:1/NSALT/LEMON\tR0001"},
+        // A TAB after the last field is the line's form: the job's line keeps its own.
+        {"a record renamed keeps the job's line end without a TAB",
+         "7006:1/NOVERTIME 1\tJ0000\tT000000/000000/\tF00/", "7006:1/NLATE\tJ0000\tT000000/000000/\tF00/\t",
+         "7006:1/NOVERTIME 1\tJ0000\tT000000/000000/\tF00/", "7006:1/NLATE\tJ0000\tT000000/000000/\tF00/"},
+        {"and the one with a TAB", "7010:2/NSTOCK 2\tJ000000", "7010:2/NKILO\tJ000000\t", "7010:2/NSTOCK 2\tJ000000\t",
+         "7010:2/NKILO\tJ000000\t"},
     };
     for (const Case &c : cases) {
         const std::optional<std::string_view> theirs = c.theirs ? std::optional<std::string_view>(*c.theirs) : std::nullopt;
@@ -100,6 +132,18 @@ TEST(FieldEdits, AnEditIsItsChangedFieldsLaidOverTheJobsRecord)
          "6501:R1\tNC\tAX\tANEW"},
         {"a field the job's record lacks goes after its fields", "0612:3/T0\tS0", "0612:3/T0\tS4", "0612:3/T9",
          "0612:3/T9\tS4"},
+        {"one value of a list, another program's other value kept", "5010:1/V00000/00000/00000/",
+         "5010:1/V01000/00000/00000/", "5010:1/V00000/02000/00000/", "5010:1/V01000/02000/00000/"},
+        {"a value of a lettered list by its letter and place", "7005:1/NGRACE 1\tT000000/000000/000000/000000/",
+         "7005:1/NGRACE 1\tT001500/000000/000000/000000/", "7005:1/NGRACE 1\tT000000/000000/002230/000000/",
+         "7005:1/NGRACE 1\tT001500/000000/002230/000000/"},
+        {"a cooking instruction of its list", "8011:1/NCOOKING 1\tF00/\tI0000/0000/0000/",
+         "8011:1/NCOOKING 1\tF00/\tI0000/0003/0000/", "8011:1/NCOOKING 1\tF00/\tI0007/0000/0000/",
+         "8011:1/NCOOKING 1\tF00/\tI0007/0003/0000/"},
+        {"a unit emptied stays one blank where the job keeps names without blanks", "7010:1/NKG\tJ001500",
+         "7010:1/N \tJ001500\t", "7010:1/NKG\tJ001500", "7010:1/N \tJ001500"},
+        {"a name changed where the window ends the line with a TAB", "7006:1/NOVERTIME 1\tJ0000\tF00/",
+         "7006:1/NLATE\tJ0000\tF00/\t", "7006:1/NOVERTIME 1\tJ0003\tF00/", "7006:1/NLATE\tJ0003\tF00/"},
     };
     for (const Case &c : cases) {
         const std::optional<std::vector<FieldEdit>> edit = FieldsChanged(c.before, c.after);
@@ -107,6 +151,18 @@ TEST(FieldEdits, AnEditIsItsChangedFieldsLaidOverTheJobsRecord)
         EXPECT_EQ(edit->size(), 1u) << c.what;
         EXPECT_EQ(ComposeFields(c.after, *edit, std::string_view(c.theirs)), c.laid) << c.what;
     }
+    // A list's changed values each on their own; a list of another length whole.
+    const std::optional<std::vector<FieldEdit>> two = FieldsChanged("5303:1/T0/0/0/0", "5303:1/T15/0/0/9");
+    ASSERT_TRUE(two);
+    ASSERT_EQ(two->size(), 2u);
+    EXPECT_EQ((*two)[0].Value, 0);
+    EXPECT_EQ((*two)[0].Bytes, "T15");
+    EXPECT_EQ((*two)[1].Value, 3);
+    EXPECT_EQ((*two)[1].Was, "0");
+    const std::optional<std::vector<FieldEdit>> longer = FieldsChanged("5302:1/T0000/", "5302:1/T0000/0100/");
+    ASSERT_TRUE(longer);
+    ASSERT_EQ(longer->size(), 1u);
+    EXPECT_EQ((*longer)[0].Value, -1);
     // Nothing changed: nothing laid; the fields of another form: the record whole.
     EXPECT_EQ(FieldsChanged("0405:1/A", "0405:1/A")->size(), 0u);
     EXPECT_FALSE(FieldsChanged("0612:3/T0\tS0", "0612:3/T0"));
@@ -298,4 +354,47 @@ TEST(NotedEdits, NotesAddUpAndAChangedListGoesWhole)
     NotedEdits none;
     none.Note(made, made);
     EXPECT_TRUE(none.empty());
+}
+
+// Edits of a list's values noted one after another, the window shown anew
+// with another program's change between them: each save lays only the values
+// the user changed, so a value another program changes again is never
+// written back as the window last showed it.
+TEST(FieldEdits, ValuesNotedOverSeveralEditsLayOnlyTheUsersValues)
+{
+    std::vector<FieldEdit> noted;
+    AddFieldEdits(noted, *FieldsChanged("5202:1/V00000000/00000000/", "5202:1/V00000000/00000700/"));
+    // Shown anew with the job's first threshold, then the second typed again.
+    AddFieldEdits(noted, *FieldsChanged("5202:1/V00012345/00000700/", "5202:1/V00012345/00000800/"));
+    ASSERT_EQ(noted.size(), 1u);
+    EXPECT_EQ(noted[0].Value, 1);
+    EXPECT_EQ(noted[0].Was, "00000000");
+    EXPECT_EQ(ComposeFields("5202:1/V00012345/00000800/", noted, std::string_view("5202:1/V00099999/00000000/")),
+              "5202:1/V00099999/00000800/");
+
+    // A value, then the field whole (its list grew): the field goes as the
+    // user left it; a value after that goes into the field noted whole.
+    std::vector<FieldEdit> grown;
+    AddFieldEdits(grown, *FieldsChanged("5302:3/T0000/0000/", "5302:3/T0930/0000/"));
+    AddFieldEdits(grown, *FieldsChanged("5302:3/T0930/0000/", "5302:3/T0930/0000/0100/"));
+    AddFieldEdits(grown, *FieldsChanged("5302:3/T0930/0000/0100/", "5302:3/T0930/1800/0100/"));
+    ASSERT_EQ(grown.size(), 1u);
+    EXPECT_EQ(grown[0].Value, -1);
+    EXPECT_EQ(grown[0].Was, "T0000/0000/");
+    EXPECT_EQ(grown[0].Bytes, "T0930/1800/0100/");
+    EXPECT_EQ(ComposeFields("5302:3/T0930/1800/0100/", grown, std::string_view("5302:3/T0000/1745/")),
+              "5302:3/T0930/1800/0100/");
+}
+
+// A window that notes its lines (the touch and keyboard windows) lays a value
+// of a list alone too.
+TEST(NotedEdits, AValueOfAListGoesAloneOverTheJobsOtherValues)
+{
+    NotedEdits noted;
+    noted.Note("7005:1/NGRACE 1\tT000000/000000/", "7005:1/NGRACE 1\tT001500/000000/");
+    EXPECT_EQ(noted.Compose(RecordLinesByKey("7005:1/NGRACE 1\tT000000/002230/")), "7005:1/NGRACE 1\tT001500/002230/\r\n");
+    // The list grew: the field goes whole.
+    noted.Note("7005:1/NGRACE 1\tT001500/000000/", "7005:1/NGRACE 1\tT001500/000000/000100/");
+    EXPECT_EQ(noted.Compose(RecordLinesByKey("7005:1/NGRACE 1\tT000000/002230/")),
+              "7005:1/NGRACE 1\tT001500/000000/000100/\r\n");
 }

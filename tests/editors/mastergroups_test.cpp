@@ -559,7 +559,8 @@ TEST_F(MasterGroupTest, StockRatesShowTheRateBeforeTheUnit)
     EXPECT_EQ(grid(w)->CellBytes(2, 1), "");
     EXPECT_TRUE(w->Modified());
     jobs_->File_Save();
-    EXPECT_EQ(linesOf(job, "7010:"), (std::vector<std::string>{"7010:1/N \tJ001500\t"}));
+    // The line's end as the job has it: no TAB after the rate.
+    EXPECT_EQ(linesOf(job, "7010:"), (std::vector<std::string>{"7010:1/N \tJ001500"}));
     EXPECT_EQ(orvik::jobTables().Lists.StockRateList.items, (std::vector<std::string>{"----------", "01 - 1.500 "}));
 }
 
@@ -593,7 +594,7 @@ TEST_F(MasterGroupTest, OvertimeFlagClicksCountAsChanges)
     w->FlagClickCheck();
     EXPECT_TRUE(w->Modified());
     jobs_->File_Save();
-    EXPECT_EQ(linesOf(job, "7006:"), (std::vector<std::string>{"7006:1/NOT\tT740000/\tF00/\t"}));
+    EXPECT_EQ(linesOf(job, "7006:"), (std::vector<std::string>{"7006:1/NOT\tT740000/\tF00/"}));
     EXPECT_TRUE(orvik::jobTables().Lists.GracePeriodNameList.items.empty()
                 || orvik::jobTables().Lists.GracePeriodNameList.items.back() != "OT");
 }
