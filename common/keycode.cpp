@@ -51,7 +51,7 @@ std::optional<std::string> KeyCodeTaken(KeyKind kind, const QString& typed)
         if (u >= 0x80)
             return std::nullopt;
         const char c = char(u);
-        if (KeyCodeSeparator(c))
+        if (kind == KeyKind::Customer && KeyCodeSeparator(c))
             continue;
         if (!KeyCodeChar(kind, c))
             return std::nullopt;

@@ -32,10 +32,11 @@ bool KeyCodeChars(KeyKind kind, std::string_view code);
 // # $ % & ' * - . / : < > ? @ and the double-width mark (127).
 bool KeyCodeSeparator(char c);
 
-// A code as a way into a window takes it: the separators dropped and
-// full-width forms read as their ASCII characters (as an input method's
-// full-width mode types them). None when what is left is empty, or holds a
-// character a code of kind cannot hold: such a code is refused with a word.
+// A code as a way into a window takes it: full-width forms read as their
+// ASCII characters (as an input method's full-width mode types them), and a
+// customer's number without the separators it may be typed with ("12-34");
+// a PLU code is its digits alone. None when what is left is empty, or holds
+// a character a code of kind cannot hold: such a code is refused with a word.
 std::optional<std::string> KeyCodeTaken(KeyKind kind, const QString& typed);
 
 }  // namespace common
