@@ -200,6 +200,57 @@ TEST_F(PluImportWindows, ASheetWithoutAPluRowSaysSo)
     EXPECT_EQ(readFile(QStringLiteral("S.EDF")), shipped("ORVK210.EDF"));
 }
 
+// A PLU code as a sheet gives it: the characters the send takes in a code
+// (hex digits of either case; full-width digits read as digits) come in as
+// codes; a code with a sign, a blank or a hyphen leaves its row out, named.
+// What the save writes, the job sends, and a later edit of such a PLU in the
+// grid keeps its code.
+TEST_F(PluImportWindows, ACodeIsTakenInTheFormTheSendTakes)
+{
+    useShiftJisWithShippedKanji();
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    writeFile(QStringLiteral("codes.csv"), "PLU Code,PLU Name\r\nC,CEE\r\n+/,PLUS\r\n1 2,BLANK\r\n12-34,HYPHEN\r\n,EMPTY\r\n"
+                                           "\x82\x56\x82\x57,WIDE\r\n00b1,SMALL\r\n");
+    const QStringList texts = importFile(plu, path(QStringLiteral("codes.csv")));
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();  // the unpaired columns, the report
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("No PLU code: 3 (rows 3, 4, 5)"))) << texts[1].toStdString();
+    using testing_support::LineChange;
+    EXPECT_TRUE(lines.Saved(
+        [&] {
+            NoBoxes none;
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            QApplication::processEvents();
+        },
+        {{"9010:R0000000000000C", LineChange::Holds("NCEE ")}, {"9011:R0000000000000C", LineChange::Any()},
+         {"9010:R00000000000078", LineChange::Holds("NWIDE ")}, {"9011:R00000000000078", LineChange::Any()},
+         {"9010:R000000000000b1", LineChange::Holds("NSMALL ")}, {"9011:R000000000000b1", LineChange::Any()}}));
+    EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("S.EDF"))));
+    // Renamed in the grid and saved again, such a PLU keeps its code.
+    auto *grid = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    const int name = columnHeaded(grid, QStringLiteral("PLU Name")), row = rowHolding(grid, 1, QStringLiteral("000000000000b1"));
+    ASSERT_GT(name, 0);
+    ASSERT_GT(row, 0);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    clickGridCell(grid, name, row);
+    typeKeys(QStringLiteral("RENAMED"));
+    pressKey(Qt::Key_Return);
+    const testing_support::RecordChange renamed(path(QStringLiteral("S.EDF")));
+    EXPECT_TRUE(renamed.Saved(
+        [&] {
+            NoBoxes none;
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            QApplication::processEvents();
+        },
+        {{"9010:R000000000000b1", LineChange::Holds("NRENAMED ")}, {"9011:R000000000000b1", LineChange::Any()}}));
+}
+
 // The PLUs just exported, imported again unedited (the export itself and
 // LibreOffice's resaves of it as .xlsx, .xls and CSV) with every column
 // paired, then saved: the job stays byte-identical, captions and key texts
