@@ -234,6 +234,8 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     std::vector<Cell> lost, refused, formulas, dates, merged;
     // Each cell with characters left out is named once.
     std::unordered_set<long long> lostCells;
+    // What left them out, for the notice: the program's code page, the register's characters.
+    int lostToCodePage = 0, lostToCharSet = 0;
     auto noteLost = [&](const Cell& cell) {
         if (lostCells.insert((static_cast<long long>(cell.row) << 32) | static_cast<unsigned>(cell.source)).second)
             lost.push_back(cell);
@@ -428,7 +430,10 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
                 int caret = 0;
                 orvik::FilterEcrText(value, caret);
                 const Cell cell{sheetRows[k] + 1, source};
-                if (value != read || rows.lostCharacters(sheetRows[k], source))
+                const bool toCharSet = value != read, toCodePage = rows.lostCharacters(sheetRows[k], source);
+                lostToCharSet += toCharSet ? 1 : 0;
+                lostToCodePage += toCodePage ? 1 : 0;
+                if (toCharSet || toCodePage)
                     noteLost(cell);
             } else if ((letter == 'G' || letter == 'F') && !fitsCode(value, letter, width)) {
                 // A group or flag the register cannot read keeps the customer's value.
@@ -525,7 +530,7 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
                    named(dates, Text({10, 240, 19, "Date in a column of numbers or codes"})),
                    named(merged, Text({10, 240, 20, "Cell merged with a neighbour"}))});
     ReportTaken(this, windowTitle(),
-                LostCharactersNotice(),
+                LostCharactersNotice(lostToCodePage, lostToCharSet),
                 named(lost, Text({10, 240, 14, "Cells with characters left out"})));
 }
 

@@ -495,21 +495,24 @@ TEST_F(PluImportWindows, EveryKindOfWorkbookNamesTheNamesThatLostCharacters)
     }
 }
 
-// The notice of characters left out names what lost them: the code page
-// setting on the kanji model under the shipped single-byte code page (A愛B
-// saved as AB); the program's code page alone where no code page here holds
-// the character (the snowman), on a single-byte model under windows-1252 and
-// on the kanji model under 932; the job's kanji table and the Kanji
-// Character Map under 932 where the table lacks the kanji (腕: the shipped
-// table is a short sample); and the code page setting, one for every job,
-// where a classic European job is open under 932 (Ö).
+// The notice of characters left out names what lost them, in the PLU and the
+// customer windows alike: the code page setting on the kanji model under the
+// shipped single-byte code page (A愛B saved as AB); the program's code page
+// alone where no code page here holds the character (the snowman), on a
+// single-byte model under windows-1252 and on the kanji model under 932; the
+// job's kanji table and the Kanji Character Map under 932 where the table
+// lacks the kanji (腕: the shipped table is a short sample); and the code page
+// setting, one for every job, where a classic European job is open under 932
+// (Ö). The setting is named in the file this run read it from: the program
+// folder's own orvik.ini, a folder the user may write.
 TEST_F(PluImportWindows, TheLostCharactersNoticeNamesWhatLostThem)
 {
-    const QString kanjiHint = QStringLiteral("set CodePage=932 in the [Option] section of orvik.ini");
+    const QString settings = path(QStringLiteral("orvik.ini"));
+    const QString kanjiHint = QStringLiteral("set CodePage=932 in the [Option] section of ") + settings + QStringLiteral(" and");
     const QString codePage = QStringLiteral("Characters the program's code page");
     const QString table = QStringLiteral("Characters the job's kanji table lacks");
     const QString map = QStringLiteral("Options > Kanji Character Map");
-    const QString setting = QStringLiteral("CodePage setting in [Option] of the orvik.ini in your .config/orvik folder, one for every job");
+    const QString setting = QStringLiteral("CodePage setting in [Option] of ") + settings + QStringLiteral(", one for every job");
     struct Case {
         const char *sample;
         bool shiftJis;
@@ -524,28 +527,32 @@ TEST_F(PluImportWindows, TheLostCharactersNoticeNamesWhatLostThem)
         {"ORV101.EDF", true, "1,K\xC3\x96SE\r\n", {codePage, setting}, {kanjiHint, table}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.sample) + (c.shiftJis ? " under 932 " : " ") + c.names);
         // The cases under 932 come last: the code page holds for the program.
         if (c.shiftJis)
             useShiftJisWithShippedKanji();
-        orvik::TMainForm *f = openSample(c.sample, QStringLiteral("S.EDF"));
-        if (!f)
-            GTEST_SKIP() << "no sample job in the program folder";
-        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
-        ASSERT_NE(plu, nullptr);
-        writeFile(QStringLiteral("kanji.csv"), std::string("PLU Code,PLU Name\r\n") + c.names);
-        const QStringList texts = importFile(plu, path(QStringLiteral("kanji.csv")));
-        ASSERT_FALSE(texts.isEmpty());
-        for (const QString &part : c.said)
-            EXPECT_TRUE(texts.back().contains(part)) << part.toStdString() << " in " << texts.back().toStdString();
-        for (const QString &part : c.unsaid)
-            EXPECT_FALSE(texts.back().contains(part)) << part.toStdString() << " in " << texts.back().toStdString();
-        BoxAnswers no({QMessageBox::No, QMessageBox::No});
-        f->jobs()->AFile_CloseExecute();
-        QFile::remove(path(QStringLiteral("S.EDF")));
-        QFile::remove(path(QStringLiteral("S.sed")));
-        // The window list of one model's job is not another's.
-        QFile::remove(path(QStringLiteral("S.ini")));
+        for (const char *window : {"AEdit_PLU", "AEdit_CustomerFile"}) {
+            SCOPED_TRACE(std::string(window) + " " + c.sample + (c.shiftJis ? " under 932 " : " ") + c.names);
+            orvik::TMainForm *f = openSample(c.sample, QStringLiteral("S.EDF"));
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            job::EditorBase *w = openFromMenu(*f, window);
+            ASSERT_NE(w, nullptr);
+            writeFile(QStringLiteral("kanji.csv"), std::string(window == std::string("AEdit_PLU") ? "PLU Code,PLU Name\r\n"
+                                                                                                   : "Number,Customer Name\r\n") +
+                                                       c.names);
+            const QStringList texts = importFile(w, path(QStringLiteral("kanji.csv")));
+            ASSERT_FALSE(texts.isEmpty());
+            for (const QString &part : c.said)
+                EXPECT_TRUE(texts.back().contains(part)) << part.toStdString() << " in " << texts.back().toStdString();
+            for (const QString &part : c.unsaid)
+                EXPECT_FALSE(texts.back().contains(part)) << part.toStdString() << " in " << texts.back().toStdString();
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            f->jobs()->AFile_CloseExecute();
+            QFile::remove(path(QStringLiteral("S.EDF")));
+            QFile::remove(path(QStringLiteral("S.sed")));
+            // The window list of one model's job is not another's.
+            QFile::remove(path(QStringLiteral("S.ini")));
+        }
     }
 }
 
