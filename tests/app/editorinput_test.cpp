@@ -78,6 +78,42 @@ TEST_F(EditorInput, APriceTypedIntoEitherPluGridIsSaved)
     }
 }
 
+// The classic PLU window's link PLU code (L.PLU) is a PLU code: only digits
+// go into its cell, a sign or letter typed among them refused (the cell took
+// the minus of a number, and the save wrote B000-12, which the send refuses),
+// a paste that holds one refused whole; so the save writes links the send takes.
+TEST_F(EditorInput, ALinkPluCodeCellTakesDigitsOnly)
+{
+    controls::TStringGridEx *grid = openPluGrid("ORV101.EDF", QStringLiteral("C.EDF"));
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("C.EDF")));
+    const int col = columnHeaded(grid, QStringLiteral("L.PLU"));
+    ASSERT_GT(col, 0);
+    for (const char *code : {"000080", "000090"}) {
+        const int row = rowHolding(grid, 1, QLatin1String(code));
+        ASSERT_GT(row, 0);
+        clickGridCell(grid, col, row);
+        if (code == std::string("000080")) {
+            typeKeys(QStringLiteral("-1X2"));
+        } else {
+            pressKey(Qt::Key_F2);
+            for (const char *text : {"-34", "34"}) {
+                QApplication::clipboard()->setText(QLatin1String(text));
+                pressKey(Qt::Key_A, Qt::ControlModifier);
+                pressKey(Qt::Key_V, Qt::ControlModifier);
+            }
+        }
+        pressKey(Qt::Key_Return);
+    }
+    NoBoxes none;
+    form_->action(QStringLiteral("AFile_Save"))->trigger();
+    EXPECT_EQ(none.texts, QStringList());
+    EXPECT_TRUE(lines.Changed({{"9001:R000080", testing_support::LineChange::Holds("\tB000012")},
+                               {"9001:R000090", testing_support::LineChange::Holds("\tB000034")}}));
+    EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("C.EDF"))));
+}
+
 // A click on the cell that is already current, then keys at once, as a user
 // who clicks a cell, looks, clicks it again and types: the keys land in that
 // cell as after a click on another cell, and the save changes that PLU's
