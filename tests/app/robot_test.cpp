@@ -130,11 +130,12 @@ std::string fileBytes(const QString &path)
 // window of its family keeps beside them: a keyboard its key lists, its
 // arrangement, clerk and media keys and its companion records (as its family
 // names them); the touch windows their button names (5122), the image links
-// of their buttons (5160-5163) and the captions of their PLU keys (9011); the
-// large PLU window the key captions of renamed PLUs (9011, the look-up keys
-// 5114 with 5107) and its PLUs' image links (5160); the display colours the
-// system flags they mirror (0101); a tax table of the kanji models its first
-// tax value (0707).
+// of their buttons (5160-5163), of the table plan's tables and colours (5164,
+// 5165) and the captions of their PLU keys (9011); the large PLU window the
+// key captions of renamed PLUs (9011, the look-up keys 5114 with 5107) and
+// its PLUs' image links (5160), the classic one the RAM option its register
+// is built with (9901); the display colours the system flags they mirror
+// (0101); a tax table of the kanji models its first tax value (0707).
 std::set<std::string> recordCodesOf(const job::EditorBase &w)
 {
     std::vector<int> codes = w.Class().codes;
@@ -152,6 +153,7 @@ std::set<std::string> recordCodesOf(const job::EditorBase &w)
     static const std::map<std::string_view, std::vector<int>> kAlsoWrites = {
         {"TEditTouchTovelForm", {5122, 5160, 5161, 5162, 5163, 5164, 5165, 9011}},
         {"TEditPluKelvForm", {5107, 5114, 5160, 9011}},
+        {"TEditPluForm", {9901}},
         {"TEditDispColorForm", {101}},
         {"TEditTaxForm", {707}},
     };
