@@ -103,12 +103,9 @@ bool fitNumberToWidth(std::string_view& value, int width)
     return true;
 }
 
-bool fitKeyCode(std::string_view& value, int width)
+bool fitKeyCode(common::KeyKind kind, std::string_view& value, int width)
 {
-    for (char c : value)
-        if (c < '0' || c > '9')
-            return false;
-    return fitNumberToWidth(value, width);
+    return common::KeyCodeChars(kind, value) && fitNumberToWidth(value, width);
 }
 
 bool lastLineCut(std::string_view bytes, bool stopAtEof)

@@ -2,6 +2,8 @@
 // line splitting, CR LF output, whole-file replace and work files.
 #pragma once
 
+#include "common/keycode.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,10 +52,12 @@ std::vector<std::string> splitLines(const std::string& bytes, bool stopAtEof);
 // value does not fit.
 bool fitNumberToWidth(std::string_view& value, int width);
 // A key code (a PLU's or a customer's code, or the code a deletion names) as a
-// field `width` wide takes it: only decimal digits, fitted as fitNumberToWidth
-// fits them. False for any other character (a sign, a blank, a letter, a digit
-// of another script): the register would read another code, or none.
-bool fitKeyCode(std::string_view& value, int width);
+// field `width` wide takes it: only the characters a code of its kind holds
+// (common/keycode.h: a PLU code's hex digits of either case, a customer's
+// decimal digits), fitted as fitNumberToWidth fits them. False for any other
+// character (a sign, a blank, another letter, a digit of another script): the
+// register would read another code, or none.
+bool fitKeyCode(common::KeyKind kind, std::string_view& value, int width);
 
 // True when the last line of the bytes has no line end: the file was cut in
 // the middle of a line. With stopAtEof a 0x1A byte (the trailer of a job file)

@@ -126,10 +126,13 @@ private:
         return true;
     }
     // A key code (R, or the code of a deletion) for a field `width` wide: false
-    // (and 37) when it is not digits or does not fit.
+    // (and 37) when it holds a character a code of its record's kind cannot
+    // hold, or does not fit.
     bool keyFitted(std::string_view& value, char letter, int width)
     {
-        if (!fitKeyCode(value, width)) {
+        const common::KeyKind kind =
+            common::KeyKindOfRecord(rec_ ? int(rec_->code) : 0).value_or(common::KeyKind::Customer);
+        if (!fitKeyCode(kind, value, width)) {
             failField(letter);
             return false;
         }

@@ -159,7 +159,7 @@ std::string FieldScanner::lookUpLine(std::string_view data)
         if (rule_ == 'R' || rule_ == 'V') {
             const std::string_view code = data_.substr(pos_, data_.find('\t', pos_) - pos_);
             std::string_view value = code;
-            if (value.empty() || !fitKeyCode(value, item->width)) {
+            if (value.empty() || !fitKeyCode(common::KeyKind::Customer, value, item->width)) {
                 cv_.failField({dat_.code, std::string(code), letter_});
                 break;
             }
@@ -218,7 +218,7 @@ std::string FieldScanner::pluLine(std::string_view data, const std::string& pref
             const size_t written = value.size();
             if (trailingLetter)
                 code = value;
-            if (!fitKeyCode(value, item->width)) {
+            if (!fitKeyCode(common::KeyKind::Plu, value, item->width)) {
                 cv_.failField({dat_.code, std::string(code), letter_});
                 break;
             }

@@ -190,6 +190,12 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     const int numberCol = plan_.Column('R');
     if (numberCol < 0)
         return;
+    // A column paired with the number gives the customers' numbers: each
+    // customer comes in under the number it ends with, known as the send
+    // takes it.
+    for (const auto& [col, source] : pairs)
+        if (col == numberCol)
+            numberSource = source;
     bool anyNumber = false;
     for (int r = 1; r < rows.rowCount() && !anyNumber; ++r)
         anyNumber = !rows.cell(r, numberSource).empty() || rows.withoutStoredResult(r, numberSource) ||
@@ -228,12 +234,16 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     std::vector<Cell> lost, refused, formulas, dates, merged;
     // Each cell with characters left out is named once.
     std::unordered_set<long long> lostCells;
+    // What left them out, for the notice: the program's code page, the register's characters.
+    int lostToCodePage = 0, lostToCharSet = 0;
     auto noteLost = [&](const Cell& cell) {
         if (lostCells.insert((static_cast<long long>(cell.row) << 32) | static_cast<unsigned>(cell.source)).second)
             lost.push_back(cell);
     };
     LeftOut full{0, Text({10, 240, 8, "Customer file memory is full"}), {}};
     LeftOut duplicate{0, Text({10, 240, 9, "Duplicate customer number"}), {}};
+    LeftOut notNumber{0, Text({10, 240, 32, "Customer number that is not digits"}), {}};
+    LeftOut numberTooLong{0, Text({10, 240, 33, "Customer number longer than the number field"}), {}};
     const int numberWidth = widthOfColumn(numberCol);
     // A cell whose value the file does not hold (a formula saved without its
     // result, a date where a number or code belongs) leaves its row out whole.
@@ -264,17 +274,20 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             if (col >= 1 && col < plan_.ColumnCount && col != plan_.StatusCol && source != numberSource &&
                 unread(r, source, letterOfColumn(col)))
                 left = true;
-        if (left)
+        if (left || raw.find_first_not_of(' ') == std::string_view::npos)
             continue;
-        std::string number = customer::CheckCustomerFileData(raw, ' ', 0);
-        const std::string read = number;
-        int caret = 0;
-        orvik::FilterEcrText(number, caret);
-        if (number != read || rows.lostCharacters(r, numberSource))
-            noteLost({r + 1, numberSource});
-        number = customer::CheckCustomerFileData(number, 'R', numberWidth);
-        if (number.empty())
+        // The number in the form the send takes ("12-34" is 1234); a cell the
+        // code page could not read whole may have lost a digit.
+        customer::NumberFault fault = customer::NumberFault::None;
+        const std::string number = customer::TakeNumber(raw, numberWidth, fault);
+        if (fault == customer::NumberFault::None && rows.lostCharacters(r, numberSource))
+            fault = customer::NumberFault::NotDigits;
+        if (fault != customer::NumberFault::None) {
+            LeftOut& out = fault == customer::NumberFault::TooLong ? numberTooLong : notNumber;
+            ++out.Count;
+            out.Rows.push_back(r + 1);
             continue;
+        }
         fileCustomers.emplace_back(r, number);
         fileNumbers.insert(customer::NumberValue(number));
     }
@@ -368,6 +381,11 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
                 ++duplicate.Count;
                 duplicate.Rows.push_back(r + 1);
                 break;
+            case AddResult::NotNumber:  // taken above
+            case AddResult::TooLong:
+                ++notNumber.Count;
+                notNumber.Rows.push_back(r + 1);
+                break;
             }
         }
         sheetRows.push_back(r);
@@ -391,7 +409,8 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     std::size_t done = 0, next = 0;
     orvik::jobState().Progress.range(0, int(std::min<std::size_t>(total, 1u << 30)));
     for (const auto& [col, source] : pairs) {
-        if (col < 1 || col >= plan_.ColumnCount || col == plan_.StatusCol)
+        // The numbers made the row list.
+        if (col < 1 || col >= plan_.ColumnCount || col == plan_.StatusCol || col == numberCol)
             continue;
         const char letter = letterOfColumn(col);
         const int width = widthOfColumn(col);
@@ -404,14 +423,17 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             if (row < 1)
                 continue;
             std::string value(rows.cell(sheetRows[k], source));
-            if (letter == 'N' || letter == 'A' || letter == 'R') {
+            if (letter == 'N' || letter == 'A') {
                 // What the register cannot show is dropped first, as typing drops it.
                 value = customer::CheckCustomerFileData(value, ' ', 0);
                 const std::string read = value;
                 int caret = 0;
                 orvik::FilterEcrText(value, caret);
                 const Cell cell{sheetRows[k] + 1, source};
-                if (value != read || rows.lostCharacters(sheetRows[k], source))
+                const bool toCharSet = value != read, toCodePage = rows.lostCharacters(sheetRows[k], source);
+                lostToCharSet += toCharSet ? 1 : 0;
+                lostToCodePage += toCodePage ? 1 : 0;
+                if (toCharSet || toCodePage)
                     noteLost(cell);
             } else if ((letter == 'G' || letter == 'F') && !fitsCode(value, letter, width)) {
                 // A group or flag the register cannot read keeps the customer's value.
@@ -422,10 +444,6 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             if (letter == 'F')  // hexadecimal digits as the records hold them
                 std::transform(value.begin(), value.end(), value.begin(),
                                [](char c) { return char(std::toupper(static_cast<unsigned char>(c))); });
-            // A number of the same value as the row's keeps the form held.
-            if (col == numberCol &&
-                (value.empty() || customer::NumberValue(value) == customer::NumberValue(store.Cell(col, row))))
-                continue;
             if (restored.count(row) && sameValue(store.Cell(col, row), value))
                 continue;
             store.SetCell(col, row, value);
@@ -507,12 +525,12 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         return out;
     };
     ReportLeftOut(this, windowTitle(),
-                  {full, duplicate, cellsRefused(named(refused, Text({10, 240, 7, "Value refused"}))),
+                  {full, duplicate, notNumber, numberTooLong, cellsRefused(named(refused, Text({10, 240, 7, "Value refused"}))),
                    named(formulas, Text({10, 240, 18, "Formula saved without its result"})),
                    named(dates, Text({10, 240, 19, "Date in a column of numbers or codes"})),
                    named(merged, Text({10, 240, 20, "Cell merged with a neighbour"}))});
     ReportTaken(this, windowTitle(),
-                LostCharactersNotice(),
+                LostCharactersNotice(lostToCodePage, lostToCharSet),
                 named(lost, Text({10, 240, 14, "Cells with characters left out"})));
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/core/jobtables.h"
 #include "app/core/masterrecord.h"
+#include "common/codepage.h"
+#include "common/keycode.h"
 #include "common/services.h"
 
 #include <algorithm>
@@ -378,9 +380,29 @@ std::string Unpadded(std::string_view text)
 std::string NumberFiler(std::string_view number)
 {
     std::string ecr = orvik::PcToEcrText(number);
-    static constexpr std::string_view dropped = " #$%&'*-./:<>?@\x7F";
-    std::erase_if(ecr, [](char c) { return dropped.find(c) != std::string_view::npos; });
+    std::erase_if(ecr, [](char c) { return common::KeyCodeSeparator(c); });
     return orvik::EcrToPcText(ecr);
+}
+
+std::string TakeNumber(std::string_view text, int width, NumberFault& fault)
+{
+    fault = NumberFault::None;
+    const std::optional<std::string> taken =
+        common::KeyCodeTaken(common::KeyKind::Customer, common::DecodeText(text));
+    if (!taken) {
+        fault = NumberFault::NotDigits;
+        return {};
+    }
+    std::string_view number = *taken;
+    // Zeros in front beyond the field name the same customer; any other
+    // extra digit would make another one of it.
+    while (width > 0 && int(number.size()) > width && number.front() == '0')
+        number.remove_prefix(1);
+    if (width > 0 && int(number.size()) > width) {
+        fault = NumberFault::TooLong;
+        return {};
+    }
+    return FullWidth(number, width);
 }
 
 std::string NumberKey(std::string_view number)

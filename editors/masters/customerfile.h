@@ -125,6 +125,15 @@ bool SameNumberValue(std::string_view a, std::string_view b);
 // empty one, as it is.
 std::string FullWidth(std::string_view text, int width);
 
+// A customer number as every way into the window takes it (the add box, a
+// sheet): the separators NumberFiler passes over dropped ("12-34" is 1234),
+// full-width digits read as digits, zeros in front beyond the field's width
+// dropped, then in full width (FullWidth). Empty with the fault when what is
+// left is no number of digits, or more digits than the field holds: the
+// send would refuse such a customer, or hold another one.
+enum class NumberFault { None, NotDigits, TooLong };
+std::string TakeNumber(std::string_view text, int width, NumberFault& fault);
+
 // The status byte (two hexadecimal digits) has a bit of mask.
 bool Inactive(std::string_view status, int mask);
 // The status byte with mask's bits cleared when any is set, set otherwise.

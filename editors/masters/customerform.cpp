@@ -10,6 +10,7 @@
 #include "app/helpsystem.h"
 #include "common/codepage.h"
 #include "common/filelayer.h"
+#include "common/keycode.h"
 #include "controls/labelbuddies.h"
 #include "controls/numberspinbox.h"
 #include "common/services.h"
@@ -75,6 +76,31 @@ controls::TEcrNameEdit* ecrEdit(QWidget* parent, const char* name)
     return e;
 }
 
+// A customer number's box: digits, and the separators a number may be
+// typed with ("12-34"), which the add drops; a text that brings in any other
+// character is refused whole, with the word. Full-width digits read as
+// digits, as an input method in full-width mode types them.
+controls::TEcrNameEdit* numberEdit(QWidget* parent)
+{
+    auto* e = ecrEdit(parent, "NumberEdt");
+    e->Filter = [](std::string& t, int& caret) {
+        const std::size_t was = t.size();
+        std::string kept;
+        kept.reserve(was);
+        for (std::size_t i = 0; i < was; ++i) {
+            if (common::KeyCodeChar(common::KeyKind::Customer, t[i]) || common::KeyCodeSeparator(t[i]))
+                kept += t[i];
+            else if (int(i) < caret)
+                --caret;
+        }
+        t = std::move(kept);
+        return t.size() == was;
+    };
+    e->FilterRefusal = common::ui::Refusal::NotDigits;
+    e->NarrowsWidth = true;
+    return e;
+}
+
 // The largest group number Width digits hold.
 int groupMaximum(int width) { return width >= 9 ? 999999999 : int(std::pow(10, std::max(width, 1))) - 1; }
 
@@ -109,10 +135,7 @@ TEditCustomerFileAddForm::TEditCustomerFileAddForm(QWidget* parent) : QDialog(pa
     for (const orvik::ParaField& f : layout) {
         switch (f.Letter) {
         case 'R':
-            numberEdt_ = ecrEdit(this, "NumberEdt");
-            // A customer's number (digits, a hyphen): full-width forms read as
-            // ASCII, as an input method in full-width mode types them.
-            numberEdt_->NarrowsWidth = true;
+            numberEdt_ = numberEdit(this);
             numberEdt_->setMaxLength(f.Width);
             form->insertRow(0, label("NumberLb", item(5, "N&umber:")), numberEdt_);
             break;
@@ -350,7 +373,7 @@ TEditCustomerFileForm::TEditCustomerFileForm(job::EditorHost& host, const job::E
     form->addRow(adrLb_, adrBox);
 
     numberLb_ = label("NumberLb");
-    numberEdt_ = ecrEdit(setup_, "NumberEdt");
+    numberEdt_ = numberEdit(setup_);
     numberEdt_->OnChange = [this] {
         if (Updating() || Empty())
             return;
@@ -862,6 +885,14 @@ bool TEditCustomerFileForm::AddData(const CustomerEntry& entry)
                              Text({10, 901, 118, "Duplicate customer number. ["}) + common::DecodeText(entry.Number) +
                                  Text({10, 901, 119, "]"}));
         return false;
+    case AddResult::NotNumber:
+    case AddResult::TooLong:
+        // What the send would refuse, or take for another customer, is not added.
+        DialogService::error(this, windowTitle(),
+                             Text({10, 138, 2, "A customer number is digits, blanks and hyphens between them "
+                                                 "aside, no more than the number field holds. Not added: ["}) +
+                                 common::DecodeText(entry.Number) + Text({10, 901, 119, "]"}));
+        return false;
     case AddResult::Added:
         break;
     }
@@ -877,9 +908,15 @@ TEditCustomerFileForm::AddResult TEditCustomerFileForm::addCustomer(const Custom
 {
     if (memoryFull())
         return AddResult::Full;
-    // A number or group of digits is the register's number in its full width
-    // ("1" is customer "00000001").
-    std::string number = customer::FullWidth(entry.Number, widthOfColumn(plan_.Column('R')));
+    // A number is taken in the form the send takes ("12-34" is 1234), in the
+    // register's full width ("1" is customer "00000001"); a group of digits
+    // in its full width.
+    customer::NumberFault fault = customer::NumberFault::None;
+    std::string number = customer::TakeNumber(entry.Number, widthOfColumn(plan_.Column('R')), fault);
+    if (fault == customer::NumberFault::NotDigits)
+        return AddResult::NotNumber;
+    if (fault == customer::NumberFault::TooLong)
+        return AddResult::TooLong;
     const std::string group = customer::FullWidth(entry.Group, widthOfColumn(plan_.Column('G')));
     const std::string key = customer::NumberKey(number);
     // The customers an import left out of the grid are still the job's.

@@ -80,8 +80,8 @@ public:
     bool Empty() const { return DataRowCount() == 0; }
 
     void NewBtnClick();
-    // Adds one customer; false (with its message) when the memory is full or
-    // the number is taken.
+    // Adds one customer; false (with its message) when the memory is full,
+    // the number is taken or is no customer number.
     bool AddData(const CustomerEntry& entry);
     void DelBtnClick();
     void InABtnClick();
@@ -99,7 +99,8 @@ public:
     // Exports the grid to path; the layer's status.
     sheet::SheetStatus ExportTo(const QString& path) const;
     // Rebuilds the customers from rows (row 0 the headings; column
-    // numberSource the customer numbers) with each pair's values (grid
+    // numberSource the customer numbers, or the column a pair gives the
+    // number column; each number as TakeNumber takes it) with each pair's values (grid
     // column, column of rows); refused file rows, refused values and cells
     // with characters left out are reported after the run, each cell by its
     // sheet row and the heading of its column in sources (per column of rows:
@@ -133,7 +134,9 @@ protected:
     bool FrameWritesRecords() const override { return false; }
 
 private:
-    enum class AddResult { Added, Full, Duplicate };
+    // NotNumber: not digits once the separators are dropped; TooLong: more
+    // digits than the number field holds.
+    enum class AddResult { Added, Full, Duplicate, NotNumber, TooLong };
     AddResult addCustomer(const CustomerEntry& entry);
     void leaveEmptyState();
     char letterOfColumn(int col) const;

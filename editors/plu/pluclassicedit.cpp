@@ -63,7 +63,9 @@ bool TEditPluForm::DataGridKeyPress(QChar key)
     const char sep = table_->Context().Separator;
     switch (e->Letter) {
     case 'R': return false;
-    case 'B': case 'H': return !(editing && int(text.size()) >= e->Width);
+    // The link PLU code (or look-up key number) is digits, as its box takes it.
+    case 'B': return key >= QLatin1Char('0') && key <= QLatin1Char('9') && !(editing && int(text.size()) >= e->Width);
+    case 'H': return !(editing && int(text.size()) >= e->Width);
     // A name takes every key: its cell's rule (FitNameCell) counts the field.
     case 'N': case 'U': return true;
     case 'P':
@@ -120,7 +122,8 @@ void TEditPluForm::DataGridSetEditText(int col, int row)
         }
         if (!v.empty()) {
             if (NumberOf(v) > box->count() - 1) {
-                v = std::to_string(capAtLast ? box->count() - 1 : box->currentIndex());
+                // A list with nothing chosen gives its first entry, never "-1".
+                v = std::to_string(capAtLast ? box->count() - 1 : std::max(box->currentIndex(), 0));
                 Grid()->setCellBytes(col, row, v);
             }
             box->setCurrentIndex(NumberOf(v));

@@ -4,6 +4,7 @@
 // closing report answered in the real message boxes, then File Save and the
 // job read back.
 #include "importwindows.h"
+#include "textroutes.h"
 
 #include "../common/recordchange.h"
 #include "controls/ecrnameedit.h"
@@ -583,6 +584,82 @@ TEST_F(CustomerImportWindows, NewCustomersTakeTheJobsFormAndEditsKeepUntouchedFi
         QFile::remove(path(QStringLiteral("S.EDF")));
         QFile::remove(path(QStringLiteral("S.sed")));
     }
+}
+
+// A customer number as the user may give it: through the Add box (typed, pasted,
+// an input method's full-width digits) and a sheet. Digits, also with blanks or
+// hyphens between them, are the register's number in full width; a letter or a
+// sign is refused with the word (the box beeps, Create says why, the import
+// names the row); a number longer than the field is refused, unless the extra
+// digits are zeros in front. What the save writes, the job sends.
+TEST_F(CustomerImportWindows, ANumberIsTakenInTheFormTheSendTakesByEveryWayIn)
+{
+    useShiftJisWithShippedKanji();
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    job::EditorBase *w = openFromMenu(*f, "AEdit_CustomerFile");
+    ASSERT_NE(w, nullptr);
+    QLabel *word = f->statusPanel(2);
+    struct Add {
+        TextRoute route;
+        const char *text, *shown;  // shown: what the box holds at Create
+        bool refused;              // the box refused a character with the word
+        const char *box;           // the message Create gives ("": none)
+    };
+    const std::string refusal = "A customer number is digits, blanks and hyphens between them aside, no more than the "
+                                "number field holds. Not added: [";
+    for (const Add &a : {Add{TextRoute::Typed, "C", "", true, ""}, Add{TextRoute::Pasted, "C", "", true, ""},
+                         Add{TextRoute::Pasted, "+/", "", true, ""}, Add{TextRoute::Typed, "+/", "/", true, "/"},
+                         Add{TextRoute::Typed, "1 2", "1 2", false, ""}, Add{TextRoute::Pasted, "12-34", "12-34", false, ""},
+                         Add{TextRoute::Composed, "\xef\xbc\x95\xef\xbc\x96", "56", false, ""},
+                         Add{TextRoute::Typed, "", "", false, ""}}) {
+        SCOPED_TRACE(std::string(routeName(a.route)) + " \"" + a.text + "\"");
+        DialogService::clearScript();
+        QString shown, said;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *add = qobject_cast<editors::TEditCustomerFileAddForm *>(top); add && add->isVisible()) {
+                    auto *number = add->findChild<controls::TEcrNameEdit *>(QStringLiteral("NumberEdt"));
+                    number->setFocus();
+                    enterText(number, a.route, QString::fromUtf8(a.text));
+                    shown = number->text();
+                    said = word->text();
+                    QTest::keyClicks(add->findChild<controls::TEcrNameEdit *>(QStringLiteral("NameEdt")), QStringLiteral("N"));
+                    QTest::mouseClick(add->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+                    return;
+                }
+        });
+        AnyBox boxes;
+        QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("NewBtn")), Qt::LeftButton);
+        EXPECT_EQ(shown, QString::fromUtf8(a.shown));
+        // A character refused on the way in: the beep, and the word until the next key.
+        EXPECT_EQ(DialogService::beeps() > 0, a.refused);
+        if (a.route != TextRoute::Typed) {
+            EXPECT_EQ(said.contains(QLatin1String("only digits")), a.refused) << said.toStdString();
+        }
+        EXPECT_EQ(boxes.texts, *a.box ? QStringList{QString::fromStdString(refusal + a.box + "]")} : QStringList());
+    }
+    // The sheet: Shift-JIS, as the program's code page reads it.
+    writeFile(QStringLiteral("numbers.csv"), "Number,Customer Name\r\nC,CEE\r\n+/,PLUS\r\n1 3,BLANK\r\n12-35,HYPHEN\r\n"
+                                             ",EMPTY\r\n\x82\x56\x82\x57,WIDE\r\n123456789,LONG\r\n000000009,ZEROS\r\n");
+    const QStringList said = importFile(w, path(QStringLiteral("numbers.csv")));
+    ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('\n')).toStdString();  // the unpaired columns' question, the report
+    EXPECT_TRUE(said[1].contains(QLatin1String("Customer number that is not digits: 2 (rows 2, 3)"))) << said[1].toStdString();
+    EXPECT_TRUE(said[1].contains(QLatin1String("Customer number longer than the number field: 1 (rows 8)")))
+        << said[1].toStdString();
+    const auto customer = [](const char *name) { return testing_support::LineChange::Holds(std::string("N") + name + " "); };
+    EXPECT_TRUE(lines.Saved(
+        [&] {
+            NoBoxes none;
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            QApplication::processEvents();
+        },
+        {{"6501:R00000012", customer("N")}, {"6501:R00001234", customer("N")}, {"6501:R00000056", customer("N")},
+         {"6501:R00000013", customer("BLANK")}, {"6501:R00001235", customer("HYPHEN")},
+         {"6501:R00000078", customer("WIDE")}, {"6501:R00000009", customer("ZEROS")}}));
+    EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("S.EDF"))));
 }
 
 }  // namespace

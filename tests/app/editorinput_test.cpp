@@ -78,6 +78,84 @@ TEST_F(EditorInput, APriceTypedIntoEitherPluGridIsSaved)
     }
 }
 
+// The classic PLU window's link PLU code (L.PLU) is a PLU code: only digits
+// go into its cell, a sign or letter typed among them refused (the cell took
+// the minus of a number, and the save wrote B000-12, which the send refuses),
+// a paste that holds one refused whole; so the save writes links the send takes.
+TEST_F(EditorInput, ALinkPluCodeCellTakesDigitsOnly)
+{
+    controls::TStringGridEx *grid = openPluGrid("ORV101.EDF", QStringLiteral("C.EDF"));
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("C.EDF")));
+    const int col = columnHeaded(grid, QStringLiteral("L.PLU"));
+    ASSERT_GT(col, 0);
+    for (const char *code : {"000080", "000090"}) {
+        const int row = rowHolding(grid, 1, QLatin1String(code));
+        ASSERT_GT(row, 0);
+        clickGridCell(grid, col, row);
+        if (code == std::string("000080")) {
+            typeKeys(QStringLiteral("-1X2"));
+        } else {
+            pressKey(Qt::Key_F2);
+            for (const char *text : {"-34", "34"}) {
+                QApplication::clipboard()->setText(QLatin1String(text));
+                pressKey(Qt::Key_A, Qt::ControlModifier);
+                pressKey(Qt::Key_V, Qt::ControlModifier);
+            }
+        }
+        pressKey(Qt::Key_Return);
+    }
+    NoBoxes none;
+    form_->action(QStringLiteral("AFile_Save"))->trigger();
+    EXPECT_EQ(none.texts, QStringList());
+    EXPECT_TRUE(lines.Changed({{"9001:R000080", testing_support::LineChange::Holds("\tB000012")},
+                               {"9001:R000090", testing_support::LineChange::Holds("\tB000034")}}));
+    EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("C.EDF"))));
+}
+
+// A PLU linked to a look-up key (the flag option 1311 names) whose link is
+// beyond the job's look-up keys: a number typed into its L.PLU cell beyond
+// them takes the first key, as the list shows nothing chosen; before, the
+// cell took "-1" and the save wrote a link the send refuses.
+TEST_F(EditorInput, ALookUpKeyNumberBeyondTheListTakesItsFirstKey)
+{
+    SampleEdits edits;
+    edits.job = [](std::string &bytes) {
+        const std::string from = "9001:R000080\tNPLU 8       \tL00/00\tM000\tP000000/000000\tF00/00/00/00/";
+        const std::size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, from.size(), "9001:R000080\tNPLU 8       \tL00/00\tM000\tP000000/000000\tF00/00/00/01/");
+        const std::size_t b = bytes.find("\tB000000", at);
+        ASSERT_NE(b, std::string::npos);
+        bytes.replace(b, 8, "\tB000050");
+    };
+    edits.para = [](std::string &pam) { pam.insert(pam.find("%1180,"), "%1311,4Pxxxxxxx1\r\n"); };
+    orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("C.EDF"), edits);
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("C.EDF")));
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    f->mdiArea()->activeSubWindow()->showMaximized();
+    QApplication::processEvents();
+    auto *grid = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
+    const int col = columnHeaded(grid, QStringLiteral("L.PLU")), row = rowHolding(grid, 1, QStringLiteral("000080"));
+    ASSERT_GT(col, 0);
+    ASSERT_GT(row, 0);
+    clickGridCell(grid, col, row);
+    pressKey(Qt::Key_F2);
+    QApplication::clipboard()->setText(QStringLiteral("99"));
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    pressKey(Qt::Key_Return);
+    NoBoxes none;
+    form_->action(QStringLiteral("AFile_Save"))->trigger();
+    EXPECT_EQ(none.texts, QStringList());
+    EXPECT_TRUE(lines.Changed({{"9001:R000080", testing_support::LineChange::Holds("\tB000000")}}));
+    EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("C.EDF"))));
+}
+
 // A click on the cell that is already current, then keys at once, as a user
 // who clicks a cell, looks, clicks it again and types: the keys land in that
 // cell as after a click on another cell, and the save changes that PLU's

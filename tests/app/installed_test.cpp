@@ -5,6 +5,7 @@
 // where the user may not write says so, and a job whose settings file the
 // user may not read is said at opening.
 #include "editorwindows.h"
+#include "pluwindowinput.h"
 
 #include "comm/varrow.h"
 #include "common/inifile.h"
@@ -48,7 +49,7 @@ protected:
         ::chmod(QFile::encodeName(sim_->storeDir()).constData(), 0755);
         return install();
     }
-    bool install()
+    bool install(const std::function<void(const QString &program)> &prepare = {})
     {
         // The library's own message boxes are real ones: read and closed here.
         boxWatch_.setInterval(100);
@@ -62,7 +63,8 @@ protected:
             }
         });
         boxWatch_.start();
-        install_ = std::make_unique<testing_support::ReadOnlyInstall>();
+        install_ = std::make_unique<testing_support::ReadOnlyInstall>(
+            QStringList{QStringLiteral("para"), QStringLiteral("InitData"), QStringLiteral("kanji.dat")}, prepare);
         if (!install_->ok())
             return false;
         common::SetProgramFolder(install_->program());
@@ -333,6 +335,40 @@ TEST_F(Installed, TheFileDialogsStartInTheUsersFoldersNeverInTheProgramFolder)
     DialogService::clearScript();
     f.action(QStringLiteral("AComm_SendSelectBmp"))->trigger();
     EXPECT_EQ(startOf(DialogService::Kind::OpenFiles), QFileInfo(job).absolutePath());
+}
+
+// An installed program whose administrator put an orvik.ini with
+// [Option] CodePage=932 in the program folder: the user's own settings file
+// starts as its copy, and the import's notice on a classic European job (its
+// Ö lost under 932) names that file, the one to change, by its full path.
+TEST_F(Installed, TheCodePageNoticeNamesTheUsersOwnSettingsFile)
+{
+    if (!install([](const QString &program) {
+            QFile ini(program + QStringLiteral("/orvik.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write("[Option]\r\nCodePage=932\r\n");
+        }))
+        GTEST_SKIP() << reason();
+    orvik::TMainForm &f = startInstalled();
+    EXPECT_EQ(common::IniRead("Option", "CodePage", "", install_->userIni()), "932");
+    openInHome(f, "ORV101.EDF");
+    DialogService::setScripted(false);   // the real dialogs of the import
+    job::EditorBase *plu = openFromMenu(f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    const QString csv = jobFile(QStringLiteral("names.csv"));
+    ASSERT_TRUE(common::ReplaceFileAtomic(csv, std::string("PLU Code,PLU Name\r\n1,K\xC3\x96SE\r\n")));
+    FileDialogAnswer name(csv);
+    MatchingAnswer matching;
+    AnyBox boxes;
+    QTest::mouseClick(plu->findChild<QAbstractButton *>(QStringLiteral("ImportBtn")), Qt::LeftButton);
+    EXPECT_TRUE(name.done());
+    const QString said = boxes.texts.join(QStringLiteral(" | "));
+    EXPECT_TRUE(said.contains(QStringLiteral("CodePage setting in [Option] of ") + install_->userIni() +
+                              QStringLiteral(", one for every job")))
+        << said.toStdString();
+    BoxAnswers no({QMessageBox::No, QMessageBox::No});
+    f.jobs()->AFile_CloseExecute();
+    DialogService::setScripted(true);
 }
 
 } // namespace

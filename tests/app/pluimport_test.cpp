@@ -202,6 +202,57 @@ TEST_F(PluImportWindows, ASheetWithoutAPluRowSaysSo)
     EXPECT_EQ(readFile(QStringLiteral("S.EDF")), shipped("ORVK210.EDF"));
 }
 
+// A PLU code as a sheet gives it: the characters the send takes in a code
+// (hex digits of either case; full-width digits read as digits) come in as
+// codes; a code with a sign, a blank or a hyphen leaves its row out, named.
+// What the save writes, the job sends, and a later edit of such a PLU in the
+// grid keeps its code.
+TEST_F(PluImportWindows, ACodeIsTakenInTheFormTheSendTakes)
+{
+    useShiftJisWithShippedKanji();
+    orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const testing_support::RecordChange lines(path(QStringLiteral("S.EDF")));
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    writeFile(QStringLiteral("codes.csv"), "PLU Code,PLU Name\r\nC,CEE\r\n+/,PLUS\r\n1 2,BLANK\r\n12-34,HYPHEN\r\n,EMPTY\r\n"
+                                           "\x82\x56\x82\x57,WIDE\r\n00b1,SMALL\r\n");
+    const QStringList texts = importFile(plu, path(QStringLiteral("codes.csv")));
+    ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();  // the unpaired columns, the report
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("No PLU code: 3 (rows 3, 4, 5)"))) << texts[1].toStdString();
+    using testing_support::LineChange;
+    EXPECT_TRUE(lines.Saved(
+        [&] {
+            NoBoxes none;
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            QApplication::processEvents();
+        },
+        {{"9010:R0000000000000C", LineChange::Holds("NCEE ")}, {"9011:R0000000000000C", LineChange::Any()},
+         {"9010:R00000000000078", LineChange::Holds("NWIDE ")}, {"9011:R00000000000078", LineChange::Any()},
+         {"9010:R000000000000b1", LineChange::Holds("NSMALL ")}, {"9011:R000000000000b1", LineChange::Any()}}));
+    EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("S.EDF"))));
+    // Renamed in the grid and saved again, such a PLU keeps its code.
+    auto *grid = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    const int name = columnHeaded(grid, QStringLiteral("PLU Name")), row = rowHolding(grid, 1, QStringLiteral("000000000000b1"));
+    ASSERT_GT(name, 0);
+    ASSERT_GT(row, 0);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    clickGridCell(grid, name, row);
+    typeKeys(QStringLiteral("RENAMED"));
+    pressKey(Qt::Key_Return);
+    const testing_support::RecordChange renamed(path(QStringLiteral("S.EDF")));
+    EXPECT_TRUE(renamed.Saved(
+        [&] {
+            NoBoxes none;
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            QApplication::processEvents();
+        },
+        {{"9010:R000000000000b1", LineChange::Holds("NRENAMED ")}, {"9011:R000000000000b1", LineChange::Any()}}));
+}
+
 // The PLUs just exported, imported again unedited (the export itself and
 // LibreOffice's resaves of it as .xlsx, .xls and CSV) with every column
 // paired, then saved: the job stays byte-identical, captions and key texts
@@ -447,21 +498,24 @@ TEST_F(PluImportWindows, EveryKindOfWorkbookNamesTheNamesThatLostCharacters)
     }
 }
 
-// The notice of characters left out names what lost them: the code page
-// setting on the kanji model under the shipped single-byte code page (A愛B
-// saved as AB); the program's code page alone where no code page here holds
-// the character (the snowman), on a single-byte model under windows-1252 and
-// on the kanji model under 932; the job's kanji table and the Kanji
-// Character Map under 932 where the table lacks the kanji (腕: the shipped
-// table is a short sample); and the code page setting, one for every job,
-// where a classic European job is open under 932 (Ö).
+// The notice of characters left out names what lost them, in the PLU and the
+// customer windows alike: the code page setting on the kanji model under the
+// shipped single-byte code page (A愛B saved as AB); the program's code page
+// alone where no code page here holds the character (the snowman), on a
+// single-byte model under windows-1252 and on the kanji model under 932; the
+// job's kanji table and the Kanji Character Map under 932 where the table
+// lacks the kanji (腕: the shipped table is a short sample); and the code page
+// setting, one for every job, where a classic European job is open under 932
+// (Ö). The setting is named in the file this run read it from: the program
+// folder's own orvik.ini, a folder the user may write.
 TEST_F(PluImportWindows, TheLostCharactersNoticeNamesWhatLostThem)
 {
-    const QString kanjiHint = QStringLiteral("set CodePage=932 in the [Option] section of orvik.ini");
+    const QString settings = path(QStringLiteral("orvik.ini"));
+    const QString kanjiHint = QStringLiteral("set CodePage=932 in the [Option] section of ") + settings + QStringLiteral(" and");
     const QString codePage = QStringLiteral("Characters the program's code page");
     const QString table = QStringLiteral("Characters the job's kanji table lacks");
     const QString map = QStringLiteral("Options > Kanji Character Map");
-    const QString setting = QStringLiteral("CodePage setting in [Option] of the orvik.ini in your .config/orvik folder, one for every job");
+    const QString setting = QStringLiteral("CodePage setting in [Option] of ") + settings + QStringLiteral(", one for every job");
     struct Case {
         const char *sample;
         bool shiftJis;
@@ -476,28 +530,32 @@ TEST_F(PluImportWindows, TheLostCharactersNoticeNamesWhatLostThem)
         {"ORV101.EDF", true, "1,K\xC3\x96SE\r\n", {codePage, setting}, {kanjiHint, table}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.sample) + (c.shiftJis ? " under 932 " : " ") + c.names);
         // The cases under 932 come last: the code page holds for the program.
         if (c.shiftJis)
             useShiftJisWithShippedKanji();
-        orvik::TMainForm *f = openSample(c.sample, QStringLiteral("S.EDF"));
-        if (!f)
-            GTEST_SKIP() << "no sample job in the program folder";
-        job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
-        ASSERT_NE(plu, nullptr);
-        writeFile(QStringLiteral("kanji.csv"), std::string("PLU Code,PLU Name\r\n") + c.names);
-        const QStringList texts = importFile(plu, path(QStringLiteral("kanji.csv")));
-        ASSERT_FALSE(texts.isEmpty());
-        for (const QString &part : c.said)
-            EXPECT_TRUE(texts.back().contains(part)) << part.toStdString() << " in " << texts.back().toStdString();
-        for (const QString &part : c.unsaid)
-            EXPECT_FALSE(texts.back().contains(part)) << part.toStdString() << " in " << texts.back().toStdString();
-        BoxAnswers no({QMessageBox::No, QMessageBox::No});
-        f->jobs()->AFile_CloseExecute();
-        QFile::remove(path(QStringLiteral("S.EDF")));
-        QFile::remove(path(QStringLiteral("S.sed")));
-        // The window list of one model's job is not another's.
-        QFile::remove(path(QStringLiteral("S.ini")));
+        for (const char *window : {"AEdit_PLU", "AEdit_CustomerFile"}) {
+            SCOPED_TRACE(std::string(window) + " " + c.sample + (c.shiftJis ? " under 932 " : " ") + c.names);
+            orvik::TMainForm *f = openSample(c.sample, QStringLiteral("S.EDF"));
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            job::EditorBase *w = openFromMenu(*f, window);
+            ASSERT_NE(w, nullptr);
+            writeFile(QStringLiteral("kanji.csv"), std::string(window == std::string("AEdit_PLU") ? "PLU Code,PLU Name\r\n"
+                                                                                                   : "Number,Customer Name\r\n") +
+                                                       c.names);
+            const QStringList texts = importFile(w, path(QStringLiteral("kanji.csv")));
+            ASSERT_FALSE(texts.isEmpty());
+            for (const QString &part : c.said)
+                EXPECT_TRUE(texts.back().contains(part)) << part.toStdString() << " in " << texts.back().toStdString();
+            for (const QString &part : c.unsaid)
+                EXPECT_FALSE(texts.back().contains(part)) << part.toStdString() << " in " << texts.back().toStdString();
+            BoxAnswers no({QMessageBox::No, QMessageBox::No});
+            f->jobs()->AFile_CloseExecute();
+            QFile::remove(path(QStringLiteral("S.EDF")));
+            QFile::remove(path(QStringLiteral("S.sed")));
+            // The window list of one model's job is not another's.
+            QFile::remove(path(QStringLiteral("S.ini")));
+        }
     }
 }
 

@@ -130,11 +130,12 @@ std::string fileBytes(const QString &path)
 // window of its family keeps beside them: a keyboard its key lists, its
 // arrangement, clerk and media keys and its companion records (as its family
 // names them); the touch windows their button names (5122), the image links
-// of their buttons (5160-5163) and the captions of their PLU keys (9011); the
-// large PLU window the key captions of renamed PLUs (9011, the look-up keys
-// 5114 with 5107) and its PLUs' image links (5160); the display colours the
-// system flags they mirror (0101); a tax table of the kanji models its first
-// tax value (0707).
+// of their buttons (5160-5163), of the table plan's tables and colours (5164,
+// 5165) and the captions of their PLU keys (9011); the large PLU window the
+// key captions of renamed PLUs (9011, the look-up keys 5114 with 5107) and
+// its PLUs' image links (5160), the classic one the RAM option its register
+// is built with (9901); the display colours the system flags they mirror
+// (0101); a tax table of the kanji models its first tax value (0707).
 std::set<std::string> recordCodesOf(const job::EditorBase &w)
 {
     std::vector<int> codes = w.Class().codes;
@@ -150,8 +151,9 @@ std::set<std::string> recordCodesOf(const job::EditorBase &w)
     if (const touch::TouchVariant *screen = touch::VariantByClass(w.Class().name))
         codes.insert(codes.end(), {screen->keyRecord, screen->posRecord, screen->csKeyRecord, screen->csPosRecord});
     static const std::map<std::string_view, std::vector<int>> kAlsoWrites = {
-        {"TEditTouchTovelForm", {5122, 5160, 5161, 5162, 5163, 9011}},
+        {"TEditTouchTovelForm", {5122, 5160, 5161, 5162, 5163, 5164, 5165, 9011}},
         {"TEditPluKelvForm", {5107, 5114, 5160, 9011}},
+        {"TEditPluForm", {9901}},
         {"TEditDispColorForm", {101}},
         {"TEditTaxForm", {707}},
     };
@@ -164,10 +166,43 @@ std::set<std::string> recordCodesOf(const job::EditorBase &w)
     return out;
 }
 
+// The fields of other windows' records a window writes, by record code: the
+// touch windows and the graphic button window link images to PLUs, the g
+// field of their 9010 lines.
+std::map<std::string, char> recordFieldsOf(const job::EditorBase &w)
+{
+    const std::string_view family = w.Class().family;
+    if (family == "TEditTouchTovelForm" || family == "TEditGraphicButtonForm")
+        return {{"9010", 'g'}};
+    return {};
+}
+
+// A record's data without the TAB-separated fields of letter.
+std::string withoutField(const std::string &data, char letter)
+{
+    std::string out;
+    std::size_t from = 0;
+    while (from <= data.size()) {
+        std::size_t tab = data.find('\t', from);
+        if (tab == std::string::npos)
+            tab = data.size();
+        if (tab == from || data[from] != letter) {
+            if (!out.empty())
+                out += '\t';
+            out.append(data, from, tab - from);
+        }
+        from = tab + 1;
+    }
+    return out;
+}
+
 // The record lines (by "code:number", the PLU lines by their code) that
-// differ between before and after outside the codes given, one line each.
+// differ between before and after outside the codes given, one line each;
+// of a record whose fields of one letter a window writes (fields), what
+// differs beside those fields.
 QStringList recordsChangedOutside(const std::map<std::string, std::string> &before,
-                                  const std::map<std::string, std::string> &after, const std::set<std::string> &codes)
+                                  const std::map<std::string, std::string> &after, const std::set<std::string> &codes,
+                                  const std::map<std::string, char> &fields = {})
 {
     QStringList out;
     auto check = [&](const std::string &key) {
@@ -175,6 +210,9 @@ QStringList recordsChangedOutside(const std::map<std::string, std::string> &befo
             return;
         const auto b = before.find(key), a = after.find(key);
         const std::string was = b == before.end() ? "(none)" : b->second, is = a == after.end() ? "(none)" : a->second;
+        if (const auto f = fields.find(key.substr(0, 4));
+            f != fields.end() && b != before.end() && a != after.end() && withoutField(was, f->second) == withoutField(is, f->second))
+            return;
         if (was != is)
             out << QString::fromStdString(key + ": \"" + was + "\" -> \"" + is + "\"");
     };
@@ -213,11 +251,15 @@ TEST_P(RobotRun, EveryEditEntry)
     // the robot opened: a save may change those only.
     const auto linesBefore = testing_support::recordLines(fileBytes(job));
     std::set<std::string> ownCodes;
+    std::map<std::string, char> ownFields;
     auto noteCodes = [&] {
         for (QMdiSubWindow *s : area->subWindowList())
-            if (auto *w = qobject_cast<job::EditorBase *>(s->widget()))
+            if (auto *w = qobject_cast<job::EditorBase *>(s->widget())) {
                 for (const std::string &code : recordCodesOf(*w))
                     ownCodes.insert(code);
+                for (const auto &field : recordFieldsOf(*w))
+                    ownFields.insert(field);
+            }
     };
     int index = 0, windows = 0;
     for (job::TActionA *e : f->jobs()->Entries()) {
@@ -262,7 +304,8 @@ TEST_P(RobotRun, EveryEditEntry)
         EXPECT_FALSE(said.isEmpty()) << bot.report(QStringLiteral("a Save that neither succeeded nor said why")).toStdString();
         return;
     }
-    const QStringList outside = recordsChangedOutside(linesBefore, testing_support::recordLines(fileBytes(job)), ownCodes);
+    const QStringList outside =
+        recordsChangedOutside(linesBefore, testing_support::recordLines(fileBytes(job)), ownCodes, ownFields);
     std::string codes;
     for (const std::string &code : ownCodes)
         codes += " " + code;

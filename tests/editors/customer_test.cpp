@@ -360,33 +360,39 @@ TEST_F(CustomerTest, DuplicateNumbersReAddingADeletedOneAndAFullMemory)
 }
 
 // A customer deleted and added again, through the tool buttons and the add
-// dialog: under the same number text the deletion is cancelled; under
-// another form of the number (one the duplicate test files alike) the old
+// dialog: under its number, also typed with a hyphen ("0000-0001", which the
+// add takes as 00000001), the deletion is cancelled; under another form of
+// the number the job holds (one the duplicate test files alike) the old
 // record is deleted first, so the job ends with one line for the customer,
-// in the form typed.
+// under its number as the send takes it.
 TEST_F(CustomerTest, ADeletedCustomerAddedAgainEndsAsOneLine)
 {
     struct Case {
         const char* type;
-        const char* number;
+        const char* held;    // the number as the job holds it
+        const char* number;  // typed into the add dialog
+        const char* added;   // the number it is added under (the field is 10 wide)
         std::vector<std::string> deletions;  // 6501:V lines of the save (type 0)
     } cases[] = {
-        {"0", "00000001", {}},
-        {"0", "0000-0001", {"6501:V00000001"}},
-        {"1", "00000001", {}},
-        {"1", "0000-0001", {}},
+        {"0", "00000001", "00000001", "00000001", {}},
+        {"0", "00000001", "0000-0001", "00000001", {}},
+        {"0", "0000-0001", "00000001", "0000000001", {"6501:V0000-0001"}},
+        {"1", "00000001", "00000001", "00000001", {}},
+        {"1", "00000001", "0000-0001", "00000001", {}},
+        {"1", "0000-0001", "00000001", "0000000001", {}},
     };
     const std::string layout = "R1_10:N1_8:G1_2:S1_2:F1_2:";
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("type ") + c.type + ", " + c.number);
-        const QString job = openCustomers({"6501:R00000001\tNOLD\tG00\tS00\tF00/", "6501:R00000002\tNKEEP\tG00\tS00\tF00/"},
+        SCOPED_TRACE(std::string("type ") + c.type + ", " + c.held + ", " + c.number);
+        const QString job = openCustomers({std::string("6501:R") + c.held + "\tNOLD\tG00\tS00\tF00/",
+                                           "6501:R00000002\tNKEEP\tG00\tS00\tF00/"},
                                           100, c.type, "F21P1xxxxxxx", layout);
         TEditCustomerFileForm* w = openEditor();
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->CustFileType(), c.type[0] - '0');
         QTest::mouseClick(grid(w)->viewport(), Qt::LeftButton, {},
                           grid(w)->visualRect(grid(w)->model()->index(0, 1)).center());
-        ASSERT_EQ(grid(w)->CellBytes(1, w->CurRow()), "00000001");
+        ASSERT_EQ(grid(w)->CellBytes(1, w->CurRow()), c.held);
         if (w->CustFileType() == 1)  // type 1 deletes the inactive customers
             QTest::mouseClick(child<QToolButton>(w, "InABtn"), Qt::LeftButton);
         DialogService::queueButton(QMessageBox::Yes);
@@ -408,11 +414,11 @@ TEST_F(CustomerTest, ADeletedCustomerAddedAgainEndsAsOneLine)
             ADD_FAILURE() << "no add dialog";
         });
         QTest::mouseClick(child<QToolButton>(w, "NewBtn"), Qt::LeftButton);
-        ASSERT_EQ(column(w, 1), (std::vector<std::string>{"00000002", c.number}));
+        ASSERT_EQ(column(w, 1), (std::vector<std::string>{"00000002", c.added}));
 
         const std::vector<std::string> sedBefore = fileLines(sibling(job, ".sed"), "6501:");
         jobs_->File_Save();
-        const std::string added = std::string("6501:R") + c.number + "\tNNEW\tG00\tS00\tF00/";
+        const std::string added = std::string("6501:R") + c.added + "\tNNEW\tG00\tS00\tF00/";
         std::vector<std::string> lines = linesOf(job, "6501:");
         std::vector<std::string> expected{"6501:R00000002\tNKEEP\tG00\tS00\tF00/", added};
         std::sort(lines.begin(), lines.end());
@@ -709,19 +715,20 @@ TEST_F(CustomerExchangeTest, QuotedNamesRefusedRowsAndOnlyTheNamePaired)
     for (const auto& r : DialogService::requests())
         if (r.kind == DialogService::Kind::Message && r.text.contains(QStringLiteral("Duplicate customer number")))
             ++warnings;
-    EXPECT_EQ(warnings, 1);
+    // 12-34 is customer 001234, which the file then names again as 1234: its later row wins.
+    EXPECT_EQ(warnings, 0);
     // Customer 7 of the first import, not saved (the window was not closed),
     // is not in this file: it keeps its row and its values.
-    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"000007", "000009", "12-34"}));
-    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"SMITH J ", "CY      ", "AL      "}));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"000007", "000009", "001234"}));
+    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"SMITH J ", "CY      ", "BO      "}));
     EXPECT_EQ(column(w, 3), (std::vector<std::string>{"03", "00", "00"}));
     w->close();
 
     answerMatching({{" Customer Name", "Name"}});
     w = importInto(writeCsv(QStringLiteral("n.csv"), "No,Name\n7,AL\n9,CY\n"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"000007", "000009", "12-34"}));
-    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      ", "CY      ", "AL      "}));
+    EXPECT_EQ(column(w, 1), (std::vector<std::string>{"000007", "000009", "001234"}));
+    EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      ", "CY      ", "BO      "}));
     EXPECT_EQ(column(w, 3), (std::vector<std::string>{"00", "00", "00"}));
 }
 
@@ -977,7 +984,7 @@ TEST_F(CustomerExchangeTest, TheColumnMatchingDialogPairsTheImport)
     DialogService::queueFileName(writeCsv(QStringLiteral("m.csv"), "Other,Number, Customer Name\r\nx,7,AL\r\n"));
     w->ImportBtnClick();
     EXPECT_EQ(caption, QStringLiteral("Excel Import - Customer File Column Matching"));
-    // The rows come from the sheet's first column; the paired Number column then takes its values.
+    // The paired Number column gives the customers their numbers.
     EXPECT_EQ(column(w, 1), (std::vector<std::string>{"000007"}));
     EXPECT_EQ(column(w, 2), (std::vector<std::string>{"AL      "}));
 }

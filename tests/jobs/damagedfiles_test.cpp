@@ -183,11 +183,12 @@ TEST_F(DamagedFiles, TheRegisterReceivesNothingOfARefusedJob)
     }
 }
 
-// A PLU's or a customer's code that is not digits (a sign, a blank, a letter, a
-// full-width digit in UTF-8 or Shift-JIS) names no record the register can hold: the
-// conversion refuses it with 37 naming the record, on every model, and the register
-// receives nothing.
-TEST_F(DamagedFiles, AKeyCodeThatIsNotDigitsIsRefusedNamingItsRecord)
+// A PLU's or a customer's code with a character its kind does not hold (a sign, a
+// blank, a letter other than a hex digit, a full-width digit in UTF-8 or Shift-JIS;
+// for a customer any letter) names no record the register can hold: the conversion
+// refuses it with 37 naming the record, on every model, and the register receives
+// nothing.
+TEST_F(DamagedFiles, AKeyCodeItsKindCannotHoldIsRefusedNamingItsRecord)
 {
     const QByteArray codes[] = {"-3", " 3", "3x", "\xEF\xBC\x93", "\x82\x52"};
     for (int model : kModels) {
@@ -212,6 +213,19 @@ TEST_F(DamagedFiles, AKeyCodeThatIsNotDigitsIsRefusedNamingItsRecord)
             }
         }
     }
+    // A customer's number is decimal digits: a hex digit there is refused too.
+    for (int model : kModels) {
+        QByteArray bad = sample(model);
+        const qsizetype at = bad.indexOf("\n6501:R");
+        if (at < 0)
+            continue;
+        const qsizetype end = bad.indexOf('\t', at);
+        bad[end - 1] = 'b';
+        SCOPED_TRACE(std::to_string(model) + " " + bad.mid(at + 1, end - at - 1).toStdString());
+        QByteArray sent;
+        EXPECT_EQ(convert(model, bad, sent), VARROW_PRESET_FILE);
+        EXPECT_EQ(qApp->property(common::ui::kFieldFaultProperty).toStringList().value(0), QStringLiteral("6501"));
+    }
     // Sent: refused before the register is called, with nothing on the line.
     for (const Series &s : {Series{"classic", 150, "morv", true}, Series{"large", 203, "kelv", false}}) {
         SCOPED_TRACE(s.name);
@@ -224,6 +238,58 @@ TEST_F(DamagedFiles, AKeyCodeThatIsNotDigitsIsRefusedNamingItsRecord)
         EXPECT_EQ(ecr_Put_Preset(1, s.model, arg("job.edf"), settings(), 0), VARROW_PRESET_FILE);
         EXPECT_EQ(sim->received(), QByteArrayList());
         EXPECT_FALSE(tempFilesLeft());
+    }
+}
+
+// The register reads a PLU code's digits as nibbles: a code of hex digits of
+// either case converts on every model, as written, in the PLU lines, the
+// links, the captions and a deletion; the classic register's PLU list comes
+// sorted ignoring case (the code ending "b" before the one ending "C", which
+// a plain byte order puts first).
+TEST_F(DamagedFiles, APluCodeOfHexDigitsOfEitherCaseConverts)
+{
+    for (int model : {150, 203, 210, 220}) {
+        const bool classic = model < 200;
+        const QByteArray lower = classic ? "00000b" : "000000000000b1", upper = classic ? "00000C" : "000000000000C1";
+        QByteArray job = sample(model);
+        const QByteArray record = classic ? "\n9001:R" : "\n9010:R";
+        // The job's first PLU takes the capital, its second the small letter.
+        qsizetype at = job.indexOf(record);
+        ASSERT_GE(at, 0);
+        job.replace(at + record.size(), lower.size(), upper);
+        at = job.indexOf(record, at + 1);
+        ASSERT_GE(at, 0);
+        job.replace(at + record.size(), lower.size(), lower);
+        QByteArray more;
+        if (classic) {
+            // The first PLU links the second.
+            const qsizetype link = job.indexOf("\tB", job.indexOf(record));
+            ASSERT_GE(link, 0);
+            job.replace(link + 2, lower.size(), lower);
+        } else {
+            more = "9011:R" + lower + "\tV07E0\tW0000\tXHEX\r\n9010:V00000000000aBc\r\n";
+        }
+        job.insert(job.indexOf('\x1a') < 0 ? job.size() : job.indexOf('\x1a'), more);
+        SCOPED_TRACE(model);
+        QByteArray sent;
+        ASSERT_EQ(convert(model, job, sent), VARROW_OK)
+            << qApp->property(common::ui::kFieldFaultProperty).toStringList().join('|').toStdString();
+        QByteArrayList lines;
+        for (const QByteArray &line : readAll(path("conv.tmp")).split('\n'))
+            if (line.contains(lower) || line.contains(upper))
+                lines << line.trimmed();
+        const QByteArray plu = classic ? "NPLU " : "PLU ";
+        if (classic) {
+            EXPECT_EQ(lines, QByteArrayList({"91" + lower + "R" + plu + "2       L00/00M000P000000/000000F00/00/00/00/H00O000T000",
+                                             "91" + upper + "R" + plu + "1       L00/00M000P000000/000000F00/00/00/00/H00O000T000",
+                                             "91" + upper + "RB" + lower, "91" + lower + "RB000000"}));
+        } else {
+            ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+            EXPECT_TRUE(lines[0].startsWith("110," + upper + ",PLU 1,")) << lines[0].toStdString();
+            EXPECT_TRUE(lines[1].startsWith("110," + lower + ",PLU 2,")) << lines[1].toStdString();
+            EXPECT_EQ(lines[2], "111," + lower + ",07E0,0000,HEX");
+            EXPECT_TRUE(readAll(varrow::companionName(path("conv.tmp"))).contains("00000000000aBc")) << "the deletion";
+        }
     }
 }
 

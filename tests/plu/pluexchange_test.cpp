@@ -96,8 +96,14 @@ TEST(PluExchange, ImportCodeMatchesByValueAndRefusesWhatCannotBeACode)
         {"123456789012345", 14, "", plu::CodeFault::TooLong},
         {"1234567", 6, "", plu::CodeFault::TooLong},
         {"0", 6, "", plu::CodeFault::Refused},
-        {"12a", 6, "", plu::CodeFault::Refused},
+        // The characters the send takes in a PLU code: hex digits of either case.
+        {"12a", 6, "00012a", plu::CodeFault::None},
+        {"00C1", 14, "000000000000C1", plu::CodeFault::None},
+        {"12x", 6, "", plu::CodeFault::Refused},
         {"1.5", 6, "", plu::CodeFault::Refused},
+        {"12-34", 6, "", plu::CodeFault::Refused},
+        {"1 2", 6, "", plu::CodeFault::Refused},
+        {"+3", 6, "", plu::CodeFault::Refused},
     };
     for (const Case& c : cases) {
         plu::CodeFault fault;
@@ -168,7 +174,7 @@ TEST(PluExchange, FullMemoryLeavesOutTheRestAndCodesAreReported)
     EXPECT_EQ(job.cell('N', 20), "PLU 2");
 
     Job other(203);
-    const auto r2 = other.import("PLU Code,PLU Name\n000020,X\n123456789012345,Y\nabc,Z\n", {{'N', 0, 1}});
+    const auto r2 = other.import("PLU Code,PLU Name\n000020,X\n123456789012345,Y\nxyz,Z\n", {{'N', 0, 1}});
     EXPECT_EQ(other.cell('N', 20), "X");
     EXPECT_EQ(r2.CodeTooLong, 1);
     EXPECT_EQ(r2.CodeRefused, 1);

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 using plannertest::Model;
 
@@ -91,35 +92,43 @@ TEST(SizmetProgram, RunsInAFolderOfItsOwnAndWritesNothing)
     }
 }
 
-// The planner's bundled models say what their parameter files say: a model
-// whose file gives the PLU record (#9001: its size in bytes and the count of
-// PLUs the register holds) plans PLUs of that size, as many as that.
+// The planner's bundled models say what their parameter files say: every
+// model the program offers (para.idx) is in the planner's list, and plans PLUs
+// of the size its parameter file gives the PLU record (#9001 on the classic
+// models, #9010 on the large ones: its size in bytes and the count of PLUs
+// the register holds), as many as that.
 TEST(BundledModels, ThePluFiguresAgreeWithTheModelsParameterFile)
 {
     common::IniDocument planner;
     ASSERT_TRUE(planner.load(QStringLiteral(ORVIK_BIN_DIR "/sizmet.ini")));
+    std::set<std::string> listed;
+    const int number = std::stoi(planner.value("Model", "Number").value_or("0"));
+    for (int n = 1; n <= number; ++n)
+        listed.insert(planner.value("Model", "Model" + std::to_string(n)).value_or(""));
     QFile index(QStringLiteral(ORVIK_BIN_DIR "/para/para.idx"));
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
-    int checked = 0;
+    int models = 0;
     for (const QByteArray &line : index.readAll().split('\n')) {
         // #code:series:model:memory:parameter file:initial data
         const QList<QByteArray> fields = line.trimmed().split(':');
         if (!line.startsWith('#') || fields.size() < 5)
             continue;
+        ++models;
         const std::string model = fields[2].toStdString();
-        if (!planner.value(model, "PLU_SIZE"))
-            continue;
+        EXPECT_TRUE(listed.count(model)) << model << " is not in the planner's list";
         QFile para(QStringLiteral(ORVIK_BIN_DIR "/para/") + QString::fromLatin1(fields[4]));
         ASSERT_TRUE(para.open(QIODevice::ReadOnly)) << para.fileName().toStdString();
+        int records = 0;
         for (const QByteArray &record : para.readAll().split('\n')) {
-            if (!record.startsWith("#9001,"))
+            if (!record.startsWith("#9001,") && !record.startsWith("#9010,"))
                 continue;
             const QList<QByteArray> plu = record.split(',');
             ASSERT_GE(plu.size(), 5);
-            EXPECT_EQ(planner.value(model, "PLU_SIZE").value_or(""), plu[3].toStdString()) << model;
-            EXPECT_EQ(planner.value(model, "PLUDEFAULT_MAX").value_or(""), plu[4].toStdString()) << model;
-            ++checked;
+            EXPECT_EQ(planner.value(model, "PLU_SIZE").value_or("(none)"), plu[3].toStdString()) << model;
+            EXPECT_EQ(planner.value(model, "PLUDEFAULT_MAX").value_or("(none)"), plu[4].toStdString()) << model;
+            ++records;
         }
+        EXPECT_EQ(records, 1) << model << ": one PLU record";
     }
-    EXPECT_GE(checked, 2);
+    EXPECT_EQ(models, 5);
 }

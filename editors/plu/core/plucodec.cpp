@@ -1,5 +1,6 @@
 #include "editors/plu/core/plucodec.h"
 
+#include "common/keycode.h"
 #include "common/services.h"
 #include "controls/gridstore.h"
 #include "app/core/charconv.h"
@@ -329,19 +330,23 @@ bool appendAmountDigits(std::string &out, std::string_view text, int width, int 
     return true;
 }
 
-// common::RightAlignDigits of text appended to out: its digits, the last
-// width of them, zeros in front to the width.
-void appendRightAligned(std::string &out, std::string_view text, int width)
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+// The characters of a PLU code: the register reads its digits as nibbles.
+bool isCodeDigit(char c) { return common::KeyCodeChar(common::KeyKind::Plu, c); }
+
+// common::RightAlignDigits of text appended to out: its digits (those digit
+// says are), the last width of them, zeros in front to the width.
+void appendRightAligned(std::string &out, std::string_view text, int width, bool (*digit)(char) = isDecimalDigit)
 {
     const std::size_t w = std::size_t(std::max(width, 0));
     std::size_t digits = 0;
     for (const char c : text)
-        digits += c >= '0' && c <= '9' ? 1 : 0;
+        digits += digit(c) ? 1 : 0;
     if (digits < w)
         out.append(w - digits, '0');
     std::size_t skip = digits > w ? digits - w : 0;
     for (const char c : text) {
-        if (c < '0' || c > '9')
+        if (!digit(c))
             continue;
         if (skip > 0)
             --skip;
@@ -412,7 +417,8 @@ bool PluRowWriter::writeLarge(const orvik::PluParaEntry &e, Cell &&cell, std::st
     const int col = e.Column;
     const std::string_view v = cell(col);
     switch (e.Letter) {
-    case 'R': case 'Z': appendRightAligned(line, v, e.Width); return true;
+    case 'R': appendRightAligned(line, v, e.Width, isCodeDigit); return true;
+    case 'Z': appendRightAligned(line, v, e.Width); return true;
     case 'N': case 'n': names_.Append(v, line); return true;
     case 'L': line += v; line += '/'; return true;
     case 'G': case 'H': case 'I': case 'K': case 'T': case 'V': line += v; return true;

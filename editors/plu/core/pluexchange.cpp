@@ -1,6 +1,8 @@
 #include "editors/plu/core/pluexchange.h"
 
 #include "editors/plu/core/pluvalues.h"
+#include "common/codepage.h"
+#include "common/keycode.h"
 
 #include <algorithm>
 #include <string_view>
@@ -18,11 +20,6 @@ std::string_view trimmed(std::string_view s)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     return s;
-}
-
-bool allDigits(std::string_view s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -72,11 +69,14 @@ std::string FieldCodeOfColumn(const PluContext& ctx, int col)
 std::string ImportCode(std::string_view text, int width, CodeFault& fault)
 {
     fault = CodeFault::None;
-    std::string_view code = trimmed(text);
-    if (!allDigits(code)) {
+    // A code the send takes: hex digits of either case (full-width ones read as ASCII).
+    const std::optional<std::string> taken =
+        common::KeyCodeTaken(common::KeyKind::Plu, common::DecodeText(trimmed(text)));
+    if (!taken) {
         fault = CodeFault::Refused;
         return {};
     }
+    std::string_view code = *taken;
     if (int(code.size()) > width)
         while (code.size() > 1 && code.front() == '0')
             code.remove_prefix(1);

@@ -26,8 +26,10 @@ sheet::SheetStatus ExportPlus(const PluTable& table, const QString& path, const 
 // for the status and columns without a field.
 std::string FieldCodeOfColumn(const PluContext& ctx, int col);
 
-// A sheet's code as the table keeps it: blanks dropped, padded with "0" to
-// width; a longer code counts by its value (leading zeros dropped).
+// A sheet's code as the table keeps it: blanks around it dropped, padded
+// with "0" to width; a longer code counts by its value (leading zeros
+// dropped). Refused: a code of other than the characters a PLU code holds
+// (common/keycode.h), or of zeros alone.
 enum class CodeFault { None, TooLong, Refused };
 std::string ImportCode(std::string_view text, int width, CodeFault& fault);
 
