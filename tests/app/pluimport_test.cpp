@@ -228,9 +228,9 @@ TEST_F(PluImportWindows, ACodeIsTakenInTheFormTheSendTakes)
             f->action(QStringLiteral("AFile_Save"))->trigger();
             QApplication::processEvents();
         },
-        {{"9010:R0000000000000C", LineChange::Holds("NCEE ")}, {"9011:R0000000000000C", LineChange::Any()},
-         {"9010:R00000000000078", LineChange::Holds("NWIDE ")}, {"9011:R00000000000078", LineChange::Any()},
-         {"9010:R000000000000b1", LineChange::Holds("NSMALL ")}, {"9011:R000000000000b1", LineChange::Any()}}));
+        {{"9010:R0000000000000C", LineChange::Holds("NCEE\t")}, {"9011:R0000000000000C", LineChange::Any()},
+         {"9010:R00000000000078", LineChange::Holds("NWIDE\t")}, {"9011:R00000000000078", LineChange::Any()},
+         {"9010:R000000000000b1", LineChange::Holds("NSMALL\t")}, {"9011:R000000000000b1", LineChange::Any()}}));
     EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("S.EDF"))));
     // Renamed in the grid and saved again, such a PLU keeps its code.
     auto *grid = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
@@ -250,7 +250,7 @@ TEST_F(PluImportWindows, ACodeIsTakenInTheFormTheSendTakes)
             f->action(QStringLiteral("AFile_Save"))->trigger();
             QApplication::processEvents();
         },
-        {{"9010:R000000000000b1", LineChange::Holds("NRENAMED ")}, {"9011:R000000000000b1", LineChange::Any()}}));
+        {{"9010:R000000000000b1", LineChange::Holds("NRENAMED\t")}, {"9011:R000000000000b1", LineChange::Any()}}));
 }
 
 // The PLUs just exported, imported again unedited (the export itself and
