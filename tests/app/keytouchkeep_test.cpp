@@ -1,9 +1,17 @@
 // The keyboard layout, touch and graphic-button windows, one case each: a
 // map change, the look-up screens after a save, another program's caption
 // in REG Mode, a close that keeps edits waiting, the touch table plan and
-// the image links shown anew, a caption typed before a map change, and the
-// graphic buttons' links over the job as it stands.
+// the image links shown anew, a caption typed before a map change, the
+// graphic buttons' links over the job as it stands, and a look-up screen
+// opened again after another program changed it.
 #include "keytouchstale.h"
+
+#include "editors/touch/lkupscrcopyform.h"
+
+#include "common/ui/dialogservice.h"
+#include "editors/keyboard/keyimageform.h"
+
+#include <QProcess>
 
 namespace apptest {
 namespace {
@@ -127,6 +135,149 @@ TEST_F(KeyTouchStale, TheLookUpScreenShowsTheJobAfterEverySaveAndMarksLargeFontA
     now = jobLines();
     EXPECT_EQ(now.at("5107:1"), "OFFE0\tB0000\tC0010\tN" + nameOf("OTHER1", true));
     EXPECT_EQ(now.at("5107:3"), "OFFE0\tB0000\tC0210\tN" + nameOf("PLU 3C"));
+}
+
+// The Look Up Screen of the 203 sample: slots 4 and 5 captioned and saved
+// (the layout file written), the window closed; another program renames
+// both; the window opened again shows the job's captions, and a Copy of
+// screen 1 onto screen 2, saved, writes the job's captions there. The
+// window opened once more (from the layout file it wrote) shows them too.
+TEST_F(KeyTouchStale, TheLookUpScreenOpenedAgainShowsAndCopiesTheCaptionsTheJobGotWhileItWasClosed)
+{
+    orvik::TMainForm &f = freshJob("ORVK203.EDF");
+    auto open = [&] { return qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchLookup2")); };
+    touch::TEditTouchTovelForm *w = open();
+    ASSERT_NE(w, nullptr);
+    const Cell four = slotCell(w->State(), 3), five = slotCell(w->State(), 4);
+    ASSERT_NE(four.first, 0);
+    ASSERT_NE(five.first, 0);
+    for (const auto &[c, text] : {std::pair{four, QStringLiteral("MINE4")}, std::pair{five, QStringLiteral("MINE5")}}) {
+        TouchInput::clickCell(w, c.first, c.second);
+        TouchInput::typeCaption(w, text);
+    }
+    save(f);
+    ASSERT_FALSE(layoutFiles().empty());
+    ASSERT_EQ(fieldsOf(jobLines().at("5107:4"))['N'], "N" + nameOf("MINE4"));
+    closeEditors(f);
+    Lines outside;
+    for (const char *key : {"5107:4", "5107:5"}) {
+        std::string line = jobLines().at(key);
+        const std::string name = "N" + nameOf(key[5] == '4' ? "OUTSIDE4" : "OUTSIDE5");
+        line.replace(line.find("\tN") + 1, name.size(), name);
+        outside[key] = line;
+    }
+    changeOutside(outside);
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    auto captionAt = [&](Cell c) {
+        const touch::TBtnData *b = w->State().KeyDataOfCell(c.first, c.second);
+        return b ? b->Caption : std::string("none");
+    };
+    EXPECT_EQ(captionAt(four), "OUTSIDE4");
+    EXPECT_EQ(captionAt(five), "OUTSIDE5");
+    bool copied = false;
+    QTimer::singleShot(0, [&] {
+        touch::TEditLkupScrCopyForm *d = w->CopyForm();
+        if (!d)
+            return;
+        d->findChild<QComboBox *>(QStringLiteral("StLkupCb"))->setCurrentIndex(1);
+        d->findChild<QComboBox *>(QStringLiteral("EdLkUpCb"))->setCurrentIndex(1);
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+        copied = true;
+    });
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("LkupScrCopyBtn")), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(copied);
+    {
+        // The job file changed since the job was opened: Yes to the question.
+        BoxAnswers yes({QMessageBox::Yes});
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        settle();
+    }
+    const int perScreen = w->State().ScreenKeysPerScreen();
+    const Lines now = jobLines();
+    EXPECT_EQ(fieldsOf(now.at("5107:" + std::to_string(perScreen + 4)))['N'], "N" + nameOf("OUTSIDE4"));
+    EXPECT_EQ(fieldsOf(now.at("5107:" + std::to_string(perScreen + 5)))['N'], "N" + nameOf("OUTSIDE5"));
+    EXPECT_EQ(now.at("5107:4"), outside.at("5107:4"));
+    EXPECT_EQ(now.at("5107:5"), outside.at("5107:5"));
+
+    closeEditors(f);
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(captionAt(four), "OUTSIDE4");
+    EXPECT_EQ(captionAt(five), "OUTSIDE5");
+}
+
+// The flat keyboard of the 101 sample: Void put on the key of record 52 and
+// saved (the key layout file written), the window closed; another program
+// makes that record No sale. The window opened again shows No sale, so too
+// after the job is opened again, and File > Print prints No sale and no Void.
+TEST_F(KeyTouchStale, TheKeyboardOpenedAgainShowsAndPrintsTheKeyTheJobGotWhileItWasClosed)
+{
+    orvik::TMainForm *f = &freshJob("ORV101.EDF");
+    auto open = [&] { return qobject_cast<keyboard::TEditKeyForm *>(openFromMenu(*f, "AEdit_FlatKey")); };
+    keyboard::TEditKeyForm *w = open();
+    ASSERT_NE(w, nullptr);
+    const keyboard::KeyboardJob &kb = w->Job();
+    const auto positions = kb.family().setup(kb.kind(), kb.KeyboardType).positions;
+    ASSERT_TRUE(positions);
+    const keyboard::KeyPosition at = keyboard::RecordPosition(keyboard::PositionTable(*positions), 52);
+    const int cs = w->View().scale.cellSize;
+    QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                      QPoint((at.col - 1) * cs + cs / 2, (at.row - 1) * cs + cs / 2));
+    QApplication::processEvents();
+    auto *names = w->findChild<controls::TStringGridEx *>(QStringLiteral("KeyNameGrid"));
+    ASSERT_NE(names, nullptr);
+    int voidRow = -1;
+    for (int r = names->FixedRows(); r < names->RowCount() && voidRow < 0; ++r)
+        for (int c = 0; c < names->ColCount(); ++c)
+            if (names->Cells(c, r).contains(QStringLiteral("Void")))
+                voidRow = r;
+    ASSERT_GT(voidRow, 0);
+    clickGridCell(names, 0, voidRow);
+    QApplication::processEvents();
+    save(*f);
+    ASSERT_EQ(jobLines().at("0201:52"), "04");
+    ASSERT_FALSE(layoutFiles().empty());
+    closeEditors(*f);
+    changeOutside({{"0201:52", "07"}});
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Job().Sheet.at(at.col, at.row).KeyCode, 7);
+    closeEditors(*f);
+    {
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        settle();
+    }
+    ASSERT_EQ(f->jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
+    settle();
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Job().Sheet.at(at.col, at.row).KeyCode, 7);
+
+    // File > Print to a PDF file.
+    const QString pdf = path(QStringLiteral("keys.pdf"));
+    common::ui::PrintAnswer answer;
+    answer.pdfFile = pdf;
+    common::ui::DialogService::setScripted(true);
+    common::ui::DialogService::queuePrint(answer);
+    common::ui::DialogService::queueButton(QMessageBox::Retry);   // a paper the sheet does not fit
+    f->action(QStringLiteral("APrint_Print"))->trigger();
+    settle();
+    common::ui::DialogService::clearScript();
+    common::ui::DialogService::setScripted(false);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext is not at hand";
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    // The key top's lines: "No" over "sale".
+    EXPECT_TRUE(printed.contains(QStringLiteral("sale"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Void"))) << printed.toStdString();
 }
 
 // REG Mode of the 203 sample holding an unsaved colour on one key; another
