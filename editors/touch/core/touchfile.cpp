@@ -192,8 +192,9 @@ void TouchEditorState::ReadBtnFile()
     const std::string file = DefaultLayoutFile();
     if (!exists(file))
         return;
-    // The screen as the job's records give it, as the writer makes it.
-    const std::string made = allRecords();
+    // The screen as the job's records give it, as the writer makes it (the
+    // PLUs' own caption lines rule over the file's already: not compared).
+    const std::string made = allRecords(nullptr, false);
     const std::vector<TTouchCell> grid = KeyGrid;
     if (OpenBtnFile(file) != 0 || !recordsOverFile(made, grid))
         return;
@@ -208,7 +209,7 @@ void TouchEditorState::ReadBtnFile()
 
 bool TouchEditorState::recordsOverFile(const std::string &made, const std::vector<TTouchCell> &grid)
 {
-    const std::string read = allRecords();
+    const std::string read = allRecords(nullptr, false);
     if (read == made)
         return false;
     auto byRecord = [](const std::string &lines) {

@@ -369,7 +369,8 @@ private:
     std::string positionText(int col, int row, int sizeCode) const;
     // The screen's records as the writer makes them with every change flag
     // set (nothing committed); network gets the lines of the network job.
-    std::string allRecords(std::string *network = nullptr);
+    // Without pluButtons, no PLU button's caption line.
+    std::string allRecords(std::string *network = nullptr, bool pluButtons = true);
     // The network job's file of a site register's window, "" otherwise.
     std::string networkEdf() const;
     bool showsPluButton(std::string_view line) const;
