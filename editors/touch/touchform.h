@@ -136,6 +136,9 @@ public:
 
     // Draws one key into rect of any painter (canvas, preview, printer).
     void DspBtn(QPainter &painter, int col, int row, const PixRect &rect, double scale, int w, int h);
+    // Whether the key's caption is drawn on the key of w x h cells at (col,
+    // row), and what its drawing is made of.
+    bool captionShown(const TBtnData &b, int col, int row, int w, int h, CaptionInput &in) const;
 
 signals:
     // After each copy of a print (the Abort button is read between copies).

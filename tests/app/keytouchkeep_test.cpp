@@ -209,6 +209,56 @@ TEST_F(KeyTouchStale, TheLookUpScreenOpenedAgainShowsAndCopiesTheCaptionsTheJobG
     EXPECT_EQ(captionAt(five), "OUTSIDE5");
 }
 
+// REG Mode of the 203 sample, PLU 8's key captioned by another program: a
+// short caption takes Large Font's mark on the field's last place and a
+// second press takes it off; a caption one byte short of the field, which
+// the key cannot show in large letters, is not marked and the user is told
+// why, at each press.
+TEST_F(KeyTouchStale, LargeFontMarksACaptionTheKeyCanShowLargeAndSaysWhyNotOtherwise)
+{
+    for (const char *text : {"OUT8", "OUTSIDE8XYZABCD"}) {
+        const std::string caption = text;
+        const bool fits = caption.size() < 8;
+        SCOPED_TRACE(caption);
+        orvik::TMainForm &f = freshJob("ORVK203.EDF", [&](std::string &bytes) {
+            const std::string from = "5101:22/O07E0\tB0000\tC0710\tN" + nameOf("PLU 8");
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos);
+            bytes.replace(at, from.size(), "5101:22/O07E0\tB0000\tC0710\tN" + caption);
+        });
+        auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchREG"));
+        ASSERT_NE(w, nullptr);
+        const touch::LayoutCell plu8 = (*w->State().LayoutTablePtr)[21];   // record 22
+        auto *large = w->findChild<QPushButton *>(QStringLiteral("LargeBtn"));
+        ASSERT_NE(large, nullptr);
+        TouchInput::clickCell(w, plu8.col, plu8.row);
+        const Lines before = jobLines();
+        for (int press = 1; press <= 2; ++press) {
+            SCOPED_TRACE(press);
+            QStringList said;
+            {
+                BoxAnswers ok({QMessageBox::Ok});
+                QTest::mouseClick(large, Qt::LeftButton);
+                settle();
+                said = ok.texts;
+            }
+            EXPECT_EQ(large->isChecked(), fits && press == 1);
+            save(f);
+            std::string marked = caption;
+            marked.resize(16, '`');
+            marked.back() = '\xFF';
+            if (!fits) {
+                ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(said[0].contains(QString::fromStdString(caption))) << said[0].toStdString();
+                EXPECT_EQ(jobLines(), before);
+            } else {
+                EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(jobLines().at("5101:22"), "O07E0\tB0000\tC0710\tN" + (press == 1 ? marked : nameOf(caption)));
+            }
+        }
+    }
+}
+
 // The flat keyboard of the 101 sample: Void put on the key of record 52 and
 // saved (the key layout file written), the window closed; another program
 // makes that record No sale. The window opened again shows No sale, so too
