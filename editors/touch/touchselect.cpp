@@ -812,7 +812,7 @@ void TEditTouchTovelForm::OpnBtnClick()
     if (filter.isEmpty())
         return;
     const orvik::JobState &js = orvik::jobState();
-    const QString start = QFile::decodeName(QByteArray::fromStdString(js.DialogFolder("OpenDialog", "Edit_TouchScreen")));
+    const QString start = QFile::decodeName(QByteArray::fromStdString(js.JobDialogFolder("OpenDialog", "Edit_TouchScreen")));
     const QString file = DialogService::openFileName(this, QString(), start, filter);
     if (file.isEmpty())
         return;
@@ -859,7 +859,7 @@ void TEditTouchTovelForm::SavBtnClick()
     if (filter.isEmpty())
         return;
     const orvik::JobState &js = orvik::jobState();
-    const QString start = QFile::decodeName(QByteArray::fromStdString(js.DialogFolder("SaveDialog", "Edit_TouchScreen")));
+    const QString start = QFile::decodeName(QByteArray::fromStdString(js.JobDialogFolder("SaveDialog", "Edit_TouchScreen")));
     QString file = DialogService::saveFileName(this, QString(), start, filter);
     if (file.isEmpty())
         return;
