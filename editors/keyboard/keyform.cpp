@@ -126,22 +126,12 @@ TEditKeyForm::~TEditKeyForm()
 
 void TEditKeyForm::BuildControls()
 {
-    // The controls scroll where a small screen's workspace cannot show them all.
+    // The controls scroll where a small screen's workspace cannot show them
+    // all; the Send, Help and Close row stays in view above them.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new job::WorkspaceScrollArea(this);
-    auto *body = new QWidget(scroll);
-    body->setObjectName(QStringLiteral("Body"));
-    auto *top = new QHBoxLayout(body);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(2);
-
-    panel1_ = new QWidget(body);
-    panel1_->setObjectName(QStringLiteral("Panel1"));
-    auto *left = new QVBoxLayout(panel1_);
-    left->setContentsMargins(2, 2, 2, 2);
-
-    auto *bar = new QToolBar(panel1_);
+    outer->setSpacing(0);
+    auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     auto tool = [&](const char *name, void (TEditKeyForm::*slot)()) {
         auto *b = new QToolButton(bar);
@@ -158,7 +148,23 @@ void TEditKeyForm::BuildControls()
     closeBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(closeBtn_);
     connect(closeBtn_, &QToolButton::clicked, this, [this] { close(); });
-    left->addWidget(bar);
+    auto *barRow = new QHBoxLayout;
+    barRow->setContentsMargins(2, 2, 2, 0);
+    barRow->addWidget(bar);
+    barRow->addStretch();
+    outer->addLayout(barRow);
+
+    auto *scroll = new job::WorkspaceScrollArea(this);
+    auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("Body"));
+    auto *top = new QHBoxLayout(body);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(2);
+
+    panel1_ = new QWidget(body);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    auto *left = new QVBoxLayout(panel1_);
+    left->setContentsMargins(2, 2, 2, 2);
 
     dispGrp_ = new QGroupBox(panel1_);
     dispGrp_->setObjectName(QStringLiteral("DispGrp"));
@@ -289,7 +295,7 @@ void TEditKeyForm::BuildControls()
     BuildCharControls(static_cast<QVBoxLayout *>(charPanel1_->layout()));
     top->addWidget(keyListPanel_, 1);
     scroll->setWidget(body);
-    outer->addWidget(scroll);
+    outer->addWidget(scroll, 1);
 }
 
 // ---- the opening sequence ----------------------------------------------------------

@@ -31,6 +31,7 @@ class QListWidget;
 class QListWidgetItem;
 class QTabBar;
 class QTabWidget;
+class QToolBar;
 class QVBoxLayout;
 class QLabel;
 class QPainter;
@@ -294,6 +295,7 @@ private:
     QString keyFontFace_;
 
     QWidget *panel1_ = nullptr;
+    QToolBar *toolBar_ = nullptr;
     QToolButton *sendBtn_ = nullptr, *helpBtn_ = nullptr, *closeBtn_ = nullptr, *printBtn_ = nullptr;
     QPushButton *cvtBtn_ = nullptr, *gPosBtn_ = nullptr, *gBtnImgPBtn_ = nullptr;
     // Below the layout switch where it only shows the other layout (a look-up

@@ -1,17 +1,24 @@
 // The PLU windows under a real X server with a window manager, on the
 // laptops' and the desk's screens: the width a window opens at, and its grid
-// after a Screen Font chosen in the font dialog as a user chooses it.
+// after a Screen Font chosen in the font dialog as a user chooses it. The
+// touch and keyboard panels scrolled to their foot.
 #include "realxwindows.h"
 
 #include "controls/stringgridex.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
 #include "common/ui/dialogservice.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -114,6 +121,57 @@ TEST_P(RealXScreens, ThePluGridsColumnsFollowAScreenFontChosenInTheFontDialog)
             }
         }
         EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+        DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+    }
+}
+
+// The Look Up Screen's panel (ORVK203) and the flat keyboard's (ORVK220), in
+// a workspace lower than their controls, scrolled with the scroll bar's
+// arrow to their foot (the Look Up Screen's Copy): the Send, Print, Help and
+// Close row stays whole in view (it scrolled away with the panel).
+TEST_P(RealXScreens, ThePanelsScrolledToTheirFootKeepTheirSendAndCloseRow)
+{
+    struct Case {
+        const char *sample, *entry;
+    };
+    for (const Case &c : {Case{"ORVK203.EDF", "AEdit_TouchLookup2"}, Case{"ORVK220.EDF", "AEdit_FlatKey"}}) {
+        SCOPED_TRACE(c.entry);
+        closeForm();
+        orvik::TMainForm *f = openSample(c.sample);
+        ASSERT_NE(f, nullptr);
+        // A workspace 320 pixels high.
+        QMdiArea *area = f->mdiArea();
+        f->resize(f->width(), f->height() - area->viewport()->height() + 320);
+        ASSERT_TRUE(waitFor([&] { return area->viewport()->height() <= 320; }));
+        job::EditorBase *w = openFromMenu(*f, c.entry);
+        ASSERT_NE(w, nullptr);
+        QTest::qWait(50);
+        QScrollArea *scroll = nullptr;
+        for (auto *s : w->findChildren<QScrollArea *>())
+            if (s->verticalScrollBar()->maximum() > 0)
+                scroll = s;
+        ASSERT_NE(scroll, nullptr) << "the panel does not scroll";
+        QScrollBar *bar = scroll->verticalScrollBar();
+        for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+        ASSERT_EQ(bar->value(), bar->maximum());
+        // The part of a control its window shows (each of its parents cuts it,
+        // the scrolled panel's viewport among them).
+        auto shownInWindow = [w](QWidget *c) {
+            QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+            for (QWidget *up = c->parentWidget(); up && up != w; up = up->parentWidget())
+                r &= QRect(up->mapTo(w, QPoint(0, 0)), up->size());
+            return r & w->rect();
+        };
+        if (auto *copy = w->findChild<QWidget *>(QStringLiteral("LkupScrCopyBtn"))) {
+            EXPECT_EQ(shownInWindow(copy).size(), copy->size()) << "Copy is not reached";
+        }
+        for (const char *name : {"SendBtn", "HelpBtn", "CloseBtn"}) {
+            auto *button = w->findChild<QWidget *>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_EQ(shownInWindow(button).size(), button->size()) << name;
+        }
         DialogService::queueButton(QMessageBox::No);
         closeEditors(*f);
     }
