@@ -1,7 +1,9 @@
 // The PLU windows under a real X server with a window manager, on the
 // laptops' and the desk's screens: the width a window opens at, and its grid
 // after a Screen Font chosen in the font dialog as a user chooses it. The
-// touch and keyboard panels scrolled to their foot.
+// keyboard windows with their key sheets, opened, switched to another edit
+// mode and tiled with another window; the touch and keyboard panels scrolled
+// to their foot.
 #include "realxwindows.h"
 
 #include "controls/stringgridex.h"
@@ -121,6 +123,77 @@ TEST_P(RealXScreens, ThePluGridsColumnsFollowAScreenFontChosenInTheFontDialog)
             }
         }
         EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+        DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+    }
+}
+
+// The controls of an editor a window in front of it covers (buttons, boxes,
+// lists and grids that show), each named with the window over it.
+QStringList controlsCovered(QMdiArea &area, QMdiSubWindow *editor)
+{
+    QStringList out;
+    const QList<QMdiSubWindow *> order = area.subWindowList(QMdiArea::StackingOrder);
+    for (QWidget *w : editor->widget()->findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
+            || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractItemView *>(w);
+        if (!control || !w->isVisible() || w->visibleRegion().isEmpty())
+            continue;
+        // The part of it the editor's own scrolling shows.
+        const QRect shown = w->visibleRegion().boundingRect().translated(w->mapTo(area.viewport(), QPoint(0, 0)));
+        for (qsizetype i = order.indexOf(editor) + 1; i < order.size(); ++i)
+            if (order[i]->isVisible() && order[i]->geometry().intersects(shown))
+                out << QStringLiteral("%1 \"%2\" under \"%3\"")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), order[i]->windowTitle());
+    }
+    return out;
+}
+
+// The keyboard windows in a main window the user maximised: the ORVK220
+// stroke and flat keyboards as they open, the ORV101 flat keyboard switched
+// to Assign Character Key with a click: the key sheet covers no control of
+// its editor (at 1024 x 768 it covered the function list, and the character
+// key panel). Then the Clerk window, and each Tile: every window shows at
+// least as much as its least size holds (at 1024 x 768 Tile Horizontally laid
+// the Clerk window wholly under the other two, the area's upper left empty).
+TEST_P(RealXScreens, KeySheetsLeaveTheirEditorsControlsAndTileShowsEveryWindow)
+{
+    struct Case {
+        const char *sample, *entry;
+        bool characters;
+    };
+    for (const Case &c : {Case{"ORVK220.EDF", "AEdit_StrokeKey", false}, Case{"ORVK220.EDF", "AEdit_FlatKey", false},
+                          Case{"ORV101.EDF", "AEdit_FlatKey", true}}) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.entry);
+        closeForm();
+        orvik::TMainForm *f = openSample(c.sample);
+        ASSERT_NE(f, nullptr);
+        f->showMaximized();
+        QMdiArea *area = f->mdiArea();
+        ASSERT_TRUE(waitFor([&] { return area->viewport()->height() > screen_.height() * 3 / 4; }));
+        const SheetAndEditor k = openKeyboard(*f, c.entry);
+        ASSERT_NE(k.sheetSub, nullptr);
+        QTest::qWait(50);
+        EXPECT_EQ(controlsCovered(*area, k.editorSub).join(QLatin1Char('\n')).toStdString(), "") << "opened";
+        if (c.characters) {
+            auto *mode = k.editor->findChild<QAbstractButton *>(QStringLiteral("DispGrpItem2"));
+            ASSERT_NE(mode, nullptr);
+            QTest::mouseClick(mode, Qt::LeftButton);
+            QTest::qWait(100);
+            EXPECT_EQ(controlsCovered(*area, k.editorSub).join(QLatin1Char('\n')).toStdString(), "")
+                << "Assign Character Key";
+        }
+        ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+        for (const char *tile : {"WindowTileHorizontal1", "WindowTileVertical1"}) {
+            SCOPED_TRACE(tile);
+            chooseFromWindowMenu(*f, tile);
+            QTest::qWait(50);
+            for (QMdiSubWindow *w : area->subWindowList()) {
+                const QSize least = w->minimumSize().expandedTo(job::SubWindowMinimum(w));
+                EXPECT_GE(pixels(shownPart(*area, w, w)), qint64(least.width()) * least.height())
+                    << w->windowTitle().toStdString() << " at " << w->x() << "," << w->y();
+            }
+        }
         DialogService::queueButton(QMessageBox::No);
         closeEditors(*f);
     }
