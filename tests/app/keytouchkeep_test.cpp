@@ -209,6 +209,54 @@ TEST_F(KeyTouchStale, TheLookUpScreenOpenedAgainShowsAndCopiesTheCaptionsTheJobG
     EXPECT_EQ(captionAt(five), "OUTSIDE5");
 }
 
+// X/Z1/Z2 Mode of the 203 sample: keys put on the cells of records 12 and 36
+// and captioned, saved (the layout file written), the window closed;
+// another program captions record 12 OUTX and blanks record 36. The window
+// opened again shows OUTX and no key at record 36's cell; a font colour
+// clicked there and a save change nothing of the job.
+TEST_F(KeyTouchStale, XZ1Z2OpenedAgainShowsTheCaptionAndTheBlankKeyAnotherProgramWrote)
+{
+    orvik::TMainForm &f = freshJob("ORVK203.EDF");
+    auto open = [&] { return qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchXZ1Z2")); };
+    touch::TEditTouchTovelForm *w = open();
+    ASSERT_NE(w, nullptr);
+    const touch::LayoutCell twelve = (*w->State().LayoutTablePtr)[11], thirtySix = (*w->State().LayoutTablePtr)[35];
+    Driver d = touchDriver(w);
+    d.place({twelve.col, twelve.row}, 1);
+    d.place({thirtySix.col, thirtySix.row}, 2);
+    d.edit({twelve.col, twelve.row}, QStringLiteral("MINEX"));
+    d.edit({thirtySix.col, thirtySix.row}, QStringLiteral("MINEZ"));
+    save(f);
+    ASSERT_FALSE(layoutFiles().empty());
+    Lines saved = jobLines();
+    ASSERT_NE(fieldsOf(saved.at("5102:12"))['C'], "C0000");
+    ASSERT_NE(fieldsOf(saved.at("5102:36"))['C'], "C0000");
+    closeEditors(f);
+    std::string x = saved.at("5102:12");
+    x.replace(x.find("\tN") + 1, 17, "N" + nameOf("OUTX"));
+    changeOutside({{"5102:12", x}, {"5102:36", "O0000\tB0000\tC0000\tN" + std::string(16, '`')}});
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    d = touchDriver(w);
+    EXPECT_EQ(d.shown({twelve.col, twelve.row}).substr(0, 4), "OUTX");
+    EXPECT_EQ(d.shown({thirtySix.col, thirtySix.row}), "none");
+    EXPECT_EQ(w->State().Cell(thirtySix.col, thirtySix.row).KeyNo, 0);
+    const Lines before = jobLines();
+    TouchInput::clickCell(w, thirtySix.col, thirtySix.row);
+    if (auto *grid = w->findChild<editors::TColorGrid16 *>(QStringLiteral("ColorGrid")); grid && grid->isEnabled()) {
+        QTest::mouseClick(grid, Qt::LeftButton, {}, colourCell(grid, 9));
+        QApplication::processEvents();
+    }
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        settle();
+    }
+    const Lines got = differ(before, jobLines());
+    EXPECT_TRUE(got.empty()) << describe(got);
+}
+
 // REG Mode of the 203 sample, PLU 8's key captioned by another program: a
 // short caption takes Large Font's mark on the field's last place and a
 // second press takes it off; a caption one byte short of the field, which
