@@ -167,6 +167,7 @@ private:
     void tileWindows(bool stacked);
     bool tileOneWay(bool stacked);   // true: the windows overlap
     bool tileAroundTheSheets(const QList<QMdiSubWindow *> &wins, bool stacked);
+    void tileBesideTheSheets(const QList<QMdiSubWindow *> &wins);
     void cascadeWindows();
     void scrollIntoView(QMdiSubWindow *w);
     void treeTakesTheKeyboard();

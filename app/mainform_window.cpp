@@ -273,6 +273,35 @@ static std::vector<QRect> aroundTheSheets(const std::vector<QSize> &sheets, cons
     return {};
 }
 
+// The largest rectangle of the area that none of the rectangles taken
+// meets (empty where they leave none).
+static QRect largestFreeRect(const QRect &area, const std::vector<QRect> &taken)
+{
+    std::vector<int> xs{area.left(), area.right() + 1}, ys{area.top(), area.bottom() + 1};
+    for (const QRect &t : taken) {
+        xs.push_back(std::clamp(t.left(), area.left(), area.right() + 1));
+        xs.push_back(std::clamp(t.right() + 1, area.left(), area.right() + 1));
+        ys.push_back(std::clamp(t.top(), area.top(), area.bottom() + 1));
+        ys.push_back(std::clamp(t.bottom() + 1, area.top(), area.bottom() + 1));
+    }
+    for (std::vector<int> *v : {&xs, &ys}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    QRect best;
+    for (size_t a = 0; a < xs.size(); ++a)
+        for (size_t b = a + 1; b < xs.size(); ++b)
+            for (size_t c = 0; c < ys.size(); ++c)
+                for (size_t d = c + 1; d < ys.size(); ++d) {
+                    const QRect r(QPoint(xs[a], ys[c]), QPoint(xs[b] - 1, ys[d] - 1));
+                    if (qint64(r.width()) * r.height() <= qint64(best.width()) * best.height())
+                        continue;
+                    if (std::none_of(taken.begin(), taken.end(), [&](const QRect &t) { return t.intersects(r); }))
+                        best = r;
+                }
+    return best;
+}
+
 // The visible, not minimized windows side by side in equal parts of the area:
 // one above the other (stacked) or next to each other. A window whose least
 // size is more than its part takes that size and the others share the rest;
@@ -433,7 +462,55 @@ bool TMainForm::tileOneWay(bool stacked)
             }
             sheet->raise();
         }
+    if (total > room)
+        tileBesideTheSheets(wins);
     return total > room;
+}
+
+// After the key sheets and their editors took their places over each other:
+// the other windows share the largest part of the area neither covers, side
+// by side or one above the other, where their least sizes fit there, rather
+// than lying under the sheets and editors (where they do not fit, they stay
+// as the windows were spread).
+void TMainForm::tileBesideTheSheets(const QList<QMdiSubWindow *> &wins)
+{
+    std::vector<QRect> taken;
+    QList<QMdiSubWindow *> others;
+    for (QMdiSubWindow *w : wins) {
+        if (keepsItsSize(w)) {
+            taken.push_back(w->geometry());
+            continue;
+        }
+        const bool editor = std::any_of(wins.begin(), wins.end(), [w](QMdiSubWindow *sheet) {
+            const auto *image = keepsItsSize(sheet) ? qobject_cast<const job::EditorBase *>(sheet->widget()) : nullptr;
+            return image && image->ImageOwner() && image->ImageOwner()->parentWidget() == w;
+        });
+        if (editor)
+            taken.push_back(w->geometry());
+        else
+            others << w;
+    }
+    const QRect area = mdi_->viewport()->rect();
+    const QRect room = largestFreeRect(area, taken);
+    if (others.isEmpty() || taken.empty() || room.isEmpty())
+        return;
+    std::vector<QSize> least;
+    for (QMdiSubWindow *w : others)
+        least.push_back(leastSize(w));
+    std::vector<QRect> placed = sideBySide(least, room);
+    if (placed.empty()) {
+        std::vector<QSize> turned;
+        for (const QSize &l : least)
+            turned.push_back(l.transposed());
+        for (const QRect &r : sideBySide(turned, QRect(room.topLeft().transposed(), room.size().transposed())))
+            placed.emplace_back(r.topLeft().transposed(), r.size().transposed());
+    }
+    if (placed.empty())
+        return;
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        others[i]->setGeometry(placed[size_t(i)]);
+        others[i]->setProperty(kTiledSize, others[i]->size());
+    }
 }
 
 // The windows (key sheets first) arranged around the sheets where that fits

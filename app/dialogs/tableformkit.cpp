@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 namespace orvik {
 
@@ -18,12 +19,18 @@ namespace {
 bool holdsCharacter(std::string_view bytes) { return bytes.find_first_not_of(' ') != std::string_view::npos; }
 
 // The current cell holds a character (blanks alone, as an unset kanji entry
-// shows, do not count): the open cell editor's text, else the cell's.
+// shows, do not count): the open cell editor's text, else the cell's. In the
+// editor the text the user selected does not count: what comes next
+// replaces it.
 bool cellHoldsText(controls::TStrColGrid *grid)
 {
     if (grid->EditorMode())
-        if (auto *edit = qobject_cast<QPlainTextEdit *>(grid->InplaceEditor()))
-            return !edit->toPlainText().trimmed().isEmpty();
+        if (auto *edit = qobject_cast<QPlainTextEdit *>(grid->InplaceEditor())) {
+            QString kept = edit->toPlainText();
+            const QTextCursor selected = edit->textCursor();
+            kept.remove(selected.selectionStart(), selected.selectionEnd() - selected.selectionStart());
+            return !kept.trimmed().isEmpty();
+        }
     return holdsCharacter(grid->CellBytes(grid->Col(), grid->Row()));
 }
 
@@ -62,8 +69,8 @@ controls::TStrColGrid *makeTableGrid(QWidget *parent, const char *name, int cols
     grid->setDefaultColWidth(colWidth);
     grid->setDefaultRowHeight(rowHeight);
     // A printable key in a cell that holds a character is ignored: the cell
-    // must be emptied first. It opens no cell editor, and in an open one it
-    // replaces nothing.
+    // must be emptied first, or its character selected in the cell editor. It
+    // opens no cell editor, and in an open one it replaces only a selection.
     grid->OnKeyPress = [grid](QChar &key) {
         if (key.isPrint() && cellHoldsText(grid))
             key = QChar(0);

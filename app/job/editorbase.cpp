@@ -126,8 +126,11 @@ public:
                 w->setFixedSize(fixed);
         }
         const QSize least = SubWindowMinimum(sub_).expandedTo(floor_);
-        if (least != sub_->minimumSize())
-            sub_->setMinimumSize(least);
+        if (least == sub_->minimumSize())
+            return;
+        const QRect before = sub_->geometry();
+        sub_->setMinimumSize(least);
+        KeepInsideArea(sub_, before);
     }
 
 protected:
@@ -208,13 +211,25 @@ void PlaceSubWindow(QMdiSubWindow* sub, QRect g)
         sub->showMaximized();
 }
 
+void KeepInsideArea(QMdiSubWindow* sub, const QRect& before)
+{
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || sub->isMaximized() || sub->isMinimized() || sub->size() == before.size())
+        return;
+    const QRect room(QPoint(0, 0), area->viewport()->size());
+    const QRect g = sub->geometry();
+    if (!room.contains(before) || room.contains(g))
+        return;
+    sub->move(std::max(0, std::min(g.x(), room.width() - g.width())), std::max(0, std::min(g.y(), room.height() - g.height())));
+}
+
 void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
 {
     QMdiArea* area = sub ? sub->mdiArea() : nullptr;
     if (!area || !beside || sub->isMaximized() || beside->isMaximized())
         return;
     const QRect room(QPoint(0, 0), area->viewport()->size());
-    const QRect e = beside->geometry();
+    QRect e = beside->geometry();
     const QSize s = sub->size();
     auto within = [](int at, int length, int roomLength) { return std::max(0, std::min(at, roomLength - length)); };
     const int top = within(e.top(), s.height(), room.height());
@@ -248,7 +263,8 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
         // edge), so that every key is seen. The side is the one where the
         // sheet covers least of the controls the editor keeps clear of it
         // (its property "keepClearOfSheet" names them: its lists of key types
-        // and names), the right one when both cover as much.
+        // and names, its panels of character keys), the right one when both
+        // cover as much.
         const bool moves = !beside->isMinimized();
         const int sheetTop = std::max(0, room.height() - s.height());
         auto editorLeft = [&](bool sheetRight) { return !moves ? e.left() : sheetRight ? 0 : std::max(0, room.width() - e.width()); };
@@ -270,6 +286,31 @@ void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside)
             }
             return area;
         };
+        // Where the editor, given up width down to what its controls need,
+        // has none of those controls under the sheet (the controls move away
+        // from the sheet's side with its narrower panel) and needs no more
+        // scrolling to show them, it is narrowed.
+        if (moves) {
+            // How far the editor's panels scroll down.
+            auto scrolls = [beside] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                int most = 0;
+                for (const WorkspaceScrollArea* a : beside->findChildren<WorkspaceScrollArea*>())
+                    most = std::max(most, a->verticalScrollBar()->maximum());
+                return most;
+            };
+            const QSize wide = e.size();
+            const int scrolled = scrolls();
+            const int least = SubWindowMinimum(beside).expandedTo(beside->minimumSize()).width();
+            if (const int width = std::max(least, room.width() - s.width()); width < e.width()) {
+                beside->resize(width, e.height());
+                e = beside->geometry();
+                if (std::min(covered(true), covered(false)) > 0 || scrolls() > scrolled) {
+                    beside->resize(wide);
+                    e = beside->geometry();
+                }
+            }
+        }
         const bool right = covered(true) <= covered(false);
         if (moves)
             beside->move(editorLeft(right), e.top());

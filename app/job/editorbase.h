@@ -177,8 +177,13 @@ void PlaceSubWindow(QMdiSubWindow* sub, QRect g);
 // Moves an MDI child (a key sheet) beside another (its editor) inside the
 // area: to its right, else its left, else beside it with the editor narrowed
 // (no less than its least size), else below it; where none has room, to a
-// lower corner in front of it. The child keeps its size.
+// lower corner in front of it, the other narrowed towards its least width
+// where that leaves the controls it keeps clear of the child uncovered. The
+// child keeps its size.
 void PlaceBeside(QMdiSubWindow* sub, QMdiSubWindow* beside);
+// A window that grew from before (its controls need more room) and no longer
+// lies inside the area it lay in moves back inside, as far as it fits.
+void KeepInsideArea(QMdiSubWindow* sub, const QRect& before);
 // The scroll area an editor lays its controls in where they may need more
 // room than a small screen's workspace has. It asks for the preferred size of
 // its controls, and for their least size but never more than the MDI area

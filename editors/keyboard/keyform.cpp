@@ -105,9 +105,11 @@ TEditKeyForm::TEditKeyForm(job::EditorHost &host, const job::EditorClass &cls, j
 {
     setObjectName(QString::fromLatin1(cls.name));
     BuildControls();
-    // A key sheet placed over this window leaves the lists of key types and names usable.
+    // A key sheet placed over this window leaves the lists of key types and
+    // names usable, and the panels of character keys.
     setProperty("keepClearOfSheet", QStringList{QStringLiteral("KeyTypeList"), QStringLiteral("KeyNameCb"),
-                                                QStringLiteral("KeyNameGrid")});
+                                                QStringLiteral("KeyNameGrid"), QStringLiteral("CharPanel1"),
+                                                QStringLiteral("CharPanel2"), QStringLiteral("CharPanel3")});
     // The classic window opens at its number mode's designed size.
     if (job_->familyId() == FamilyId::Classic)
         resize(kClassicWideWidth, kClassicHeight);
@@ -126,22 +128,12 @@ TEditKeyForm::~TEditKeyForm()
 
 void TEditKeyForm::BuildControls()
 {
-    // The controls scroll where a small screen's workspace cannot show them all.
+    // The controls scroll where a small screen's workspace cannot show them
+    // all; the Send, Help and Close row stays in view above them.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new job::WorkspaceScrollArea(this);
-    auto *body = new QWidget(scroll);
-    body->setObjectName(QStringLiteral("Body"));
-    auto *top = new QHBoxLayout(body);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(2);
-
-    panel1_ = new QWidget(body);
-    panel1_->setObjectName(QStringLiteral("Panel1"));
-    auto *left = new QVBoxLayout(panel1_);
-    left->setContentsMargins(2, 2, 2, 2);
-
-    auto *bar = new QToolBar(panel1_);
+    outer->setSpacing(0);
+    auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     auto tool = [&](const char *name, void (TEditKeyForm::*slot)()) {
         auto *b = new QToolButton(bar);
@@ -158,7 +150,23 @@ void TEditKeyForm::BuildControls()
     closeBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(closeBtn_);
     connect(closeBtn_, &QToolButton::clicked, this, [this] { close(); });
-    left->addWidget(bar);
+    auto *barRow = new QHBoxLayout;
+    barRow->setContentsMargins(2, 2, 2, 0);
+    barRow->addWidget(bar);
+    barRow->addStretch();
+    outer->addLayout(barRow);
+
+    auto *scroll = new job::WorkspaceScrollArea(this);
+    auto *body = new QWidget(scroll);
+    body->setObjectName(QStringLiteral("Body"));
+    auto *top = new QHBoxLayout(body);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(2);
+
+    panel1_ = new QWidget(body);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    auto *left = new QVBoxLayout(panel1_);
+    left->setContentsMargins(2, 2, 2, 2);
 
     dispGrp_ = new QGroupBox(panel1_);
     dispGrp_->setObjectName(QStringLiteral("DispGrp"));
@@ -289,7 +297,7 @@ void TEditKeyForm::BuildControls()
     BuildCharControls(static_cast<QVBoxLayout *>(charPanel1_->layout()));
     top->addWidget(keyListPanel_, 1);
     scroll->setWidget(body);
-    outer->addWidget(scroll);
+    outer->addWidget(scroll, 1);
 }
 
 // ---- the opening sequence ----------------------------------------------------------
@@ -587,7 +595,31 @@ void TEditKeyForm::DispGrpClick()
     if (opened_) {
         DispKeyImg();
         ImgEdtUpdate(CurCol(), CurRow());
+        // The character keys' panels take the place of the key lists: the
+        // key sheet goes beside them once the window has taken the size
+        // they need (its least size follows them a turn of the event loop
+        // later).
+        if (!chars)
+            return;
+        QPointer<TEditKeyForm> self(this);
+        QMetaObject::invokeMethod(this, [self] {
+            if (self)
+                QMetaObject::invokeMethod(self, [self] {
+                    if (self)
+                        self->keepSheetBeside();
+                }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
     }
+}
+
+void TEditKeyForm::keepSheetBeside()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    auto *sheet = image_ ? qobject_cast<QMdiSubWindow *>(image_->parentWidget()) : nullptr;
+    if (!sub || !sheet || !sub->isVisible() || !sheet->isVisible() || sub->isMaximized() || sub->isMinimized())
+        return;
+    if (sub->geometry().intersects(sheet->geometry()))
+        job::PlaceBeside(sheet, sub);
 }
 
 void TEditKeyForm::setClientSize(int width, int height)
@@ -603,7 +635,9 @@ void TEditKeyForm::setClientSize(int width, int height)
     QSize size = QSize(width, height) + job::SubWindowFrame(sub);
     if (QMdiArea *area = sub->mdiArea())
         size = size.boundedTo(area->viewport()->size());
+    const QRect before = sub->geometry();
     sub->resize(size.expandedTo(sub->minimumSize()));
+    job::KeepInsideArea(sub, before);
     // The mode's size replaces the stored one (the position stays).
     if (sub->property(job::kStoredPlacement).isValid())
         sub->setProperty(job::kStoredPlacement, sub->geometry());

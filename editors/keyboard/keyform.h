@@ -276,6 +276,9 @@ private:
     void DisposeListData();
     void OpeningFailed(const QString &message);
     void setClientSize(int width, int height);
+    // After the window's controls changed (the character keys' mode): its
+    // key sheet, where the two then overlap, goes beside it again.
+    void keepSheetBeside();
     LayoutBoxes Boxes() const;
     void SetBoxes(const LayoutBoxes &boxes);
     void restorePlacement();

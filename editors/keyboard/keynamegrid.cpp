@@ -581,7 +581,7 @@ void TEditKeyForm::OpnBtnClick()
     const bool stroke = job_->stroke();
     const QString filter = stroke ? Text({10, 102, 55, "Stroke Key Layout(*.KLS)|*.KLS"})
                                   : Text({10, 102, 54, "Flat Key Layout(*.KLF)|*.KLF"});
-    const QString start = QString::fromStdString(orvik::jobState().DialogFolder("OpenDialog", "Edit_Key"));
+    const QString start = QString::fromStdString(orvik::jobState().JobDialogFolder("OpenDialog", "Edit_Key"));
     const QString file = DialogService::openFileName(this, QString(), start, DialogService::dialogFilter(filter));
     if (file.isEmpty())
         return;
@@ -606,7 +606,7 @@ void TEditKeyForm::SavBtnClick()
     const bool stroke = job_->stroke();
     const QString filter = stroke ? Text({10, 102, 55, "Stroke Key Layout(*.KLS)|*.KLS"})
                                   : Text({10, 102, 54, "Flat Key Layout(*.KLF)|*.KLF"});
-    const QString start = QString::fromStdString(orvik::jobState().DialogFolder("SaveDialog", "Edit_Key"));
+    const QString start = QString::fromStdString(orvik::jobState().JobDialogFolder("SaveDialog", "Edit_Key"));
     QString file = DialogService::saveFileName(this, QString(), start, DialogService::dialogFilter(filter));
     if (file.isEmpty())
         return;

@@ -272,10 +272,52 @@ void TEditTouchTovelForm::paintMark(QPainter &p) const
 
 // ---- one key on any painter ---------------------------------------------------------------------
 
+bool TEditTouchTovelForm::captionShown(const TBtnData &b, int col, int row, int w, int h, CaptionInput &in) const
+{
+    const TouchEditorState &st = *st_;
+    const orvik::JobState &js = orvik::jobState();
+    auto bit = [&](int n) { return st.GButtonOptions[size_t(n + 1)]; };
+    const bool imageKey = b.ImageNo > 0 && !(st.ScreenType == TablePlan && keyTypeListIndex_ == 2);
+    auto byRules = [&] {
+        if (!js.PluGFieldUsed)
+            return true;
+        bool show;
+        const int key = st.Cell(col, row).KeyNo;
+        if (bit(0))
+            show = false;
+        else if (st.ScreenType == Condiment || st.ScreenType == LookUp)
+            show = true;
+        else if (bit(1))
+            show = st.InRange(key, st.HardPluBase, st.HardPluCount) ||
+                   st.InRange(key, st.LookUpKeyBase, st.LookUpKeyCount) ||
+                   st.InRange(key, st.CookingKeyBase, st.CookingKeyCount);
+        else
+            show = true;
+        return show || b.ImageNo == 0;
+    };
+    const bool show = st.ScreenType == TablePlan && !(keyTypeListIndex_ == 1 && st.TablePlanImages) ? true : byRules();
+    if (!show || b.Caption.empty())
+        return false;
+    in.caption = b.Caption;
+    in.large = b.Large;
+    in.w = w;
+    in.h = h;
+    in.cellWidth = st.CellWidth;
+    in.cellHeight = st.CellHeight;
+    in.imageKey = imageKey;
+    in.noLargeOnImage = bit(3);
+    in.oneLineOnImage = bit(4);
+    in.rightOnImage = bit(5);
+    in.bottomOnImage = bit(6);
+    in.kanji99 = js.KanjiMode == 99;
+    in.option1390 = in.kanji99 && orvik::IsParaOptionSet(1390);
+    in.doubleWidthChar = js.DoubleWidthChar;
+    return true;
+}
+
 void TEditTouchTovelForm::DspBtn(QPainter &p, int col, int row, const PixRect &r, double s, int w, int h)
 {
     TouchEditorState &st = *st_;
-    const orvik::JobState &js = orvik::jobState();
     const bool round = roundKeys();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -359,40 +401,8 @@ void TEditTouchTovelForm::DspBtn(QPainter &p, int col, int row, const PixRect &r
     }
 
     // Whether the caption shows.
-    auto byRules = [&] {
-        if (!js.PluGFieldUsed)
-            return true;
-        bool show;
-        const int key = st.Cell(col, row).KeyNo;
-        if (bit(0))
-            show = false;
-        else if (st.ScreenType == Condiment || st.ScreenType == LookUp)
-            show = true;
-        else if (bit(1))
-            show = st.InRange(key, st.HardPluBase, st.HardPluCount) ||
-                   st.InRange(key, st.LookUpKeyBase, st.LookUpKeyCount) ||
-                   st.InRange(key, st.CookingKeyBase, st.CookingKeyCount);
-        else
-            show = true;
-        return show || b->ImageNo == 0;
-    };
-    const bool show = st.ScreenType == TablePlan && !(keyTypeListIndex_ == 1 && st.TablePlanImages) ? true : byRules();
-    if (show && !b->Caption.empty()) {
-        CaptionInput in;
-        in.caption = b->Caption;
-        in.large = b->Large;
-        in.w = w;
-        in.h = h;
-        in.cellWidth = st.CellWidth;
-        in.cellHeight = st.CellHeight;
-        in.imageKey = imageKey;
-        in.noLargeOnImage = bit(3);
-        in.oneLineOnImage = bit(4);
-        in.rightOnImage = bit(5);
-        in.bottomOnImage = bit(6);
-        in.kanji99 = js.KanjiMode == 99;
-        in.option1390 = in.kanji99 && orvik::IsParaOptionSet(1390);
-        in.doubleWidthChar = js.DoubleWidthChar;
+    CaptionInput in;
+    if (captionShown(*b, col, row, w, h, in)) {
         const CaptionLayout lay = LayoutCaption(in, r, s);
         if (lay.clearLarge) {
             b->Large = false;

@@ -176,25 +176,21 @@ QSize TEditTouchTovelForm::sizeHint() const
     // scrolls where the room is less).
     if (!panel1_)
         return job::EditorBase::sizeHint();
-    return panel1_->sizeHint() + QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), 0);
+    const QSize panel = panel1_->sizeHint() + QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), 0);
+    const QSize bar = toolBar_ ? toolBar_->sizeHint() + QSize(4, 2) : QSize();
+    return QSize(std::max(panel.width(), bar.width()), panel.height() + bar.height());
 }
 
 void TEditTouchTovelForm::BuildControls()
 {
-    auto *top = new QHBoxLayout(this);
+    auto *top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(2);
-    // The panel scrolls inside the workspace, and a control Tab reaches is scrolled into view.
-    auto *scroll = new job::WorkspaceScrollArea(this);
-    scroll->setObjectName(QStringLiteral("PanelScroll"));
-    // Tiled or made smaller, the window keeps a few rows of the panel, which scrolls.
-    scroll->setMinimumHeight(120);
-    panel1_ = new QWidget(scroll);
-    panel1_->setObjectName(QStringLiteral("Panel1"));
-    auto *left = new QVBoxLayout(panel1_);
-    left->setContentsMargins(2, 2, 2, 2);
-
-    auto *bar = new QToolBar(panel1_);
+    top->setSpacing(0);
+    // The Send, Print, Help and Close row stays in view above the panel,
+    // which scrolls inside the workspace (a control Tab reaches is scrolled
+    // into view).
+    toolBar_ = new QToolBar(this);
+    QToolBar *bar = toolBar_;
     bar->setObjectName(QStringLiteral("ToolBar1"));
     sendBtn_ = toolButton(bar, "SendBtn");
     printBtn_ = toolButton(bar, "PrintBtn");
@@ -208,7 +204,19 @@ void TEditTouchTovelForm::BuildControls()
     connect(printBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::PrintBtn);
     connect(helpBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::HelpBtnClick);
     connect(closeBtn_, &QToolButton::clicked, this, &TEditTouchTovelForm::CloseBtnClick);
-    left->addWidget(bar);
+    auto *barRow = new QHBoxLayout;
+    barRow->setContentsMargins(2, 2, 2, 0);
+    barRow->addWidget(bar);
+    top->addLayout(barRow);
+
+    auto *scroll = new job::WorkspaceScrollArea(this);
+    scroll->setObjectName(QStringLiteral("PanelScroll"));
+    // Tiled or made smaller, the window keeps a few rows of the panel, which scrolls.
+    scroll->setMinimumHeight(120);
+    panel1_ = new QWidget(scroll);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    auto *left = new QVBoxLayout(panel1_);
+    left->setContentsMargins(2, 2, 2, 2);
 
     cvtBtn_ = new QPushButton(panel1_);
     cvtBtn_->setObjectName(QStringLiteral("CvtBtn"));
@@ -247,7 +255,7 @@ void TEditTouchTovelForm::BuildControls()
     BuildPanel(left);
     left->addStretch(1);
     scroll->setWidget(panel1_);
-    top->addWidget(scroll);
+    top->addWidget(scroll, 1);
 }
 
 // The controls as the variant and model want them, and the key-image window.

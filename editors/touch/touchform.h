@@ -31,6 +31,7 @@ class QListWidget;
 class QListWidgetItem;
 class QTabBar;
 class QTabWidget;
+class QToolBar;
 class QVBoxLayout;
 class QLabel;
 class QPainter;
@@ -136,6 +137,9 @@ public:
 
     // Draws one key into rect of any painter (canvas, preview, printer).
     void DspBtn(QPainter &painter, int col, int row, const PixRect &rect, double scale, int w, int h);
+    // Whether the key's caption is drawn on the key of w x h cells at (col,
+    // row), and what its drawing is made of.
+    bool captionShown(const TBtnData &b, int col, int row, int w, int h, CaptionInput &in) const;
 
 signals:
     // After each copy of a print (the Abort button is read between copies).
@@ -291,6 +295,7 @@ private:
     QString keyFontFace_;
 
     QWidget *panel1_ = nullptr;
+    QToolBar *toolBar_ = nullptr;
     QToolButton *sendBtn_ = nullptr, *helpBtn_ = nullptr, *closeBtn_ = nullptr, *printBtn_ = nullptr;
     QPushButton *cvtBtn_ = nullptr, *gPosBtn_ = nullptr, *gBtnImgPBtn_ = nullptr;
     // Below the layout switch where it only shows the other layout (a look-up

@@ -666,6 +666,28 @@ void TEditTouchTovelForm::LargeBtnClick()
         keyNameGrid_->setFocus();
         return;
     }
+    // A caption the key cannot show in large letters (more lines than the
+    // key's height holds) is not marked: the drawing would take the mark off
+    // again unseen. The user is told why.
+    if (const TBtnData *b = st.NumToPKeyImgDat(st.SelCol, st.SelRow);
+        b && !b->Large && int(b->Caption.size()) < st.CaptionLength && st.SelInGrid()) {
+        const int code = st.Cell(st.SelCol, st.SelRow).SizeCode;
+        const int w = st.IsSize(code) ? code >> 4 : 1, h = st.IsSize(code) ? code & 15 : 1;
+        CaptionInput in;
+        if (captionShown(*b, st.SelCol, st.SelRow, w, h, in)) {
+            in.large = true;
+            if (LayoutCaption(in, PixRect{}, 1.0).clearLarge) {
+                largeBtn_->setChecked(false);
+                common::ui::Beep();
+                DialogService::information(
+                    this, windowTitle(),
+                    Text({10, 180, 52, "Large Font: the caption \"%1\" is too long to be shown in large letters on "
+                                       "this key. Shorten the caption or make the key larger."})
+                        .arg(decoded(b->Caption)));
+                return;
+            }
+        }
+    }
     st.LargeBtnClick();
     const TBtnData *b = st.NumToPKeyImgDat(st.SelCol, st.SelRow);
     largeBtn_->setChecked(b && b->Large);
@@ -790,7 +812,7 @@ void TEditTouchTovelForm::OpnBtnClick()
     if (filter.isEmpty())
         return;
     const orvik::JobState &js = orvik::jobState();
-    const QString start = QFile::decodeName(QByteArray::fromStdString(js.DialogFolder("OpenDialog", "Edit_TouchScreen")));
+    const QString start = QFile::decodeName(QByteArray::fromStdString(js.JobDialogFolder("OpenDialog", "Edit_TouchScreen")));
     const QString file = DialogService::openFileName(this, QString(), start, filter);
     if (file.isEmpty())
         return;
@@ -837,7 +859,7 @@ void TEditTouchTovelForm::SavBtnClick()
     if (filter.isEmpty())
         return;
     const orvik::JobState &js = orvik::jobState();
-    const QString start = QFile::decodeName(QByteArray::fromStdString(js.DialogFolder("SaveDialog", "Edit_TouchScreen")));
+    const QString start = QFile::decodeName(QByteArray::fromStdString(js.JobDialogFolder("SaveDialog", "Edit_TouchScreen")));
     QString file = DialogService::saveFileName(this, QString(), start, filter);
     if (file.isEmpty())
         return;

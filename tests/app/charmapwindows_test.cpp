@@ -310,6 +310,69 @@ TEST_F(CharMapWindows, SingleByteMapCellsRefuseWhatTheirByteCannotHold)
     EXPECT_EQ(readFile(QStringLiteral("C101.ecm")), ecm);
 }
 
+// The character maps on their samples (the kanji map on the kanji sample's
+// kanji, the ECR map on the classic sample's "K" and characters no code
+// holds): the cell's character
+// selected in its editor and another entered over it, by each route,
+// replaces it; so does one entered into the emptied cell. The map written
+// holds the last.
+TEST_F(CharMapWindows, MapCellsTakeACharacterOverTheirSelectedOne)
+{
+    struct Map {
+        const char *sample, *action, *dialog;
+        int col, row;
+        QString one, other;
+        bool kanji;
+    };
+    // The kanji map last: its code page stays in the program's settings.
+    const Map maps[] = {
+        {"ORV101.EDF", "AOption_Ascii", "AsciiTableForm", 3, 12, QString::fromUtf8("\xc3\x9e"),
+         QString::fromUtf8("\xc3\x90"), false},
+        {"ORVK210.EDF", "AOption_Kanji", "KanjiTableForm", 1, 3, QString::fromUtf8("\xe6\xbc\xa2"),
+         QString::fromUtf8("\xe5\xb7\x9d"), true},
+    };
+    for (const Map &m : maps) {
+        SCOPED_TRACE(m.dialog);
+        if (m.kanji)
+            useShiftJisWithShippedKanji();
+        closeForm();
+        orvik::TMainForm *f = openSample(m.sample, QStringLiteral("M") + QLatin1String(m.sample));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        QString now;
+        withMap(*f, m.action, m.dialog, [&](QDialog *d, controls::TStrColGrid *grid) {
+            now = grid->Cells(m.col, m.row);
+            ASSERT_EQ(now.toUcs4().size(), 1);
+            for (TextRoute route : {TextRoute::Pasted, TextRoute::Typed, TextRoute::Committed, TextRoute::AccessibleReplace})
+                for (const bool emptied : {false, true}) {
+                    const QString text = now == m.one ? m.other : m.one;
+                    SCOPED_TRACE(std::string(routeName(route)) + (emptied ? " into the emptied cell" : " over the selection"));
+                    clickCell(grid, m.col, m.row);
+                    QTest::keyClick(grid, Qt::Key_Return);
+                    QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
+                    ASSERT_NE(editor, nullptr);
+                    QTest::keyClick(editor, Qt::Key_End);
+                    QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+                    if (emptied)
+                        QTest::keyClick(editor, Qt::Key_Delete);
+                    const int beeps = DialogService::beeps();
+                    enterText(editor, route, text);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    EXPECT_EQ(DialogService::beeps(), beeps);
+                    EXPECT_EQ(grid->Cells(m.col, m.row), text);
+                    now = grid->Cells(m.col, m.row);
+                }
+            ok(d);
+        });
+        const orvik::CharMaps &maps = orvik::jobTables().Chars;
+        if (m.kanji) {
+            EXPECT_EQ(maps.KanjiEntry(1), common::EncodeText(now));
+        } else {
+            EXPECT_EQ(maps.PcToEcrText(common::EncodeText(now)), "K");
+        }
+    }
+}
+
 // Kanji map on the kanji sample: a cell takes one kanji; two kanji, e acute
 // and an emoji are refused whole with the word by every route, the cell
 // keeping its kanji. The cells past the table's last entry are grey and take

@@ -1,9 +1,17 @@
 // The keyboard layout, touch and graphic-button windows, one case each: a
 // map change, the look-up screens after a save, another program's caption
 // in REG Mode, a close that keeps edits waiting, the touch table plan and
-// the image links shown anew, a caption typed before a map change, and the
-// graphic buttons' links over the job as it stands.
+// the image links shown anew, a caption typed before a map change, the
+// graphic buttons' links over the job as it stands, and a look-up screen
+// opened again after another program changed it.
 #include "keytouchstale.h"
+
+#include "editors/touch/lkupscrcopyform.h"
+
+#include "common/ui/dialogservice.h"
+#include "editors/keyboard/keyimageform.h"
+
+#include <QProcess>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,6 +141,247 @@ TEST_F(KeyTouchStale, TheLookUpScreenShowsTheJobAfterEverySaveAndMarksLargeFontA
     now = jobLines();
     EXPECT_EQ(now.at("5107:1"), "OFFE0\tB0000\tC0010\tN" + nameOf("OTHER1", true));
     EXPECT_EQ(now.at("5107:3"), "OFFE0\tB0000\tC0210\tN" + nameOf("PLU 3C"));
+}
+
+// The Look Up Screen of the 203 sample: slots 4 and 5 captioned and saved
+// (the layout file written), the window closed; another program renames
+// both; the window opened again shows the job's captions, and a Copy of
+// screen 1 onto screen 2, saved, writes the job's captions there. The
+// window opened once more (from the layout file it wrote) shows them too.
+TEST_F(KeyTouchStale, TheLookUpScreenOpenedAgainShowsAndCopiesTheCaptionsTheJobGotWhileItWasClosed)
+{
+    orvik::TMainForm &f = freshJob("ORVK203.EDF");
+    auto open = [&] { return qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchLookup2")); };
+    touch::TEditTouchTovelForm *w = open();
+    ASSERT_NE(w, nullptr);
+    const Cell four = slotCell(w->State(), 3), five = slotCell(w->State(), 4);
+    ASSERT_NE(four.first, 0);
+    ASSERT_NE(five.first, 0);
+    for (const auto &[c, text] : {std::pair{four, QStringLiteral("MINE4")}, std::pair{five, QStringLiteral("MINE5")}}) {
+        TouchInput::clickCell(w, c.first, c.second);
+        TouchInput::typeCaption(w, text);
+    }
+    save(f);
+    ASSERT_FALSE(layoutFiles().empty());
+    ASSERT_EQ(fieldsOf(jobLines().at("5107:4"))['N'], "N" + nameOf("MINE4"));
+    closeEditors(f);
+    Lines outside;
+    for (const char *key : {"5107:4", "5107:5"}) {
+        std::string line = jobLines().at(key);
+        const std::string name = "N" + nameOf(key[5] == '4' ? "OUTSIDE4" : "OUTSIDE5");
+        line.replace(line.find("\tN") + 1, name.size(), name);
+        outside[key] = line;
+    }
+    changeOutside(outside);
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    auto captionAt = [&](Cell c) {
+        const touch::TBtnData *b = w->State().KeyDataOfCell(c.first, c.second);
+        return b ? b->Caption : std::string("none");
+    };
+    EXPECT_EQ(captionAt(four), "OUTSIDE4");
+    EXPECT_EQ(captionAt(five), "OUTSIDE5");
+    bool copied = false;
+    QTimer::singleShot(0, [&] {
+        touch::TEditLkupScrCopyForm *d = w->CopyForm();
+        if (!d)
+            return;
+        d->findChild<QComboBox *>(QStringLiteral("StLkupCb"))->setCurrentIndex(1);
+        d->findChild<QComboBox *>(QStringLiteral("EdLkUpCb"))->setCurrentIndex(1);
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("OkBtn")), Qt::LeftButton);
+        copied = true;
+    });
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("LkupScrCopyBtn")), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(copied);
+    {
+        // The job file changed since the job was opened: Yes to the question.
+        BoxAnswers yes({QMessageBox::Yes});
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        settle();
+    }
+    const int perScreen = w->State().ScreenKeysPerScreen();
+    const Lines now = jobLines();
+    EXPECT_EQ(fieldsOf(now.at("5107:" + std::to_string(perScreen + 4)))['N'], "N" + nameOf("OUTSIDE4"));
+    EXPECT_EQ(fieldsOf(now.at("5107:" + std::to_string(perScreen + 5)))['N'], "N" + nameOf("OUTSIDE5"));
+    EXPECT_EQ(now.at("5107:4"), outside.at("5107:4"));
+    EXPECT_EQ(now.at("5107:5"), outside.at("5107:5"));
+
+    closeEditors(f);
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(captionAt(four), "OUTSIDE4");
+    EXPECT_EQ(captionAt(five), "OUTSIDE5");
+}
+
+// X/Z1/Z2 Mode of the 203 sample: keys put on the cells of records 12 and 36
+// and captioned, saved (the layout file written), the window closed;
+// another program captions record 12 OUTX and blanks record 36. The window
+// opened again shows OUTX and no key at record 36's cell; a font colour
+// clicked there and a save change nothing of the job.
+TEST_F(KeyTouchStale, XZ1Z2OpenedAgainShowsTheCaptionAndTheBlankKeyAnotherProgramWrote)
+{
+    orvik::TMainForm &f = freshJob("ORVK203.EDF");
+    auto open = [&] { return qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchXZ1Z2")); };
+    touch::TEditTouchTovelForm *w = open();
+    ASSERT_NE(w, nullptr);
+    const touch::LayoutCell twelve = (*w->State().LayoutTablePtr)[11], thirtySix = (*w->State().LayoutTablePtr)[35];
+    Driver d = touchDriver(w);
+    d.place({twelve.col, twelve.row}, 1);
+    d.place({thirtySix.col, thirtySix.row}, 2);
+    d.edit({twelve.col, twelve.row}, QStringLiteral("MINEX"));
+    d.edit({thirtySix.col, thirtySix.row}, QStringLiteral("MINEZ"));
+    save(f);
+    ASSERT_FALSE(layoutFiles().empty());
+    Lines saved = jobLines();
+    ASSERT_NE(fieldsOf(saved.at("5102:12"))['C'], "C0000");
+    ASSERT_NE(fieldsOf(saved.at("5102:36"))['C'], "C0000");
+    closeEditors(f);
+    std::string x = saved.at("5102:12");
+    x.replace(x.find("\tN") + 1, 17, "N" + nameOf("OUTX"));
+    changeOutside({{"5102:12", x}, {"5102:36", "O0000\tB0000\tC0000\tN" + std::string(16, '`')}});
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    d = touchDriver(w);
+    EXPECT_EQ(d.shown({twelve.col, twelve.row}).substr(0, 4), "OUTX");
+    EXPECT_EQ(d.shown({thirtySix.col, thirtySix.row}), "none");
+    EXPECT_EQ(w->State().Cell(thirtySix.col, thirtySix.row).KeyNo, 0);
+    const Lines before = jobLines();
+    TouchInput::clickCell(w, thirtySix.col, thirtySix.row);
+    if (auto *grid = w->findChild<editors::TColorGrid16 *>(QStringLiteral("ColorGrid")); grid && grid->isEnabled()) {
+        QTest::mouseClick(grid, Qt::LeftButton, {}, colourCell(grid, 9));
+        QApplication::processEvents();
+    }
+    {
+        BoxAnswers yes({QMessageBox::Yes});
+        f.action(QStringLiteral("AFile_Save"))->trigger();
+        settle();
+    }
+    const Lines got = differ(before, jobLines());
+    EXPECT_TRUE(got.empty()) << describe(got);
+}
+
+// REG Mode of the 203 sample, PLU 8's key captioned by another program: a
+// short caption takes Large Font's mark on the field's last place and a
+// second press takes it off; a caption one byte short of the field, which
+// the key cannot show in large letters, is not marked and the user is told
+// why, at each press.
+TEST_F(KeyTouchStale, LargeFontMarksACaptionTheKeyCanShowLargeAndSaysWhyNotOtherwise)
+{
+    for (const char *text : {"OUT8", "OUTSIDE8XYZABCD"}) {
+        const std::string caption = text;
+        const bool fits = caption.size() < 8;
+        SCOPED_TRACE(caption);
+        orvik::TMainForm &f = freshJob("ORVK203.EDF", [&](std::string &bytes) {
+            const std::string from = "5101:22/O07E0\tB0000\tC0710\tN" + nameOf("PLU 8");
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos);
+            bytes.replace(at, from.size(), "5101:22/O07E0\tB0000\tC0710\tN" + caption);
+        });
+        auto *w = qobject_cast<touch::TEditTouchTovelForm *>(openFromMenu(f, "AEdit_TouchREG"));
+        ASSERT_NE(w, nullptr);
+        const touch::LayoutCell plu8 = (*w->State().LayoutTablePtr)[21];   // record 22
+        auto *large = w->findChild<QPushButton *>(QStringLiteral("LargeBtn"));
+        ASSERT_NE(large, nullptr);
+        TouchInput::clickCell(w, plu8.col, plu8.row);
+        const Lines before = jobLines();
+        for (int press = 1; press <= 2; ++press) {
+            SCOPED_TRACE(press);
+            QStringList said;
+            {
+                BoxAnswers ok({QMessageBox::Ok});
+                QTest::mouseClick(large, Qt::LeftButton);
+                settle();
+                said = ok.texts;
+            }
+            EXPECT_EQ(large->isChecked(), fits && press == 1);
+            save(f);
+            std::string marked = caption;
+            marked.resize(16, '`');
+            marked.back() = '\xFF';
+            if (!fits) {
+                ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(said[0].contains(QString::fromStdString(caption))) << said[0].toStdString();
+                EXPECT_EQ(jobLines(), before);
+            } else {
+                EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(jobLines().at("5101:22"), "O07E0\tB0000\tC0710\tN" + (press == 1 ? marked : nameOf(caption)));
+            }
+        }
+    }
+}
+
+// The flat keyboard of the 101 sample: Void put on the key of record 52 and
+// saved (the key layout file written), the window closed; another program
+// makes that record No sale. The window opened again shows No sale, so too
+// after the job is opened again, and File > Print prints No sale and no Void.
+TEST_F(KeyTouchStale, TheKeyboardOpenedAgainShowsAndPrintsTheKeyTheJobGotWhileItWasClosed)
+{
+    orvik::TMainForm *f = &freshJob("ORV101.EDF");
+    auto open = [&] { return qobject_cast<keyboard::TEditKeyForm *>(openFromMenu(*f, "AEdit_FlatKey")); };
+    keyboard::TEditKeyForm *w = open();
+    ASSERT_NE(w, nullptr);
+    const keyboard::KeyboardJob &kb = w->Job();
+    const auto positions = kb.family().setup(kb.kind(), kb.KeyboardType).positions;
+    ASSERT_TRUE(positions);
+    const keyboard::KeyPosition at = keyboard::RecordPosition(keyboard::PositionTable(*positions), 52);
+    const int cs = w->View().scale.cellSize;
+    QTest::mouseClick(w->EditKeyImageForm()->KeyCav(), Qt::LeftButton, {},
+                      QPoint((at.col - 1) * cs + cs / 2, (at.row - 1) * cs + cs / 2));
+    QApplication::processEvents();
+    auto *names = w->findChild<controls::TStringGridEx *>(QStringLiteral("KeyNameGrid"));
+    ASSERT_NE(names, nullptr);
+    int voidRow = -1;
+    for (int r = names->FixedRows(); r < names->RowCount() && voidRow < 0; ++r)
+        for (int c = 0; c < names->ColCount(); ++c)
+            if (names->Cells(c, r).contains(QStringLiteral("Void")))
+                voidRow = r;
+    ASSERT_GT(voidRow, 0);
+    clickGridCell(names, 0, voidRow);
+    QApplication::processEvents();
+    save(*f);
+    ASSERT_EQ(jobLines().at("0201:52"), "04");
+    ASSERT_FALSE(layoutFiles().empty());
+    closeEditors(*f);
+    changeOutside({{"0201:52", "07"}});
+
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Job().Sheet.at(at.col, at.row).KeyCode, 7);
+    closeEditors(*f);
+    {
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+        settle();
+    }
+    ASSERT_EQ(f->jobs()->OpenJob(path(QStringLiteral("S.EDF"))), 0);
+    settle();
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Job().Sheet.at(at.col, at.row).KeyCode, 7);
+
+    // File > Print to a PDF file.
+    const QString pdf = path(QStringLiteral("keys.pdf"));
+    common::ui::PrintAnswer answer;
+    answer.pdfFile = pdf;
+    common::ui::DialogService::setScripted(true);
+    common::ui::DialogService::queuePrint(answer);
+    common::ui::DialogService::queueButton(QMessageBox::Retry);   // a paper the sheet does not fit
+    f->action(QStringLiteral("APrint_Print"))->trigger();
+    settle();
+    common::ui::DialogService::clearScript();
+    common::ui::DialogService::setScripted(false);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext is not at hand";
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    // The key top's lines: "No" over "sale".
+    EXPECT_TRUE(printed.contains(QStringLiteral("sale"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Void"))) << printed.toStdString();
 }
 
 // REG Mode of the 203 sample holding an unsaved colour on one key; another

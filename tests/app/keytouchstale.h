@@ -23,9 +23,12 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "app/core/jobfamily.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <set>
 
 namespace apptest {
@@ -440,6 +443,49 @@ protected:
         QTest::mouseClick(pick, Qt::LeftButton);
         QApplication::processEvents();
         ASSERT_TRUE(picked);
+    }
+
+    // The layout files beside the job, by name, with their bytes.
+    std::map<QString, std::string> layoutFiles() const
+    {
+        std::map<QString, std::string> out;
+        for (const auto &[role, variants] : {std::pair{orvik::JobFileRole::TouchLayout, 5}, std::pair{orvik::JobFileRole::KeyLayout, 2}})
+            for (int v = 0; v < variants; ++v) {
+                const QString name = QStringLiteral("S") + QLatin1String(orvik::SideFileExt(role, size_t(v)));
+                if (QFile::exists(path(name)))
+                    out[name] = readFile(name);
+            }
+        return out;
+    }
+
+    // Every window of the job closed by its close button; none asks.
+    static void closeEditors(orvik::TMainForm &f)
+    {
+        NoBoxes none;
+        for (QMdiSubWindow *s : f.mdiArea()->subWindowList())
+            s->close();
+        settle();
+    }
+
+    // A key's record blanked by another program: the key code 0 (a touch
+    // key's C field, a keyboard record's digits), everything else kept.
+    static Lines blanked(const Lines &lines, bool keyboard)
+    {
+        Lines out;
+        for (const auto &[key, data] : lines) {
+            if (keyboard) {
+                std::string zero = data;
+                for (char &c : zero)
+                    if (std::isxdigit(static_cast<unsigned char>(c)))
+                        c = '0';
+                out[key] = zero;
+                continue;
+            }
+            const size_t at = ("\t" + data).find("\tC");
+            if (at != std::string::npos)
+                out[key] = data.substr(0, at) + "C0000" + data.substr(std::min(data.size(), at + 5));
+        }
+        return out;
     }
 
     static std::string pendingText(const Lines &lines)

@@ -16,7 +16,9 @@ namespace {
 // waiting edit of key B at the open, key A edited and saved, then another
 // field of B edited and saved; (b) the same with B's edit before the first
 // save; (c) another program changes B, A is edited and saved with Yes; and
-// No, then File > Close > Yes, and No, then File > Save > Yes.
+// No, then File > Close > Yes, and No, then File > Save > Yes; (d) A and B
+// saved with the layout file, changed by another program while the window
+// is closed, and the window opened again.
 class KeyTouchEveryWindow : public KeyTouchStale, public ::testing::WithParamInterface<const char *> {};
 
 TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
@@ -52,6 +54,10 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
             f = &startJob(sample, {{QStringLiteral("mod"), pendingText(editB)}}, &boxes);
             w = reopen(*f, entry);
             d = driverOf(w);
+            // A keyboard, or a touch screen with a layout file of its own.
+            const auto *touchWindow = qobject_cast<touch::TEditTouchTovelForm *>(w);
+            const bool keyboard = !touchWindow;
+            const bool layoutFile = keyboard || *touch::TouchEditorState::LayoutExtension(touchWindow->State().ScreenType);
             d.edit(a, QStringLiteral("AAA1"));
             save(*f);
             if (const Lines got = differ(job, jobLines()); got != both)
@@ -136,6 +142,42 @@ TEST_P(KeyTouchEveryWindow, WritesOnlyWhatItsUserChangedAndShowsTheJob)
                 }
                 if (const Lines got = differ(job, jobLines()); got != both)
                     fail(step, "changed" + describe(got) + "\n  expected" + describe(both));
+            }
+
+            // (d) A and B edited and saved (the layout file beside the job
+            // written), the windows closed; another program puts A's record
+            // back and blanks B's; the window opened again shows both as the
+            // job holds them, as it shows them with no layout file, and has
+            // written its layout file again.
+            if (layoutFile) {
+                f = &startJob(sample);
+                d = driverOf(reopen(*f, entry));
+                d.edit(a, QStringLiteral("MINE1"));
+                d.edit(b, QStringLiteral("MINE2"));
+                save(*f);
+                const auto saved = layoutFiles();
+                if (saved.empty())
+                    fail("(d)", "the save wrote no layout file");
+                if (!saved.empty()) {
+                    closeEditors(*f);
+                    Lines outside = blanked(editB, keyboard);
+                    for (const auto &[k, v] : editA)
+                        if (job.count(k))
+                            outside[k] = job.at(k);
+                    changeOutside(outside);
+                    d = driverOf(reopen(*f, entry));
+                    const std::string gotA = d.shown(a), gotB = d.shown(b);
+                    if (layoutFiles() == saved)
+                        fail("(d)", "the layout file was not written again");
+                    closeEditors(*f);
+                    for (const auto &[name, bytes] : saved)
+                        QFile::remove(path(name));
+                    d = driverOf(reopen(*f, entry));
+                    if (gotA != d.shown(a))
+                        fail("(d)", "key A shows " + gotA + ", the job holds " + d.shown(a));
+                    if (gotB != d.shown(b))
+                        fail("(d)", "key B shows " + gotB + ", the job holds " + d.shown(b));
+                }
             }
         }
     }

@@ -1,17 +1,26 @@
 // The PLU windows under a real X server with a window manager, on the
 // laptops' and the desk's screens: the width a window opens at, and its grid
-// after a Screen Font chosen in the font dialog as a user chooses it.
+// after a Screen Font chosen in the font dialog as a user chooses it. The
+// keyboard windows with their key sheets, opened, switched to another edit
+// mode and tiled with another window; the touch and keyboard panels scrolled
+// to their foot.
 #include "realxwindows.h"
 
 #include "controls/stringgridex.h"
+#include "editors/keyboard/keyform.h"
+#include "editors/keyboard/keyimageform.h"
 #include "common/ui/dialogservice.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -114,6 +123,128 @@ TEST_P(RealXScreens, ThePluGridsColumnsFollowAScreenFontChosenInTheFontDialog)
             }
         }
         EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+        DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+    }
+}
+
+// The controls of an editor a window in front of it covers (buttons, boxes,
+// lists and grids that show), each named with the window over it.
+QStringList controlsCovered(QMdiArea &area, QMdiSubWindow *editor)
+{
+    QStringList out;
+    const QList<QMdiSubWindow *> order = area.subWindowList(QMdiArea::StackingOrder);
+    for (QWidget *w : editor->widget()->findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
+            || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractItemView *>(w);
+        if (!control || !w->isVisible() || w->visibleRegion().isEmpty())
+            continue;
+        // The part of it the editor's own scrolling shows.
+        const QRect shown = w->visibleRegion().boundingRect().translated(w->mapTo(area.viewport(), QPoint(0, 0)));
+        for (qsizetype i = order.indexOf(editor) + 1; i < order.size(); ++i)
+            if (order[i]->isVisible() && order[i]->geometry().intersects(shown))
+                out << QStringLiteral("%1 \"%2\" under \"%3\"")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), order[i]->windowTitle());
+    }
+    return out;
+}
+
+// The keyboard windows in a main window the user maximised: the ORVK220
+// stroke and flat keyboards as they open, the ORV101 flat keyboard switched
+// to Assign Character Key with a click: the key sheet covers no control of
+// its editor (at 1024 x 768 it covered the function list, and the character
+// key panel). Then the Clerk window, and each Tile: every window shows at
+// least as much as its least size holds (at 1024 x 768 Tile Horizontally laid
+// the Clerk window wholly under the other two, the area's upper left empty).
+TEST_P(RealXScreens, KeySheetsLeaveTheirEditorsControlsAndTileShowsEveryWindow)
+{
+    struct Case {
+        const char *sample, *entry;
+        bool characters;
+    };
+    for (const Case &c : {Case{"ORVK220.EDF", "AEdit_StrokeKey", false}, Case{"ORVK220.EDF", "AEdit_FlatKey", false},
+                          Case{"ORV101.EDF", "AEdit_FlatKey", true}}) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.entry);
+        closeForm();
+        orvik::TMainForm *f = openSample(c.sample);
+        ASSERT_NE(f, nullptr);
+        f->showMaximized();
+        QMdiArea *area = f->mdiArea();
+        ASSERT_TRUE(waitFor([&] { return area->viewport()->height() > screen_.height() * 3 / 4; }));
+        const SheetAndEditor k = openKeyboard(*f, c.entry);
+        ASSERT_NE(k.sheetSub, nullptr);
+        QTest::qWait(50);
+        EXPECT_EQ(controlsCovered(*area, k.editorSub).join(QLatin1Char('\n')).toStdString(), "") << "opened";
+        if (c.characters) {
+            auto *mode = k.editor->findChild<QAbstractButton *>(QStringLiteral("DispGrpItem2"));
+            ASSERT_NE(mode, nullptr);
+            QTest::mouseClick(mode, Qt::LeftButton);
+            QTest::qWait(100);
+            EXPECT_EQ(controlsCovered(*area, k.editorSub).join(QLatin1Char('\n')).toStdString(), "")
+                << "Assign Character Key";
+        }
+        ASSERT_NE(openFromMenu(*f, "AEdit_Clerk"), nullptr);
+        for (const char *tile : {"WindowTileHorizontal1", "WindowTileVertical1"}) {
+            SCOPED_TRACE(tile);
+            chooseFromWindowMenu(*f, tile);
+            QTest::qWait(50);
+            for (QMdiSubWindow *w : area->subWindowList()) {
+                const QSize least = w->minimumSize().expandedTo(job::SubWindowMinimum(w));
+                EXPECT_GE(pixels(shownPart(*area, w, w)), qint64(least.width()) * least.height())
+                    << w->windowTitle().toStdString() << " at " << w->x() << "," << w->y();
+            }
+        }
+        DialogService::queueButton(QMessageBox::No);
+        closeEditors(*f);
+    }
+}
+
+// The Look Up Screen's panel (ORVK203) and the flat keyboard's (ORVK220), in
+// a workspace lower than their controls, scrolled with the scroll bar's
+// arrow to their foot (the Look Up Screen's Copy): the Send, Print, Help and
+// Close row stays whole in view (it scrolled away with the panel).
+TEST_P(RealXScreens, ThePanelsScrolledToTheirFootKeepTheirSendAndCloseRow)
+{
+    struct Case {
+        const char *sample, *entry;
+    };
+    for (const Case &c : {Case{"ORVK203.EDF", "AEdit_TouchLookup2"}, Case{"ORVK220.EDF", "AEdit_FlatKey"}}) {
+        SCOPED_TRACE(c.entry);
+        closeForm();
+        orvik::TMainForm *f = openSample(c.sample);
+        ASSERT_NE(f, nullptr);
+        // A workspace 320 pixels high.
+        QMdiArea *area = f->mdiArea();
+        f->resize(f->width(), f->height() - area->viewport()->height() + 320);
+        ASSERT_TRUE(waitFor([&] { return area->viewport()->height() <= 320; }));
+        job::EditorBase *w = openFromMenu(*f, c.entry);
+        ASSERT_NE(w, nullptr);
+        QTest::qWait(50);
+        QScrollArea *scroll = nullptr;
+        for (auto *s : w->findChildren<QScrollArea *>())
+            if (s->verticalScrollBar()->maximum() > 0)
+                scroll = s;
+        ASSERT_NE(scroll, nullptr) << "the panel does not scroll";
+        QScrollBar *bar = scroll->verticalScrollBar();
+        for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+        ASSERT_EQ(bar->value(), bar->maximum());
+        // The part of a control its window shows (each of its parents cuts it,
+        // the scrolled panel's viewport among them).
+        auto shownInWindow = [w](QWidget *c) {
+            QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+            for (QWidget *up = c->parentWidget(); up && up != w; up = up->parentWidget())
+                r &= QRect(up->mapTo(w, QPoint(0, 0)), up->size());
+            return r & w->rect();
+        };
+        if (auto *copy = w->findChild<QWidget *>(QStringLiteral("LkupScrCopyBtn"))) {
+            EXPECT_EQ(shownInWindow(copy).size(), copy->size()) << "Copy is not reached";
+        }
+        for (const char *name : {"SendBtn", "HelpBtn", "CloseBtn"}) {
+            auto *button = w->findChild<QWidget *>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_EQ(shownInWindow(button).size(), button->size()) << name;
+        }
         DialogService::queueButton(QMessageBox::No);
         closeEditors(*f);
     }

@@ -5,6 +5,9 @@
 
 #include "editentry.h"
 
+#include <QMdiSubWindow>
+#include <QScrollArea>
+
 #include <optional>
 
 #include <sys/stat.h>
@@ -89,10 +92,13 @@ TEST_F(SaveAsTarget, SaveAsOntoAJobWithReadOnlySideFilesReplacesItAfterTheQuesti
 }
 
 // The first Save As, Get EDF, Update EDF and Excel Export dialogs after the
-// program starts open in the job's folder, not the program's.
+// program starts open in the job's folder, not the program's; so do the
+// keyboard's and the touch screen's layout file dialogs.
 TEST_F(SaveAsTarget, TheFirstDialogsOfAJobsFilesStartInItsFolder)
 {
     ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shop")));
+    // The program's default folder for new jobs is there.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("Data")));
     orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("shop/S.EDF"));
     if (!f)
         GTEST_SKIP() << "no sample job in the program folder";
@@ -117,6 +123,45 @@ TEST_F(SaveAsTarget, TheFirstDialogsOfAJobsFilesStartInItsFolder)
     QTest::mouseClick(exportButton, Qt::LeftButton);
     ASSERT_TRUE(dialog.done());
     EXPECT_EQ(QDir(dialog.folder).canonicalPath(), shop);
+    auto closeWindows = [&] {
+        for (QMdiSubWindow *s : f->mdiArea()->subWindowList())
+            s->close();
+        QApplication::processEvents();
+    };
+    closeWindows();
+
+    // The layout files' Open and Save As: the flat keyboard's key tops
+    // panel, and the touch screen's of the large models.
+    auto layoutDialogs = [&](job::EditorBase *w) {
+        ASSERT_NE(w, nullptr);
+        for (const char *name : {"OpnBtn", "SavBtn"}) {
+            SCOPED_TRACE(name);
+            auto *button = w->findChild<QAbstractButton *>(QLatin1String(name));
+            ASSERT_NE(button, nullptr);
+            // Scrolled into view where the window's panel scrolls.
+            for (QWidget *up = button->parentWidget(); up; up = up->parentWidget())
+                if (auto *scroll = qobject_cast<QScrollArea *>(up))
+                    scroll->ensureWidgetVisible(button);
+            ASSERT_TRUE(button->isVisible() && button->isEnabled());
+            DialogFolderAnswer layout;
+            NoBoxes none;
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_TRUE(layout.done());
+            EXPECT_EQ(QDir(layout.folder).canonicalPath().toStdString(), shop.toStdString());
+        }
+    };
+    job::EditorBase *keyboard = openFromMenu(*f, "AEdit_FlatKey");
+    ASSERT_NE(keyboard, nullptr);
+    // The key tops' panel, where the two buttons are.
+    auto *keyTops = keyboard->findChild<QAbstractButton *>(QStringLiteral("DispGrpItem1"));
+    ASSERT_NE(keyTops, nullptr);
+    QTest::mouseClick(keyTops, Qt::LeftButton);
+    QApplication::processEvents();
+    layoutDialogs(keyboard);
+    closeWindows();
+    f = openSample("ORVK203.EDF", QStringLiteral("shop/T.EDF"));
+    ASSERT_NE(f, nullptr);
+    layoutDialogs(openFromMenu(*f, "AEdit_TouchREG"));
 }
 
 }  // namespace

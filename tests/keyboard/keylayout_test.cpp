@@ -3,6 +3,7 @@
 #include "keyjobfixture.h"
 
 #include "app/core/jobopen.h"
+#include "app/core/jobstate.h"
 #include "app/core/merge.h"
 
 #include "editors/keyboard/core/keypositions.h"
@@ -333,14 +334,51 @@ TEST(KeyLayoutFile, KelvFunctionKeysFillEveryLevel)
 
 // ---- the job's file, its backup and the save ------------------------------------------------
 
+// The job's layout file names other keys than the job's records (another
+// program changed them since it was written): each position whose record the
+// job holds shows the record's key, a larger key the file laid over it falls
+// apart, and the file is written again to agree; a cell no record holds keeps
+// the file's key. On a read-only job the file stays as it was.
+TEST(KeyLayoutFile, TheJobsKeysRuleOverItsLayoutFile)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        KeyJob fx(layoutModel(), {"0201:1/05", "0201:2/06", "0204:1/0"});
+        // Key 6 made double downward over the cell of record 1, which the
+        // file remembers as key 9; key 7 where no record is.
+        const std::string file = "MODEL:120\r\nS0000\r\nX12Y12T26N6\r\nX12Y13T0N9\r\nX1Y1T10N7\r\n";
+        const std::string klf = fx.scratch.write("JOB.klf", file);
+        orvik::jobState().ReadOnly = readOnly;
+        KeyboardJob job = fx.open("TEditFlatKey");
+        orvik::jobState().ReadOnly = false;
+        EXPECT_EQ(job.Sheet.at(12, 13).KeyCode, 5);
+        EXPECT_EQ(job.Sheet.at(12, 13).Shape, ksSingle);
+        EXPECT_EQ(job.Sheet.at(12, 12).KeyCode, 6);
+        EXPECT_EQ(job.Sheet.at(12, 12).Shape, ksSingle);
+        EXPECT_EQ(job.Sheet.at(1, 1).KeyCode, 7);
+        EXPECT_FALSE(job.Modified);
+        const std::string written = coretest::read(klf);
+        if (readOnly) {
+            EXPECT_EQ(written, file);
+            continue;
+        }
+        for (const char* line : {"X12Y13T10N5\r\n", "X12Y12T10N6\r\n", "X1Y1T10N7\r\n"})
+            EXPECT_NE(written.find(line), std::string::npos) << line;
+        // Opened again, the file agrees and is left as it is.
+        KeyboardJob again = fx.open("TEditFlatKey");
+        EXPECT_EQ(again.Sheet.at(12, 13).KeyCode, 5);
+        EXPECT_EQ(coretest::read(klf), written);
+    }
+}
+
 TEST(KeyLayoutFile, BackupKeepsTheFirstLayoutAndUpperCaseIsFound)
 {
     KeyJob fx(layoutModel(), {"0201:1/05", "0201:2/06", "0204:1/0"});
-    const std::string c0 = "MODEL:120\r\nS0000\r\nX12Y13T10N9\r\n";
+    const std::string c0 = "MODEL:120\r\nS0000\r\nX12Y13T0N5\r\n";
     const std::string klf = fx.scratch.write("JOB.KLF", c0);
     KeyboardJob job = fx.open("TEditFlatKey");
     EXPECT_EQ(job.LayoutPathOf(fx.edfPath), klf);
-    EXPECT_EQ(job.Sheet.at(12, 13).KeyCode, 9);  // read from the upper-case file
+    EXPECT_EQ(job.Sheet.at(12, 13).Shape, ksNoKey);  // read from the upper-case file
     LayoutBoxes boxes;
     std::string error;
     for (int round = 1; round <= 2; ++round) {
@@ -349,7 +387,7 @@ TEST(KeyLayoutFile, BackupKeepsTheFirstLayoutAndUpperCaseIsFound)
         job.KeysModified = true;
         ASSERT_TRUE(job.WriteModData(fx.edfPath, fx.modPath(), fx.scratch.path("JOB.ecm"), boxes, 120, &error)) << error;
         EXPECT_EQ(coretest::read(fx.scratch.path("JOB.~kf")), c0);
-        EXPECT_NE(coretest::read(klf).find("X12Y13T10N" + std::to_string(round) + "\r\n"), std::string::npos);
+        EXPECT_NE(coretest::read(klf).find("X12Y13T0N" + std::to_string(round) + "\r\n"), std::string::npos);
     }
     EXPECT_FALSE(job.Modified);
     // Only the key changed is written, at each save.

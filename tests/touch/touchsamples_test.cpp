@@ -377,8 +377,9 @@ TEST(TouchSamples, ImageLinkOfAFunctionKeyKeepsTheRecordsFunction)
         }
 }
 
-// The layout file of a REG screen carries its design to another copy of the
-// job: a larger key and the cells it covers come back as saved.
+// The layout file of a REG screen, opened by the Open button, carries its
+// design to another copy of the job: a larger key and the cells it covers
+// come back as saved.
 TEST(TouchSamples, LayoutFileRoundTripReproducesTheSavedGrid)
 {
     for (int model : {210, 203}) {
@@ -394,9 +395,11 @@ TEST(TouchSamples, LayoutFileRoundTripReproducesTheSavedGrid)
         ASSERT_NE(layout.find("X03Y06T$22N$0105"), std::string::npos);
 
         SampleJob second(model);
-        second.scratch.write("JOB.tlr", layout);
+        second.scratch.write("design.tlr", layout);
         TouchEditorState again(Reg);
         ASSERT_EQ(again.Setup(second.edfPath), SetupOk);
+        ASSERT_EQ(again.OpenBtnFile(second.scratch.path("design.tlr"), true), 0);
+        again.Modified = again.ButtonsChanged = again.PositionsChanged = true;
         EXPECT_EQ(again.CellLines(), st.CellLines());
         EXPECT_EQ(again.Cell(4, 5).SizeCode, 0);
         // A further edit saved writes the larger key with no key inside it.
@@ -516,15 +519,102 @@ TEST(TouchSamples, LayoutFileLockedAndCoveredCells)
             }
     }
     // The lock read from the file holds against a key grown over it.
-    job.scratch.write("JOB.tlr", "MODEL:210\r\nCATEGORY:0\r\nX02Y05T$FFN$0102\r\n");
+    job.scratch.write("cells.tlr", "MODEL:210\r\nCATEGORY:0\r\nX02Y05T$FFN$0102\r\n");
     TouchEditorState st(Reg);
     ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+    ASSERT_EQ(st.OpenBtnFile(job.scratch.path("cells.tlr"), true), 0);
     ASSERT_EQ(st.Cell(2, 5).SizeCode, 255);
     const int left = st.Cell(1, 5).SizeCode;
     ASSERT_TRUE(st.SelectCells(1, 5, 1, 5));
     st.SizeButton(2, 1);
     EXPECT_EQ(st.Cell(1, 5).SizeCode, left);
     EXPECT_EQ(st.Cell(2, 5).SizeCode, 255);
+}
+
+// The REG screen saved with its layout file; then another program recaptions
+// one key and blanks another in the job. Set up again, the screen shows both
+// as the job holds them and writes its file again to agree; the font colour
+// the file gave the first key, finer than the register's colours, stays where
+// the register codes the job's colour alike. Set up once more, the file is
+// left as it is; on a read-only job the screen shows the job and the file
+// stays as it was.
+TEST(TouchSamples, TheJobsRecordsRuleOverTheLayoutFileBesideIt)
+{
+    SampleJob job(210);
+    std::pair<int, int> a{0, 0}, b{0, 0};
+    int recordA = 0, recordB = 0;
+    const ColorRef fine = 0x00010101;
+    {
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        ASSERT_EQ(ColorToEcrHex(fine, st.ColorDepth), ColorToEcrHex(0, st.ColorDepth));
+        // Two function keys with buttons of their own.
+        for (int n = 1; n <= kLayoutEntries && !recordB; ++n) {
+            const LayoutCell lc = (*st.LayoutTablePtr)[size_t(n - 1)];
+            if (lc.col < 1 || lc.col > st.Cols || lc.row < 1 || lc.row > st.Rows)
+                continue;
+            const int key = st.Cell(lc.col, lc.row).KeyNo;
+            if (!IsKeySize(st.Cell(lc.col, lc.row).SizeCode) || key <= 255 || st.InRange(key, st.HardPluBase, st.HardPluCount)
+                || !st.NumToPKeyImgDat(lc.col, lc.row) || (recordA && st.Cell(a.first, a.second).KeyNo == key))
+                continue;
+            (recordA ? b : a) = {lc.col, lc.row};
+            (recordA ? recordB : recordA) = n;
+        }
+        ASSERT_GT(recordB, 0);
+        typeCaption(st, a.first, a.second, "MINE1");
+        st.NumToPKeyImgDat(a.first, a.second)->FontColor = fine;
+        typeCaption(st, b.first, b.second, "MINE2");
+        st.WriteModData();
+        job.merge();
+    }
+    const std::string saved = coretest::read(job.scratch.path("JOB.tlr"));
+    ASSERT_NE(saved.find("NMINE1"), std::string::npos);
+    std::string edf = job.edf();
+    auto rewrite = [&](int n, const std::function<void(std::string &)> &change) {
+        const std::string head = "\r\n5101:" + std::to_string(n) + "/";
+        const size_t at = edf.find(head);
+        ASSERT_NE(at, std::string::npos) << head;
+        const size_t from = at + head.size(), end = edf.find("\r\n", from);
+        std::string data = edf.substr(from, end - from);
+        change(data);
+        edf.replace(from, end - from, data);
+    };
+    rewrite(recordA, [](std::string &data) { data.replace(data.find("\tNMINE1") + 2, 6, "OTHER1"); });
+    rewrite(recordB, [](std::string &data) { data.replace(data.find("\tC") + 2, 4, "0000"); });
+    job.scratch.write("JOB.EDF", edf);
+    job.open();
+
+    auto expectTheJob = [&](TouchEditorState &st) {
+        const TBtnData *shown = st.NumToPKeyImgDat(a.first, a.second);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->Caption, "OTHER1");
+        EXPECT_EQ(shown->FontColor, fine);
+        EXPECT_EQ(st.Cell(b.first, b.second).KeyNo, 0);
+        EXPECT_FALSE(st.Modified);
+    };
+    {
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        expectTheJob(st);
+    }
+    const std::string agreed = coretest::read(job.scratch.path("JOB.tlr"));
+    EXPECT_EQ(agreed.find("NMINE1"), std::string::npos);
+    EXPECT_NE(agreed.find("NOTHER1"), std::string::npos);
+    {
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        expectTheJob(st);
+        EXPECT_EQ(coretest::read(job.scratch.path("JOB.tlr")), agreed);
+    }
+    job.scratch.write("JOB.tlr", saved);
+    orvik::jobState().ReadOnly = true;
+    {
+        TouchEditorState st(Reg);
+        ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+        expectTheJob(st);
+    }
+    orvik::jobState().ReadOnly = false;
+    EXPECT_EQ(coretest::read(job.scratch.path("JOB.tlr")), saved);
 }
 
 // A PLU renamed in the PLU editor after a layout file was written keeps its
@@ -727,16 +817,15 @@ TEST(TouchSamples, ALayoutFileOfAnotherModelLeavesNoOverlappingKeys)
                         for (int j = row - (code & 15) + 1; j <= row; ++j)
                             EXPECT_EQ(++owners[std::pair(i, j)], 1) << i << "," << j << " (key at " << col << "," << row << ")";
                 }
-        // The layout the editor then writes, read over the job again, is the same.
-        st.SaveBtnFile(st.DefaultLayoutFile());
+        st.Modified = st.ButtonsChanged = st.PositionsChanged = true;
+        st.WriteModData();
+        job.merge();
+        // The layout the editor then wrote, read over the job again, is the same.
         {
             TouchEditorState again(Reg);
             ASSERT_EQ(again.Setup(job.edfPath), SetupOk);
             EXPECT_EQ(again.CellLines(), st.CellLines());
         }
-        st.Modified = st.ButtonsChanged = st.PositionsChanged = true;
-        st.WriteModData();
-        job.merge();
         const auto keys = keyRectangles(job.edf());
         ASSERT_FALSE(keys.empty());
         const int right = st.OriginX + int(st.Cols * st.CellWidth), top = st.OriginY + int(st.Rows * st.CellHeight);

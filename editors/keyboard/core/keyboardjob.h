@@ -229,7 +229,10 @@ public:
     std::string LayoutPathOf(const std::string& edfPath) const;
     std::string BackupPathOf(const std::string& edfPath) const;
     // Key tops of the opening: the job's layout file when there is one,
-    // else the defaults. The file's box line goes to boxes.
+    // else the defaults. The file's box line goes to boxes. The file keeps
+    // the sheet's shapes and the key tops; a key whose record the job holds
+    // shows the record's key, and where that is not the file's the file is
+    // written again to agree (not on a read-only job).
     void ReadKeyFile(const std::string& edfPath, LayoutBoxes& boxes);
 
     // ---- symbols and character keys ----
@@ -289,6 +292,10 @@ private:
     // The key code the key record gives position entry i (SetKeyDat's), none
     // where the record holds no line.
     std::optional<int> recordKeyCode(std::size_t i) const;
+    // After a layout file's cells: each position whose record the job holds
+    // takes the record's key where the file placed another (a key the file
+    // covered or left off the sheet shown again). True when any did.
+    bool recordKeysOverFile();
     // Every record line the window makes of what it shows, as RecordLines
     // with the key record and every loaded list marked modified.
     std::string allRecordLines();

@@ -2,8 +2,10 @@
 // in one text file beside the job (the flat keyboard's or the stroke
 // keyboard's key layout file), and the save of a job's keyboard in full.
 #include "editors/keyboard/core/keyboardjob.h"
+#include "editors/keyboard/core/keyedit.h"
 
 #include "app/core/jobfamily.h"
+#include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
 #include "app/core/recordcompose.h"
 #include "common/filelayer.h"
@@ -388,6 +390,10 @@ void KeyboardJob::ReadKeyFile(const std::string& edfPath, LayoutBoxes& boxes)
             DefKeyData(e.name, e.image, 0);
     }
     boxes = OpenKeyLytFile(layout).applied(boxes);
+    // The file written again where the job's keys ruled over it: it places
+    // them so at the next open too.
+    if (recordKeysOverFile() && !orvik::jobState().ReadOnly)
+        SavKeyLytFile(layout, boxes, orvik::jobState().ModelCode);
     if (familyId() != FamilyId::Vesh3)
         return;
     const auto& names = orvik::jobTables().Lists.LookUpPluNameList;
@@ -401,6 +407,33 @@ void KeyboardJob::ReadKeyFile(const std::string& edfPath, LayoutBoxes& boxes)
         if (empty && names.made && c >= 1 && c < int(names.items.size()))
             DefKeyData(names.items[std::size_t(c)], e.image, 0);
     }
+}
+
+bool KeyboardJob::recordKeysOverFile()
+{
+    const SheetSetup setup = family_->setup(kind_, KeyboardType);
+    if (Sheet.empty() || !setup.positions)
+        return false;
+    const KeyPositionTable& table = PositionTable(*setup.positions);
+    bool changed = false;
+    for (std::size_t i = 0; i < Records.KeyRecList.lines.size() && i < table.size(); ++i) {
+        const std::optional<int> code = recordKeyCode(i);
+        if (!code || !table[i].positioned())
+            continue;
+        const int col = table[i].col, row = table[i].row;
+        TKeyCell* cell = Sheet.cell(col, row);
+        if (!cell || cell->KeyCode == *code || cell->Shape == ksOutside)
+            continue;
+        cell->KeyCode = *code;
+        // A key the file had covered by a larger one, or taken off the
+        // sheet, is seen again: the larger key falls apart into single ones.
+        if (cell->Shape == ksNoKey)
+            ResSelKeyTyp(Sheet, col, row);
+        if (cell->Shape == ksNoKey)
+            cell->Shape = std::uint8_t(table[i].shape);
+        changed = true;
+    }
+    return changed;
 }
 
 // ---- the save -----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "app/core/jobfamily.h"
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
+#include "app/core/merge.h"
 #include "common/filelayer.h"
 #include "common/inifile.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <stdexcept>
 
 namespace touch {
@@ -187,8 +189,106 @@ void TouchEditorState::ReadBtnFile()
         if (doc.readString("TEditPluKelvForm", "PLU CAPTION", "0") != "0")
             return;
     }
-    if (exists(DefaultLayoutFile()))
-        OpenBtnFile(DefaultLayoutFile());
+    const std::string file = DefaultLayoutFile();
+    if (!exists(file))
+        return;
+    // The screen as the job's records give it, as the writer makes it (the
+    // PLUs' own caption lines rule over the file's already: not compared).
+    const std::string made = allRecords(nullptr, false);
+    const std::vector<TTouchCell> grid = KeyGrid;
+    if (OpenBtnFile(file) != 0 || !recordsOverFile(made, grid))
+        return;
+    if (jobState().ReadOnly || (LayoutSwitching && !RereadScreens))
+        return;
+    try {
+        SaveBtnFile(file);
+    } catch (const std::exception &) {
+        // The file keeps what it held; the window shows the job.
+    }
+}
+
+bool TouchEditorState::recordsOverFile(const std::string &made, const std::vector<TTouchCell> &grid)
+{
+    const std::string read = allRecords(nullptr, false);
+    if (read == made)
+        return false;
+    auto byRecord = [](const std::string &lines) {
+        std::unordered_map<std::string, std::string_view> out;
+        for (std::string_view l : orvik::SplitLines(lines, false))
+            if (l.size() > 5)
+                out.emplace(orvik::PendingKey(DecValue(l.substr(0, 4), 0), l), l);
+        return out;
+    };
+    const auto before = byRecord(made), after = byRecord(read);
+    // The records the file changed that the job holds (on the look-up
+    // screen also a slot the window made or changed itself).
+    std::vector<std::pair<int, std::string_view>> taken;   // record number, the line as made
+    auto consider = [&](const std::string &key, std::string_view line, bool asMade) {
+        const int code = DecValue(std::string_view(key).substr(0, 4), 0);
+        if (code != KeyRecord && code != PosRecord && code != 5122)
+            return;
+        const int n = DecValue(std::string_view(key).substr(5, key.find('/') - 5), 0);
+        const bool slotOfWindow = ScreenType == LookUp2 && n >= 1 && size_t(n) <= ScreenChangeMarks.size()
+            && ScreenChangeMarks[size_t(n - 1)] == "1";
+        if (jobRecords_.count(key) || slotOfWindow)
+            taken.emplace_back(n, asMade ? line : std::string_view());
+    };
+    for (const auto &[key, line] : before)
+        if (const auto a = after.find(key); a == after.end() || a->second != line)
+            consider(key, line, true);
+    for (const auto &[key, line] : after)
+        if (!before.count(key))
+            consider(key, line, false);
+    if (taken.empty())
+        return false;
+
+    // The colours the file gave, kept where the record's colour is the same register colour.
+    const std::vector<TBtnDataList *> lists{&FuncBtnList, &HardPluKeyList, &PluBtnList, &LookUpKeyBtnList,
+                                            &CookingKeyBtnList};
+    std::vector<std::vector<std::pair<ColorRef, ColorRef>>> colours;
+    for (const TBtnDataList *l : lists) {
+        colours.emplace_back();
+        for (int i = 0; i < l->BtnDataCount(); ++i)
+            colours.back().emplace_back(l->BtnDataItem(i)->FontColor, l->BtnDataItem(i)->BackColor);
+    }
+    const std::vector<std::string> marks = ScreenChangeMarks;
+    ClearUsedMarks();
+    const LayoutTable *table = LayoutTablePtr;
+    for (const auto &[n, line] : taken) {
+        if (ScreenType == LookUp2 || DecValue(line.substr(0, 4), 0) == 5122) {
+            if (!line.empty())
+                TakeRecordLine(line);
+            continue;
+        }
+        // A key or its size as the job's record gave it, and the key's button.
+        if (!table || !HasGrid() || n < 1 || n > kLayoutEntries)
+            continue;
+        const LayoutCell lc = (*table)[size_t(n - 1)];
+        if (lc.col < 1 || lc.row < 1 || lc.col > Cols || lc.row > Rows)
+            continue;
+        const size_t at = size_t(lc.row) * size_t(Cols + 1) + size_t(lc.col);
+        TTouchCell &cell = Cell(lc.col, lc.row);
+        if (at < grid.size()) {
+            cell.KeyNo = grid[at].KeyNo;
+            cell.SizeCode = grid[at].SizeCode;
+        }
+        if (!line.empty() && DecValue(line.substr(0, 4), 0) == KeyRecord)
+            BtnDataToBtnNum(line.substr(line.find('/') + 1));
+    }
+    for (size_t k = 0; k < lists.size(); ++k)
+        for (int i = 0; i < lists[k]->BtnDataCount() && size_t(i) < colours[k].size(); ++i) {
+            TBtnData *b = lists[k]->BtnDataItem(i);
+            const auto [font, back] = colours[k][size_t(i)];
+            if (b->FontColor != font && ColorToEcrHex(b->FontColor, ColorDepth) == ColorToEcrHex(font, ColorDepth))
+                b->FontColor = font;
+            if (b->BackColor != back && ColorToEcrHex(b->BackColor, ColorDepth) == ColorToEcrHex(back, ColorDepth))
+                b->BackColor = back;
+        }
+    if (ScreenType == LookUp2) {
+        ScreenChangeMarks = marks;
+        LoadLkupScreen(CurLkupScreen);
+    }
+    return true;
 }
 
 std::string TouchEditorState::BtnDataToStr(char letter, const TBtnData &b) const

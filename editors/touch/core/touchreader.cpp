@@ -85,6 +85,7 @@ int TouchEditorState::ReadEdf()
     FuncRecordCodes.clear();
     LookUpPluList.Clear();
     LkupScrBtnList.BtnDataClear();
+    jobRecords_.clear();
 
     const bool twoLayout = TwoLayoutModel;
     const int r = ScreenKeysPerScreen();
@@ -120,6 +121,8 @@ int TouchEditorState::ReadEdf()
             orvik::ParsePresetLine(lines[i], rec);
             const int code = rec.FileCode;
             const std::string &data = rec.Data;
+            if (code == KeyRecord || code == PosRecord || code == 5122)
+                jobRecords_.insert(orvik::PendingKey(code, lines[i]));
 
             if (CsLayout && code == 5106 && rec.RecNo >= 9 && rec.RecNo <= 22) {
                 const int n = rec.RecNo - 8;

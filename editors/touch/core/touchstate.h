@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace touch {
@@ -312,6 +313,13 @@ public:
     static const char *LayoutExtension(int screenType);   // "" for types without one
     static const char *BackupExtension(int screenType);
     std::string DefaultLayoutFile() const;
+    // The layout file beside the job, read over the job's records: where it
+    // says otherwise than a record the job holds (a key's code, caption or
+    // colours, its size, a look-up screen's slot), the record rules, and the
+    // file is written again to agree (not on a read-only job, nor while a
+    // layout switch keeps the window's own look-up screens). The file keeps
+    // what no record holds: locked cells, the buttons of keys the screen
+    // does not show, colours finer than the register's.
     void ReadBtnFile();
     // 0; 48 when the file's category is another screen; 116 when it has none
     // or cannot be read or its items do not fit. On look-up screen 2 the items
@@ -361,7 +369,8 @@ private:
     std::string positionText(int col, int row, int sizeCode) const;
     // The screen's records as the writer makes them with every change flag
     // set (nothing committed); network gets the lines of the network job.
-    std::string allRecords(std::string *network = nullptr);
+    // Without pluButtons, no PLU button's caption line.
+    std::string allRecords(std::string *network = nullptr, bool pluButtons = true);
     // The network job's file of a site register's window, "" otherwise.
     std::string networkEdf() const;
     bool showsPluButton(std::string_view line) const;
@@ -387,6 +396,14 @@ private:
     // The PLUs' image links as the window last kept or noted them.
     std::vector<std::string> pluImagesNoted_;
     std::unordered_map<std::string, std::string> jobShown_;
+    // The key, position and look-up key records of the job as last read (PendingKey).
+    std::unordered_set<std::string> jobRecords_;
+    // After a layout file was read over the screen the records gave (made:
+    // the writer's lines of it, grid: its cells): each record of the job
+    // whose line the file changed is shown as the records gave it again, its
+    // colours kept where the file's make the same register colour. True
+    // when any was.
+    bool recordsOverFile(const std::string &made, const std::vector<TTouchCell> &grid);
     void makeTableDat();
     void makeColourEntries();
     std::string colourTextCaption(int item) const;

@@ -447,7 +447,7 @@ std::string TouchEditorState::tablePlanRecords(std::vector<std::function<void()>
 
 // The screen's records as the writer makes them with every change flag set
 // (nothing committed, no flag left changed).
-std::string TouchEditorState::allRecords(std::string *network)
+std::string TouchEditorState::allRecords(std::string *network, bool pluButtons)
 {
     const bool modified = Modified, buttons = ButtonsChanged, positions = PositionsChanged, tables = TablesChanged,
                colours = TableColoursChanged, clerks = ClerkKeysChanged, macros = MacroKeysChanged;
@@ -487,13 +487,13 @@ std::string TouchEditorState::allRecords(std::string *network)
     ScreenColourChanged.fill(true);
     for (std::string &m : ScreenChangeMarks)
         m = "1";
-    // Every PLU button's caption line, not only those a save writes now.
+    // Every PLU button's caption line, not only those a save writes now (or none).
     std::vector<bool> used;
     for (int i = 0; i < PluBtnList.BtnDataCount(); ++i) {
         TBtnData *b = PluBtnList.BtnDataItem(i);
         used.push_back(b && b->Used);
         if (b)
-            b->Used = true;
+            b->Used = pluButtons;
     }
     std::vector<std::function<void()>> commit;
     std::string lines, networkLines;
