@@ -863,12 +863,15 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     bool inStep = wasLines.size() == count;
     for (std::size_t i = 0; inStep && i < count; ++i)
         inStep = keyOf(wasLines[i]) == keyOf(nowLines[i]);
-    std::vector<std::string_view> changed, gone;
+    // Each changed line with the line it was when the rows were read (empty
+    // for a PLU the job did not hold then).
+    std::vector<std::pair<std::string_view, std::string_view>> changed;
+    std::vector<std::string_view> gone;
     LineIndex nowIndex;
     if (inStep) {
         for (std::size_t i = 0; i < count; ++i)
             if (wasLines[i] != nowLines[i])
-                changed.push_back(nowLines[i]);
+                changed.emplace_back(wasLines[i], nowLines[i]);
     } else {
         const LineIndex &was = readIndex();
         std::size_t kept = 0;
@@ -877,12 +880,12 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
             const bool first = nowIndex.emplace(keyOf(l), l).second;
             const auto it = was.find(keyOf(l));
             if (it == was.end()) {
-                changed.push_back(l);
+                changed.emplace_back(std::string_view(), l);
                 continue;
             }
             kept += first ? 1 : 0;
             if (it->second != l)
-                changed.push_back(l);
+                changed.emplace_back(it->second, l);
         }
         if (kept != was.size())
             for (const auto &[key, line] : was)
@@ -896,13 +899,14 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     PluRowReader reader(ctx_);
     controls::GridStore scratch;
     scratch.SetColCount(ctx_.ColumnCount);
-    scratch.SetRowCount(2);
-    NameBytes lossy;
-    auto readLine = [&](std::string_view l) {
+    scratch.SetRowCount(3);
+    NameBytes lossy, wasLossy;
+    // A line into row k of scratch (1: the job's line now, 2: as it was read).
+    auto readLine = [&](std::string_view l, int k = 1) {
         for (int c = 0; c < ctx_.ColumnCount; ++c)
-            scratch.SetCell(c, 1, std::string_view());
-        reader.Read(l.substr(prefix.size()), scratch, 1, lossy);
-        return std::string(scratch.Cell(codeCol_, 1));
+            scratch.SetCell(c, k, std::string_view());
+        reader.Read(l.substr(prefix.size()), scratch, k, k == 1 ? lossy : wasLossy);
+        return std::string(scratch.Cell(codeCol_, k));
     };
     auto rowOf = [&](const std::string &code) { return filtered_ ? fullIndex_.find(code) : RowOfCode(code); };
     // The lines gone from the job: PLUs the window deleted and saved have no
@@ -910,10 +914,12 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     for (std::string_view line : gone)
         if (rowOf(readLine(line)) >= 0)
             return Refreshed::Reread;
-    // Each changed line into its row (a marked row keeps the user's cells).
+    // Each changed line into its row; a marked row keeps the cells its user
+    // changed (those that differ from the line it was read from), and all of
+    // them where it was read from none (a PLU the window made).
     controls::GridStore &rowsOf = filtered_ ? full_ : *store_;
     bool shown = false;
-    for (std::string_view l : changed) {
+    for (const auto &[wasLine, l] : changed) {
         const std::string code = readLine(l);
         const int at = rowOf(code);
         if (at < 0) {
@@ -925,19 +931,29 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
             readNames_.erase(code);
         else
             readNames_[code] = lossy;
-        if (status::IsMarked(rowsOf.Cell(0, at)))
+        const bool marked = status::IsMarked(rowsOf.Cell(0, at));
+        if (marked && wasLine.empty())
             continue;
-        bool differs = false;
-        for (int c = 0; c < ctx_.ColumnCount && !differs; ++c)
-            differs = rowsOf.Cell(c, at) != scratch.Cell(c, 1);
+        if (marked)
+            readLine(wasLine, 2);
+        // The columns the job's line gives the row: all but the mark, and of
+        // a marked row those its user left as read.
+        const auto takes = [&](int c) { return c > 0 && (!marked || rowsOf.Cell(c, at) == scratch.Cell(c, 2)); };
+        bool differs = !marked && rowsOf.Cell(0, at) != scratch.Cell(0, 1);
+        for (int c = 1; c < ctx_.ColumnCount && !differs; ++c)
+            differs = takes(c) && rowsOf.Cell(c, at) != scratch.Cell(c, 1);
         if (!differs)
             continue;   // the row shows the line already (the window wrote it)
         shown = true;
-        for (int c = 0; c < ctx_.ColumnCount; ++c)
-            rowsOf.SetCell(c, at, scratch.Cell(c, 1));
-        if (const int row = filtered_ ? RowOfCode(code) : -1; row >= 0)
-            for (int c = 0; c < ctx_.ColumnCount; ++c)
-                store_->SetCell(c, row, scratch.Cell(c, 1));
+        const int row = filtered_ ? RowOfCode(code) : -1;
+        for (int c = 0; c < ctx_.ColumnCount; ++c) {
+            if (c == 0 ? marked : !takes(c))
+                continue;
+            const std::string_view cell = scratch.Cell(c, 1);
+            rowsOf.SetCell(c, at, cell);
+            if (row >= 0)
+                store_->SetCell(c, row, cell);
+        }
     }
     // The PLU lines as the job now holds them are those the rows stand for
     // (unchanged ones: the lines as read are kept, and their index).
