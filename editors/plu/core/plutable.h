@@ -193,6 +193,7 @@ private:
     void rebuildIndex();
     // Record lines by key (the line up to its first TAB).
     using LineIndex = std::unordered_map<std::string_view, std::string_view>;
+    static std::string_view keyOf(std::string_view line) { return line.substr(0, line.find('\t')); }
     // The lines as the window made them of the job's lines its marked rows
     // were read from (rows: the grid row of each line, readLines: the job's
     // lines by key); empty where none was read.
