@@ -6,6 +6,7 @@
 // double-byte 932), and so does the Excel Import of the window's own export.
 
 #include "app/job/jobcontroller.h"
+#include "common/filelayer.h"
 #include "common/ui/dialogservice.h"
 #include "editors/frame/editorframe.h"
 #include "editors/frame/sheetexchange.h"
@@ -293,5 +294,66 @@ BENCHMARK(BM_PluWindowImport)
     ->Args({210, 932})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The large-register PLU window of the 100,000-PLU job shown anew after
+// another program added a PLU (and, the next time, took it away again), as
+// another window's save shows every window the job: the time of the window's
+// ShowJobAsItStands beside the sort of the same job. Argument: 0 with no
+// edit held (the job read whole), 1 with one PLU's name typed and not saved
+// (the job read whole and the edit laid over it).
+void BM_PluKelvShownAnew100k(benchmark::State& state)
+{
+    const BenchJob& j = pluJob(203);
+    OpenJob job(j);
+    job::TActionA* e = job.entry("AEdit_PLU");
+    if (!e) {
+        state.SkipWithError("no PLU entry");
+        return;
+    }
+    e->trigger();
+    auto* w = qobject_cast<editors::PluWindowBase*>(job.jobs->EditorWindows().value(0));
+    while (w && w->DataGrid()->model()->rowCount() < kPlus)
+        QCoreApplication::processEvents();
+    if (!w) {
+        state.SkipWithError("no PLU window");
+        return;
+    }
+    plu::PluTable& table = *w->Table();
+    if (state.range(0) == 1) {
+        const int row = table.PluCount() / 2;
+        table.SetCell(table.Context().ColumnOf('N'), row, "HELD");
+        table.SetEditStatus(row);
+    }
+    const QString edf = QString::fromStdString(j.edf);
+    std::string was, added;
+    common::ReadFileBytes(edf, was);
+    // A PLU between the first two, its code 5 past the first's.
+    const std::size_t first = was.find("\n9010:R");
+    const std::size_t end = was.find("\r\n", first + 1);
+    std::string line = was.substr(first + 1, end - first - 1);
+    line[line.find('\t') - 1] = '5';
+    added = was;
+    added.insert(end + 2, line + "\r\n");
+    double wall = 0, sort = 0;
+    bool more = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        common::ReplaceFileAtomic(edf, more ? added : was);
+        more = !more;
+        sort += sortSeconds(j.edf);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        w->ShowJobAsItStands();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (state.range(0) == 1 && !table.HasChanges())
+        state.SkipWithError("the edit was lost");
+    state.counters["rows"] = table.PluCount();
+    state.counters["sort_s"] = sort / double(state.iterations());
+    state.counters["x_sort"] = sort > 0 ? wall / sort : 0;
+    common::ReplaceFileAtomic(edf, was);
+    benchjob::closeAll(job);
+}
+BENCHMARK(BM_PluKelvShownAnew100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

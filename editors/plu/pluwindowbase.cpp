@@ -884,22 +884,18 @@ void PluWindowBase::ShowJobAsItStands()
     if (!table_)
         return;
     const std::string path = orvik::corefiles::bytesPath(EdfFile());
-    // A map change shows the rows anew: the cell typed into counts as left
-    // first, and as entered again with what it shows then.
-    const bool maps = table_->MapsChanged();
-    if (maps)
-        FinishEditedCell();
+    // The cell typed into counts as left (its row marked where it changed),
+    // and as entered again with what it shows once the job is shown.
+    FinishEditedCell();
     const plu::PluTable::Refreshed done = table_->Refresh(path);
-    if (maps && editedRow() >= 1) {
-        entered_ = Grid()->CellBytes(editCol_, editedRow());
-        nameTyped_.clear();
-    }
     if (done == plu::PluTable::Refreshed::Nothing)
         return;
-    // PLUs came or went elsewhere: the window reads the job whole unless its
-    // user holds edits (those are saved over the job as it stands then; the
-    // rows show what the table holds).
-    if (done == plu::PluTable::Refreshed::Reread && !table_->HasChanges()) {
+    // PLUs came or went elsewhere: the window reads the job whole, with the
+    // edits its user holds laid over it (a job file gone leaves them as they
+    // are, to be saved as the user chooses).
+    const bool edits = table_->HasChanges();
+    std::vector<std::string> keptGone;
+    if (done == plu::PluTable::Refreshed::Reread && (!edits || orvik::corefiles::exists(path))) {
         controls::TStringGridEx* g = Grid();
         // The current PLU stays where it stood in the view, in the order the
         // heading's mark names, under the filter the user chose.
@@ -909,7 +905,16 @@ void PluWindowBase::ShowJobAsItStands()
         const int left = g->horizontalScrollBar()->value();
         {
             const UnfilteredScope unfiltered(*this);
+            plu::PluTable::HeldEdits held;
+            if (edits)
+                held = table_->EditsHeld();
             SetData(EdfFile());
+            if (edits) {
+                keptGone = table_->LayOver(std::move(held));
+                Grid()->Changed();
+                SetInformation();
+                showEmptyState(table_->PluCount() == 0);
+            }
             // Other PLUs may stand at the row numbers now.
             forgetEditedCell();
             if (g->SortedHeadingShown()) {
@@ -928,9 +933,35 @@ void PluWindowBase::ShowJobAsItStands()
         enterCurrentCell();
     } else {
         Grid()->Changed();
+        if (const int row = editedRow(); row >= 1) {
+            entered_ = Grid()->CellBytes(editCol_, row);
+            nameTyped_.clear();
+        }
     }
     if (CurRow() >= 1 && CurRow() <= table_->PluCount())
         SetDataEdt(CurRow());
+    if (!keptGone.empty()) {
+        // Edited PLUs the job no longer holds: the user's edit is not dropped
+        // unseen; the next save writes them again unless the user deletes them.
+        QStringList codes;
+        for (const std::string& c : keptGone)
+            codes << QString::fromStdString(c);
+        const int many = int(codes.size());
+        if (many > 10) {
+            codes = codes.mid(0, 10);
+            codes << QStringLiteral("...");
+        }
+        const QString text =
+            many == 1 ? QStringLiteral("PLU %1 is no longer in the job file, but it holds your unsaved changes in this "
+                                       "window. It stays in the list; the next save writes it again, unless you "
+                                       "delete it.")
+                            .arg(codes.front())
+                      : QStringLiteral("PLUs %1 are no longer in the job file, but they hold your unsaved changes in "
+                                       "this window. They stay in the list; the next save writes them again, unless "
+                                       "you delete them.")
+                            .arg(codes.join(QStringLiteral(", ")));
+        common::ui::DialogService::information(this, windowTitle(), text);
+    }
 }
 
 void PluWindowBase::SetToolCaptions()

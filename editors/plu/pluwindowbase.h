@@ -55,8 +55,10 @@ public:
     plu::PluTable* Table() const { return table_.get(); }
     // The rows of the job under the wait cursor, the memory figures and the empty state.
     void SetData(const QString& fileName) override;
-    // The PLUs whose lines changed in the job shown anew (marked rows keep
-    // the user's cells), the current PLU, filter and scroll kept.
+    // The job as it stands shown anew, with only its user's unsaved edits
+    // laid over (the cells typed, the PLUs added and deleted); the current
+    // PLU, sort, filter and scroll kept. An edited PLU the job no longer
+    // holds stays, and a word names it.
     void ShowJobAsItStands() override;
     // The save's lines composed over the job as it stands (the job file and
     // its waiting edits): of each marked row only the fields its user changed.

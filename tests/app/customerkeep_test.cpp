@@ -410,6 +410,54 @@ TEST_F(CustomerKeep, AnotherProgramsChangeOfACustomerDeletedAndNotSavedKeepsItOu
                                 {"7001:2", LineChange::Holds("NCLOSED2")}}));
 }
 
+// Customer 2's second address line typed and not saved; another program
+// renames customer 2 (a field its user left alone), adds customer 7 and
+// deletes customer 1, and another window's Close > Yes takes that with Yes to
+// "changed on disk": the window lists 7 and not 1, shows customer 2 as the
+// other program named it with the line as typed; its save writes that line
+// over the other program's customer 2 and nothing else of the customers.
+TEST_F(CustomerKeep, CustomersThatCameAndWentElsewhereAreShownAroundTheEditHeld)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    Window w = openCustomers(*f);
+    ASSERT_NE(w.form, nullptr);
+    clickCustomer(w, QStringLiteral("00000002"));
+    retype(w.address[1], QStringLiteral("ADDR X"));
+    ASSERT_NO_FATAL_FAILURE(renameOutside({'2'}));
+    {
+        std::string bytes = readFile(QStringLiteral("S.EDF"));
+        const std::size_t one = bytes.find("\n6501:R00000001\t");
+        ASSERT_NE(one, std::string::npos);
+        const std::size_t end = bytes.find("\r\n", one + 1);
+        std::string seven = bytes.substr(one + 1, end - one - 1);
+        seven.replace(seven.find("R00000001\tNCUSTOMER 1"), 21, "R00000007\tNNEWCUST 7");
+        bytes.erase(one + 1, end - one + 1);
+        const std::size_t three = bytes.find("\n6501:R00000003\t");
+        ASSERT_NE(three, std::string::npos);
+        bytes.insert(bytes.find("\r\n", three + 1) + 2, seven + "\r\n");
+        QTest::qWait(20);
+        writeFile(QStringLiteral("S.EDF"), bytes);
+    }
+    const RecordChange theirs(path(QStringLiteral("S.EDF")));
+    EXPECT_EQ(closeClerkRenamed(*f, QStringLiteral("CLOSED2"), {QMessageBox::Yes, QMessageBox::Yes}).size(), 2);
+    EXPECT_EQ(rowOf(w, QStringLiteral("00000001")), -1);
+    EXPECT_GT(rowOf(w, QStringLiteral("00000007")), 0);
+    EXPECT_TRUE(rowShows(w, QStringLiteral("00000002"), QStringLiteral("OUTSIDE 2")));
+    EXPECT_EQ(w.number->text(), QStringLiteral("00000002"));
+    EXPECT_EQ(w.address[1]->text(), QStringLiteral("ADDR X"));
+    EXPECT_TRUE(w.form->HasChanges());
+
+    w.form->activateWindow();
+    QTest::mouseClick(w.address[1], Qt::LeftButton);
+    ctrlS();
+    EXPECT_FALSE(w.form->HasChanges());
+    EXPECT_TRUE(changed(theirs, {{"6501:R00000002", LineChange::Is(withField(theirs.Before().at("6501:R00000002"), 'A',
+                                                                             padded("ADDR X", 24), 1))},
+                                 {"7001:2", LineChange::Holds("NCLOSED2")}}));
+}
+
 // A customer named with characters of the register's map, its second
 // address line typed and not saved; the map's cell of one of the name's
 // characters changed in the map window (Options), then File > Save. The

@@ -3,13 +3,9 @@
 // filter, the pane shows each cell in its own box, and the filter's lists
 // name every choice. Each opened from Edit > PLU, driven by clicks and keys,
 // and checked in the record lines and the send file a save writes.
-#include "gridinput.h"
-#include "pluwindowinput.h"
-
-#include "../common/recordchange.h"
+#include "plulistwindows.h"
 
 #include "controls/ecrnameedit.h"
-#include "tools/edfgen.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -31,94 +27,6 @@ namespace {
 
 using testing_support::LineChange;
 using testing_support::RecordChange;
-
-class PluListWindows : public EditorWindows {
-protected:
-    PluListWindows() { screen_ = QSize(1366, 768); }
-
-    // A copy of the sample as name (edited before it opens) with its PLU
-    // window opened from the Edit menu; nullptr without the sample.
-    controls::TStringGridEx *openPlu(const char *sample, const QString &name, const SampleEdits &edits = {})
-    {
-        job_ = name;
-        orvik::TMainForm *f = openSample(sample, name, edits);
-        if (!f)
-            return nullptr;
-        plu_ = openFromMenu(*f, "AEdit_PLU");
-        EXPECT_NE(plu_, nullptr);
-        return plu_ ? qobject_cast<controls::TStringGridEx *>(plu_->DataGrid()) : nullptr;
-    }
-    // File > Save with no message box.
-    void save()
-    {
-        NoBoxes none;
-        form_->action(QStringLiteral("AFile_Save"))->trigger();
-        QApplication::processEvents();
-        EXPECT_EQ(none.texts, QStringList());
-    }
-    std::string sendBytes() const
-    {
-        const QString sed = job_.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".sed");
-        return QFile::exists(path(sed)) ? readFile(sed) : std::string();
-    }
-    // The PLU codes of the record lines a save added to the send file after
-    // the bytes it held before.
-    std::set<std::string> codesSent(const std::string &sentBefore, int record, int codeWidth) const
-    {
-        const std::string sent = sendBytes();
-        EXPECT_EQ(sent.compare(0, sentBefore.size(), sentBefore), 0);
-        std::set<std::string> codes;
-        for (const std::string &l : common::SplitLines(sent.substr(std::min(sentBefore.size(), sent.size()))))
-            if (l.rfind(std::to_string(record) + ":", 0) == 0 && l.size() >= 6 + std::size_t(codeWidth))
-                codes.insert(l.substr(6, std::size_t(codeWidth)));
-        return codes;
-    }
-    // Ticks or unticks "Show PLUs with" and chooses item of the choice's
-    // combo box by arrow keys, its radio button clicked first.
-    void filterBy(const char *radio, const char *combo, int item)
-    {
-        auto *on = kid<QCheckBox>(plu_, "SetCheckBox");
-        if (!on->isChecked())
-            clickButton(on);
-        auto *r = kid<QRadioButton>(plu_, radio);
-        if (!r->isChecked())
-            clickButton(r);
-        chooseEntry(kid<QComboBox>(plu_, combo), item);
-    }
-    void filterOff()
-    {
-        auto *on = kid<QCheckBox>(plu_, "SetCheckBox");
-        if (on->isChecked())
-            clickButton(on);
-    }
-    // The codes the grid lists, in its order.
-    static std::vector<std::string> listed(controls::TStringGridEx *grid)
-    {
-        std::vector<std::string> codes;
-        for (int row = 1; row < grid->RowCount(); ++row)
-            codes.push_back(grid->Cells(1, row).toStdString());
-        return codes;
-    }
-    // The main window active again, as the window system leaves it after a save.
-    void activate()
-    {
-        form_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-    }
-    // Clicks the cell under heading in the row, types text and presses Return.
-    void typeIntoRow(controls::TStringGridEx *grid, const char *heading, int row, const QString &text)
-    {
-        const int col = columnHeaded(grid, QLatin1String(heading));
-        ASSERT_GT(col, 0) << heading;
-        activate();
-        clickGridCell(grid, col, row);
-        typeKeys(text);
-        pressKey(Qt::Key_Return);
-    }
-
-    QString job_;
-    job::EditorBase *plu_ = nullptr;
-};
 
 // A generated job of 5,000 PLUs, whose group 2 lists PLUs 20, 120, 220, ...:
 // the price cell of the whole list's third row (PLU 30) chosen, the filter
@@ -777,29 +685,6 @@ TEST_F(PluListWindows, AFilterThatListsNoPluKeepsThePaneInPlace)
     EXPECT_TRUE(title->isVisible());
     filterOff();
 }
-
-// A generated job (of 2,000 PLUs unless told) whose PLU window is opened as
-// a user opens it: a large-register one, or a classic one.
-class PluRangeWindows : public PluListWindows {
-protected:
-    controls::TStringGridEx *openGenerated(const QString &name, bool classic = false, int count = 2000)
-    {
-        spec_.paraPath = classic ? ORVIK_BIN_DIR "/para/ORV101.PAM" : ORVIK_BIN_DIR "/para/ORVK203.PAM";
-        spec_.model = classic ? 101 : 203;
-        spec_.pluCount = count;
-        EXPECT_GT(jobgen::GenerateEdf(spath(QStringLiteral("gen.edf")), spec_), 0);
-        const std::string generated = readFile(QStringLiteral("gen.edf"));
-        return openPlu(classic ? "ORV101.EDF" : "ORVK203.EDF", name, {[&](std::string &bytes) { bytes = generated; }, {}});
-    }
-    std::vector<std::string> allCodes() const
-    {
-        std::vector<std::string> codes;
-        for (long n = 1; n <= spec_.pluCount; ++n)
-            codes.push_back(jobgen::PluCode(spec_, n));
-        return codes;
-    }
-    jobgen::EdfSpec spec_;
-};
 
 // Delete > Range and Copy > Range (PLU Name ticked) of PLUs from the list as
 // the user sees it, whole, filtered by a group, sorted by name, in the large

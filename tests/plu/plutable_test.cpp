@@ -10,6 +10,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -505,4 +507,91 @@ TEST(PluTable, NamesWithCodesTheCharacterTableLacksKeepTheirBytes)
         ASSERT_EQ(save.Lines.size(), 1u);
         EXPECT_NE(save.Lines[0].find("\tNTea"), std::string::npos) << save.Lines[0];
     }
+}
+
+// The edits a table holds laid over the job read anew after another program
+// changed it: a typed name over the job's new price, a PLU added and not
+// saved, a deletion; a deletion whose PLU the job no longer holds goes, a
+// row changed and changed back holds no edit, and the save writes exactly
+// what is left. An edited PLU the job no longer holds stays whole, named.
+TEST(PluTable, EditsHeldAreLaidOverTheJobReadAnew)
+{
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath(QStringLiteral("job.edf"))).toStdString();
+    std::string bytes;
+    ASSERT_TRUE(common::ReadFileBytes(QString::fromStdString(sampleEdf(203)), bytes));
+    ASSERT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(path), bytes));
+    controls::GridStore store;
+    plu::PluTable table(store, SampleTable::makeContext(203, 1000));
+    ASSERT_TRUE(table.ReadEdf(path));
+    const plu::PluContext &ctx = table.Context();
+    auto code = [&](int n) {
+        std::string s = std::to_string(n);
+        return std::string(std::size_t(ctx.WidthOf('R')) - s.size(), '0') + s;
+    };
+    auto cell = [&](char letter, int n) {
+        const int row = table.RowOfCode(code(n));
+        return row < 1 ? std::string("(none)") : std::string(table.Store().Cell(ctx.ColumnOf(letter), row));
+    };
+    const int name = ctx.ColumnOf('N');
+    table.SetCell(name, table.RowOfCode(code(20)), "MINE");
+    table.SetEditStatusName(table.RowOfCode(code(20)));
+    table.SetCell(name, table.RowOfCode(code(60)), "SIXTY");
+    table.SetEditStatusName(table.RowOfCode(code(60)));
+    const std::string thirty = cell('N', 30);
+    table.SetCell(name, table.RowOfCode(code(30)), "X");
+    table.SetCell(name, table.RowOfCode(code(30)), thirty);
+    table.SetEditStatusName(table.RowOfCode(code(30)));
+    ASSERT_EQ(table.Add(code(25), "", false, 0).Added, 1);
+    ASSERT_EQ(table.Delete(code(40), ""), 1);
+    ASSERT_EQ(table.Delete(code(50), ""), 1);
+
+    // Another program: PLU 20 priced, PLU 35 added, PLUs 50 and 60 deleted.
+    auto lineOf = [&](int n) {
+        const std::size_t at = bytes.find("\n9010:R" + code(n) + "\t") + 1;
+        return std::pair{at, bytes.find("\r\n", at) + 2 - at};
+    };
+    const auto [at20, length20] = lineOf(20);
+    std::string line20 = bytes.substr(at20, length20);
+    line20.replace(line20.find("\tP00000000/"), 11, "\tP00000777/");
+    bytes.replace(at20, length20, line20);
+    std::string line35 = line20;
+    line35.replace(line35.find(code(20)), code(20).size(), code(35));
+    line35.replace(line35.find("\tNPLU 2\t"), 8, "\tNTHEIRS\t");
+    for (int n : {60, 50}) {
+        const auto [at, length] = lineOf(n);
+        bytes.erase(at, length);
+    }
+    bytes.insert(lineOf(30).first + lineOf(30).second, line35);
+    ASSERT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(path), bytes));
+
+    ASSERT_EQ(table.Refresh(path), plu::PluTable::Refreshed::Reread);
+    plu::PluTable::HeldEdits held = table.EditsHeld();
+    ASSERT_TRUE(table.ReadEdf(path));
+    EXPECT_EQ(table.LayOver(std::move(held)), std::vector<std::string>{code(60)});
+    std::vector<std::string> codes;
+    for (int r = 1; r <= table.PluCount(); ++r)
+        codes.emplace_back(table.Code(r));
+    EXPECT_EQ(codes, (std::vector<std::string>{code(10), code(20), code(25), code(30), code(35), code(60), code(70),
+                                               code(80), code(90), code(100)}));
+    EXPECT_EQ(cell('N', 20), "MINE");
+    EXPECT_EQ(cell('P', 20), std::string(table.Store().Cell(ctx.ColumnOf('P'), table.RowOfCode(code(35)))));
+    EXPECT_EQ(cell('N', 35), "THEIRS");
+    EXPECT_EQ(cell('N', 60), "SIXTY");
+    EXPECT_FALSE(plu::status::IsMarked(table.Status(table.RowOfCode(code(30)))));
+    EXPECT_EQ(table.DeletedCodes(), std::vector<std::string>{code(40)});
+
+    const plu::PluTable::SaveLines save = table.BuildSave();
+    std::vector<std::string> keys;
+    for (const std::string &l : save.Lines)
+        keys.push_back(l.substr(0, l.find('\t')));
+    EXPECT_EQ(keys, (std::vector<std::string>{"9010:V" + code(40), "9010:R" + code(20), "9010:R" + code(25),
+                                              "9010:R" + code(60)}));
+    ASSERT_EQ(save.Bases.size(), 4u);
+    // PLU 20 against the job's line now: only the name differs.
+    EXPECT_EQ(save.Bases[1], std::string(line20.substr(0, line20.size() - 2)));
+    EXPECT_EQ(save.Lines[1], save.Bases[1].substr(0, save.Bases[1].find("\tNPLU 2\t")) + "\tNMINE\t" +
+                                 save.Bases[1].substr(save.Bases[1].find("\tNPLU 2\t") + 8));
+    EXPECT_EQ(save.Bases[2], "");
+    EXPECT_EQ(save.Bases[3], "");
 }

@@ -52,9 +52,9 @@ public:
     void ReadLines(const std::vector<std::string_view> &lines, const Progress &progress = {});
 
     // The job file read again after it changed under the window: each PLU
-    // whose line changed is shown anew, a marked row keeps its cells (the
-    // user's edits). Reread: PLUs came or went (the window reads the file
-    // whole, where nothing is marked).
+    // whose line changed is shown anew, a marked row with the cells its user
+    // changed laid over. Reread: PLUs came or went (the window reads the file
+    // whole, and lays the edits it holds over it: EditsHeld, LayOver).
     // A character map changed since the rows were read, while some are
     // marked: the rows are first shown anew through the new maps (see
     // ShowThroughMaps), and Rows said at least.
@@ -67,6 +67,30 @@ public:
     // name showing the register codes it was typed as (the bytes the save
     // would have written), read through the new maps.
     void ShowThroughMaps();
+
+    // The user's edits the rows hold, to be laid over the job read anew: of
+    // each marked row its cells and which of them are its user's (those that
+    // differ from the job's line the row was read from; every cell of a PLU
+    // the window made), and the deletions still to be saved.
+    struct HeldEdits {
+        struct Plu {
+            std::string Code;
+            Row Cells;                 // column 0 the mark
+            std::vector<char> Users;   // per column: the user's cell
+            bool Made = false;         // the job held no line of it when read
+            NameBytes Names;           // its names as read, where its cells cannot give them back
+        };
+        std::vector<Plu> Plus;
+        std::vector<std::string> Deleted;
+    };
+    HeldEdits EditsHeld() const;
+    // After the job was read anew (ReadEdf): the user's cells laid over the
+    // rows of their PLUs, the PLUs the window made added again (in code order
+    // where the job keeps it), the PLUs it deleted taken out again (those the
+    // job no longer holds need no deletion). An edited PLU the job no longer
+    // holds stays as a PLU the window makes, with all its cells: the codes of
+    // those.
+    std::vector<std::string> LayOver(HeldEdits held);
 
     // ---- rows ----
     int PluCount() const { return store_->RowCount() > 0 ? store_->RowCount() - 1 : 0; }
@@ -169,6 +193,7 @@ private:
     void rebuildIndex();
     // Record lines by key (the line up to its first TAB).
     using LineIndex = std::unordered_map<std::string_view, std::string_view>;
+    static std::string_view keyOf(std::string_view line) { return line.substr(0, line.find('\t')); }
     // The lines as the window made them of the job's lines its marked rows
     // were read from (rows: the grid row of each line, readLines: the job's
     // lines by key); empty where none was read.
