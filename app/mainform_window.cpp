@@ -105,12 +105,20 @@ void TMainForm::FormPlacement1RestorePlacement(const QString &iniPath)
         return ok ? v : def;
     };
     const QRect g(num("Left", x()), num("Top", y()), num("Width", width()), num("Height", height()));
+    const bool maximized = num("State", 0) == 2;
+    // A window the user maximised stays so when the job opened was left
+    // maximised too: a geometry set on a maximised window lays its contents
+    // out at that size inside the maximised frame, the rest unpainted.
+    if (maximized && isMaximized())
+        return;
+    if (!maximized && isMaximized())
+        showNormal();
     // The same geometry as saved: the window without its frame, in its
     // normal (not maximized) state, fitted into the screen's available area
     // (a placement stored on a larger screen, or by another user).
     if (g.width() > 100 && g.height() > 100)
         placeFitted(g);
-    if (num("State", 0) == 2)
+    if (maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -10,6 +10,7 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "common/ui/dialogservice.h"
+#include "app/core/jobfamily.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -247,6 +248,42 @@ TEST_P(RealXScreens, ThePanelsScrolledToTheirFootKeepTheirSendAndCloseRow)
         }
         DialogService::queueButton(QMessageBox::No);
         closeEditors(*f);
+    }
+}
+
+// A job opened from File > Open in a main window the user maximised: a job
+// left maximised keeps the window maximised and its contents fill it (they
+// were laid out at the job's stored size inside the maximised frame, the
+// rest unpainted); a job left in a normal window brings the window back to
+// the size stored with the job.
+TEST_P(RealXScreens, AJobOpenedInAMaximisedWindowFillsItOrTakesItsStoredSize)
+{
+    for (const int state : {2, 0}) {
+        SCOPED_TRACE(state);
+        closeForm();
+        orvik::TMainForm *f = openSample("ORV101.EDF");
+        ASSERT_NE(f, nullptr);
+        f->showMaximized();
+        QMdiArea *area = f->mdiArea();
+        ASSERT_TRUE(waitFor([&] { return f->isMaximized() && area->viewport()->height() > screen_.height() * 3 / 4; }));
+        const QString next = jobFolder() + QStringLiteral("/NEXT.EDF");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_BIN_DIR "/InitData/ORVK203.EDF"), next));
+        QFile::setPermissions(next, QFile::ReadOwner | QFile::WriteOwner);
+        writeFile(QStringLiteral("job/NEXT") + QLatin1String(orvik::SideFileExt(orvik::JobFileRole::WindowList)),
+                  "[TMainForm]\r\nLeft=40\r\nTop=30\r\nWidth=700\r\nHeight=500\r\nState=" + std::to_string(state) + "\r\n");
+        DialogService::queueFileName(next);
+        f->action(QStringLiteral("AFile_Open"))->trigger();
+        ASSERT_TRUE(f->windowTitle().contains(QStringLiteral("NEXT")));
+        if (state == 2) {
+            QTest::qWait(300);
+            EXPECT_TRUE(waitFor([&] {
+                return f->isMaximized() && f->width() >= screen_.width() - 16
+                       && area->viewport()->height() > screen_.height() * 3 / 4;
+            })) << f->width() << "x" << f->height();
+        } else {
+            EXPECT_TRUE(waitFor([&] { return !f->isMaximized() && f->width() == 700 && f->height() == 500; }))
+                << f->width() << "x" << f->height();
+        }
     }
 }
 
