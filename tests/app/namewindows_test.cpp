@@ -7,6 +7,7 @@
 #include "controls/ecrnameedit.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <sstream>
 
@@ -178,6 +179,55 @@ TEST_F(NameWindows, AUserNameTakesNoMoreThanItsField)
     ASSERT_EQ(line.rfind("0422:1/N", 0), 0u) << line;
     EXPECT_LE(line.find('\t') - 8, 16u) << line;
     EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("U.EDF"))));
+}
+
+// Alt and a letter or a digit that no menu and no control of the window
+// claims, typed in a name box (the PLU, clerk, customer and media names of
+// both register families) or a number box with its text selected, as Alt and
+// a label's letter leave it: the box keeps its text, and the save that
+// follows leaves the job as it was. (Alt+S and Alt+X made a PLU's name "sx".)
+TEST_F(NameWindows, AnAltChordNoneClaimsTypesNothingIntoABox)
+{
+    struct Case {
+        const char *sample, *templ, *box;
+    };
+    const Case cases[] = {
+        {"ORV101.EDF", "AEdit_PLU", "PluNameEdt"},         {"ORVK210.EDF", "AEdit_PLU", "PluNameEdt"},
+        {"ORV101.EDF", "AEdit_Clerk", "ClkNameEdt"},       {"ORVK210.EDF", "AEdit_Clerk", "ClkNameEdt"},
+        {"ORV101.EDF", "AEdit_CustomerFile", "NameEdt"},   {"ORVK210.EDF", "AEdit_CustomerFile", "NameEdt"},
+        {"ORV101.EDF", "AEdit_Media", "MdaNameEdt"},       {"ORV101.EDF", "AEdit_RPlu", "Price1Edt"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.templ + " " + c.box);
+        const QString job = QStringLiteral("ALT%1.EDF").arg(++n);
+        orvik::TMainForm *f = openSample(c.sample, job);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string before = readFile(job);
+        job::EditorBase *w = openFromMenu(*f, c.templ);
+        ASSERT_NE(w, nullptr);
+        clickCell(w->DataGrid(), 0);
+        auto *box = w->findChild<QLineEdit *>(QLatin1String(c.box));
+        ASSERT_TRUE(box && box->isVisible() && box->isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        const QString shown = box->text();
+        ASSERT_FALSE(shown.isEmpty());
+        const int beeps = DialogService::beeps();
+        for (const Qt::Key key : {Qt::Key_S, Qt::Key_X, Qt::Key_5}) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(box->text(), shown) << "Alt+" << QKeySequence(key).toString().toStdString();
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+        EXPECT_EQ(DialogService::beeps(), beeps);
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        settle();
+        EXPECT_TRUE(readFile(job) == before) << "the save changed the job";
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
+    }
 }
 
 }  // namespace
