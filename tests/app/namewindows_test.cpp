@@ -8,7 +8,9 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
+#include <functional>
 #include <sstream>
 
 namespace apptest {
@@ -184,8 +186,9 @@ TEST_F(NameWindows, AUserNameTakesNoMoreThanItsField)
 // Alt and a letter or a digit that no menu and no control of the window
 // claims, typed in a name box (the PLU, clerk, customer and media names of
 // both register families) or a number box with its text selected, as Alt and
-// a label's letter leave it: the box keeps its text, and the save that
-// follows leaves the job as it was. (Alt+S and Alt+X made a PLU's name "sx".)
+// a label's letter leave it, or in a grid's cell opened with F2: the box keeps
+// its text, and the save that follows leaves the job as it was. (Alt+S and
+// Alt+X made a PLU's name "sx".)
 TEST_F(NameWindows, AnAltChordNoneClaimsTypesNothingIntoABox)
 {
     struct Case {
@@ -196,10 +199,12 @@ TEST_F(NameWindows, AnAltChordNoneClaimsTypesNothingIntoABox)
         {"ORV101.EDF", "AEdit_Clerk", "ClkNameEdt"},       {"ORVK210.EDF", "AEdit_Clerk", "ClkNameEdt"},
         {"ORV101.EDF", "AEdit_CustomerFile", "NameEdt"},   {"ORVK210.EDF", "AEdit_CustomerFile", "NameEdt"},
         {"ORV101.EDF", "AEdit_Media", "MdaNameEdt"},       {"ORV101.EDF", "AEdit_RPlu", "Price1Edt"},
+        // The grid's cell opened with F2 (Ctrl+Home, Right: the PLU's name for KP).
+        {"ORVK210.EDF", "AEdit_PLU", nullptr},
     };
     int n = 0;
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.sample) + " " + c.templ + " " + c.box);
+        SCOPED_TRACE(std::string(c.sample) + " " + c.templ + " " + (c.box ? c.box : "cell"));
         const QString job = QStringLiteral("ALT%1.EDF").arg(++n);
         orvik::TMainForm *f = openSample(c.sample, job);
         if (!f)
@@ -208,20 +213,38 @@ TEST_F(NameWindows, AnAltChordNoneClaimsTypesNothingIntoABox)
         job::EditorBase *w = openFromMenu(*f, c.templ);
         ASSERT_NE(w, nullptr);
         clickCell(w->DataGrid(), 0);
-        auto *box = w->findChild<QLineEdit *>(QLatin1String(c.box));
-        ASSERT_TRUE(box && box->isVisible() && box->isEnabled());
-        QTest::mouseClick(box, Qt::LeftButton);
-        box->selectAll();
-        const QString shown = box->text();
+        QWidget *box = nullptr;
+        std::function<QString()> text;
+        if (c.box) {
+            auto *line = w->findChild<QLineEdit *>(QLatin1String(c.box));
+            ASSERT_TRUE(line && line->isVisible() && line->isEnabled());
+            QTest::mouseClick(line, Qt::LeftButton);
+            line->selectAll();
+            box = line;
+            text = [line] { return line->text(); };
+        } else {
+            QWidget *grid = w->DataGrid();
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(grid, Qt::Key_Right);
+            QTest::keyClick(grid, Qt::Key_F2);
+            auto *cell = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
+            ASSERT_TRUE(cell && grid->isAncestorOf(cell)) << "F2 opened no cell";
+            box = cell;
+            text = [cell] { return cell->toPlainText(); };
+        }
+        const QString shown = text();
         ASSERT_FALSE(shown.isEmpty());
         const int beeps = DialogService::beeps();
         for (const Qt::Key key : {Qt::Key_S, Qt::Key_X, Qt::Key_5}) {
             QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
             QApplication::processEvents();
-            EXPECT_EQ(box->text(), shown) << "Alt+" << QKeySequence(key).toString().toStdString();
+            EXPECT_EQ(text(), shown) << "Alt+" << QKeySequence(key).toString().toStdString();
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         }
         EXPECT_EQ(DialogService::beeps(), beeps);
+        if (!c.box)
+            QTest::keyClick(box, Qt::Key_Return);
         f->action(QStringLiteral("AFile_Save"))->trigger();
         settle();
         EXPECT_TRUE(readFile(job) == before) << "the save changed the job";
