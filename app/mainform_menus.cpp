@@ -7,6 +7,7 @@
 #include "common/ui/dialogservice.h"
 #include "controls/cutesplitter.h"
 #include "controls/focusframe.h"
+#include "controls/labelbuddies.h"
 #include "controls/statusprogressbar.h"
 
 #include <QAbstractButton>
@@ -179,15 +180,63 @@ public:
     }
 };
 
-// Alt and a letter that a menu title shares with a control of the editor
-// window the focus is in (a label's, a button's or a tab's underlined
-// letter): the control's, every time, and it does what the letter does where
-// no menu shares it: a button is pressed as by a click, a label's input takes
-// the focus, a tab shows its page. Where several controls of the window underline the
-// letter, each press takes the focus to the next of them, as then without a
-// menu. The menus open by their letter only where no control of that window
-// claims it; Alt pressed alone, then the letter, opens the menu whatever the
-// window claims.
+// The letters the menu bar's titles underline, lower-case.
+QString menuBarLetters(const QMenuBar *bar)
+{
+    QString letters;
+    for (const QAction *a : bar->actions())
+        if (const QKeySequence m = QKeySequence::mnemonic(a->text()); !m.isEmpty())
+            letters += QKeySequence(m[0].key()).toString().toLower();
+    return letters;
+}
+
+// The MDI window (an editor, a key image) that holds the widget; null when
+// it is in none.
+QMdiSubWindow *subWindowOf(QWidget *w)
+{
+    while (w && w->windowType() != Qt::SubWindow && !w->isWindow())
+        w = w->parentWidget();
+    return w ? qobject_cast<QMdiSubWindow *>(w) : nullptr;
+}
+
+// Alt and a menu title's letter open that menu from every window: the
+// controls of the MDI windows underline other letters. Their captions are
+// moved off the menu's letters when a window becomes active, and again just
+// before Alt and a menu's letter are matched to a short-cut, for a caption
+// the window changed since (a panel shown anew, a page switched).
+class MenuLetterKeeper : public QObject {
+public:
+    explicit MenuLetterKeeper(QMainWindow *form) : QObject(form), form_(form) {}
+    void keepOff(QWidget *window) const
+    {
+        if (window)
+            controls::AvoidMnemonicLetters(window, menuBarLetters(form_->menuBar()));
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!(key->modifiers() & Qt::AltModifier) || (key->modifiers() & Qt::ControlModifier))
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->window() == form_)
+            keepOff(subWindowOf(w));
+        return false;
+    }
+
+private:
+    QMainWindow *form_;
+};
+
+// Alt and a letter that more than one short-cut claims while the focus is in
+// an editor window (its shown control and a hidden one, such as a pick-up
+// button of a page not shown): the shown control's (a label's, a button's or
+// a tab's underlined letter), every time, and it does what the letter does
+// where it alone claims it: a button is pressed as by a click, a label's
+// input takes the focus, a tab shows its page. Where several shown controls
+// of the window underline the letter, each press takes the focus to the next
+// of them. (No control underlines a menu title's letter: MenuLetterKeeper.)
 class MenuLetterFilter : public QObject {
 public:
     using QObject::QObject;
@@ -571,6 +620,9 @@ void TMainForm::createActions()
 
 void TMainForm::createMenus()
 {
+    auto *letters = new MenuLetterKeeper(this);
+    letters->setObjectName(QStringLiteral("MenuLetterKeeper"));
+    qApp->installEventFilter(letters);
     qApp->installEventFilter(new MenuLetterFilter(this));
     auto *mark = new MenuBarMarkStyle;
     mark->setParent(menuBar());
@@ -736,8 +788,14 @@ void TMainForm::createCentre()
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setBackground(QColor(0x9C, 0xA8, 0xC8));
     // Ctrl+Tab and the Window menu's list bring a window past the area's edge into view.
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+    auto *letters = static_cast<MenuLetterKeeper *>(findChild<QObject *>(QStringLiteral("MenuLetterKeeper")));
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this, letters](QMdiSubWindow *w) {
         scrollIntoView(w);
+        // The window's underlined letters off the menu's, and once the
+        // window that opens is whole too.
+        letters->keepOff(w);
+        QMetaObject::invokeMethod(letters, [letters, window = QPointer<QMdiSubWindow>(w)] { letters->keepOff(window); },
+                                  Qt::QueuedConnection);
         // The last editor window closed (Ctrl+F4, its Close): the Edit tree
         // takes the keyboard, once the close is done, where no control holds it.
         if (!w)

@@ -7,6 +7,7 @@
 #include "common/inifile.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
+#include "controls/labelbuddies.h"
 #include "controls/numericedit.h"
 
 #include <QCheckBox>
@@ -215,6 +216,9 @@ void TComSet::FormCreate()
     LbParity->setText(formText(1, 1, 5));
     LbStop->setText(formText(1, 1, 6));
     LbDevice->setText(formText(1, 1, 8));
+    // The device box is typed into: a screen reader names it by its label.
+    CbDevice->setAccessibleName(controls::ShownCaption(LbDevice->text()));
+    CbDevice->lineEdit()->setAccessibleName(CbDevice->accessibleName());
     QStringList devices;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         devices << info.systemLocation();
@@ -421,6 +425,14 @@ void TComSet::SettingEdited() { modified_ = true; }
 
 void TComSet::OkBtnClick()
 {
+    // An address box in use keeps nothing but a whole address.
+    for (controls::TEcrNameEdit *box : {IpEdt, HostIpEdt})
+        if (box->isEnabled() && !WholeIpAddress(box->text())) {
+            common::ui::DialogService::error(this, windowTitle(), NotAnIpAddressText(box->text()));
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
     common::IniDocument ini;
     const QString unreadable = common::UnreadableFileReason(settingsPath_);
     if (!unreadable.isEmpty()) {

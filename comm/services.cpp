@@ -387,6 +387,30 @@ void MakeAddressEdit(controls::TEcrNameEdit *edit, bool pointAfterFourth)
     };
 }
 
+bool WholeIpAddress(const QString &text)
+{
+    const QStringList groups = text.split(QLatin1Char('.'));
+    if (groups.size() != 4)
+        return false;
+    for (const QString &g : groups) {
+        if (g.isEmpty() || g.size() > 3 || (g.size() > 1 && g.front() == QLatin1Char('0')))
+            return false;
+        for (const QChar ch : g)
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                return false;
+        if (g.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
+QString NotAnIpAddressText(const QString &text)
+{
+    return QStringLiteral("\"%1\" is not an IP address.\nAn IP address is four numbers from 0 to 255 with a point "
+                          "between them and no leading zero, as 192.168.1.10.")
+        .arg(text);
+}
+
 void MakePortEdit(controls::TEcrNameEdit *edit, int maxLength)
 {
     tellRefusals();

@@ -86,6 +86,13 @@ QString filterIpText(const QString &text, int &caret, bool pointAfterFourth = fa
 // (a character other than a digit or a point, a fourth digit in a group, a
 // fifth group) is refused whole with the word why, as the editors' boxes do.
 void MakeAddressEdit(controls::TEcrNameEdit *edit, bool pointAfterFourth = false);
+// An IP address whole: four numbers from 0 to 255 parted by points, none
+// with a leading zero ("0.0.0.019" is none: read as octal by some, as 19 by
+// others). The box takes the part typed so far; what it holds is checked so
+// once the dialog is to keep it.
+bool WholeIpAddress(const QString &text);
+// The word that an address box's text is no address, for its dialog's box.
+QString NotAnIpAddressText(const QString &text);
 // The port number and telephone boxes: full-width forms read as ASCII; a
 // port takes digits only, a telephone number (and a modem's command) any
 // ASCII text; anything else is refused whole with the word.

@@ -58,6 +58,13 @@ bool FilterTakes(const TextFilter &filter, const std::string &now, const std::st
     return !filter(b, caret) && now.size() - n.size() <= before.size() - b.size();
 }
 
+bool AltChord(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !event->text().isEmpty()
+           && event->text().at(0).isPrint();
+}
+
 TEcrNameEdit::TEcrNameEdit(QWidget *parent) : QLineEdit(parent)
 {
     // Every change of the text, whatever brought it (a key, a paste, a drop,
@@ -326,6 +333,11 @@ void TEcrNameEdit::edited()
 
 void TEcrNameEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (AltChord(event)) {
+        // A menu's or a control's letter that none claims: nothing typed.
+        event->ignore();
+        return;
+    }
     keptStart_ = -1;
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && EnterMovesFocus) {

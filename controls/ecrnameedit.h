@@ -26,6 +26,7 @@
 
 #include "common/ui/dialogservice.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <functional>
@@ -41,6 +42,9 @@ using TextFilter = std::function<bool(std::string &text, int &caret)>;
 // The new text brings in no character the filter drops (one the text had
 // before, read from a record, does not count).
 bool FilterTakes(const TextFilter &filter, const std::string &now, const std::string &before);
+// Alt and a character key (without Ctrl, which Alt Gr may bring): the letter
+// of a menu or a control, never text for a box, also when none claims it.
+bool AltChord(const QKeyEvent *event);
 
 class TEcrNameEdit : public QLineEdit {
     Q_OBJECT

@@ -68,24 +68,7 @@ TCustomStringGrid::TCustomStringGrid(QWidget *parent) : QTableView(parent)
     applyColumnWidths();
 }
 
-namespace {
-// A screen reader that walked a grid leaves an interface for every cell it
-// met, each holding a persistent index of the model: they go while the model
-// is whole, not one by one as the grid and its model are taken down.
-void dropReaderCells(QAbstractItemView *view)
-{
-    if (!view || !QAccessible::isActive())
-        return;
-    QAccessibleTableModelChangeEvent reset(view, QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&reset);
-}
-} // namespace
-
-TCustomStringGrid::~TCustomStringGrid()
-{
-    dropReaderCells(frozen_);
-    dropReaderCells(this);
-}
+TCustomStringGrid::~TCustomStringGrid() = default;
 
 int TCustomStringGrid::ColCount() const { return store_.ColCount(); }
 int TCustomStringGrid::RowCount() const { return store_.RowCount(); }

@@ -172,6 +172,11 @@ bool TCustomStringGrid::EditorKeyPress(QWidget *editor, QKeyEvent *event)
         cancelCellEdit(e);
         return true;
     }
+    if (AltChord(event)) {
+        // A menu's or a control's letter that none claims: nothing typed.
+        event->ignore();
+        return true;
+    }
     const QString text = event->text();
     // A character past the first plane (an emoji) is one key of two halves,
     // which the check of one character below does not see: refused whole
@@ -327,7 +332,8 @@ void TCustomStringGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString text = event->text();
-    const bool printable = !text.isEmpty() && text[0].isPrint() && !(event->modifiers() & Qt::ControlModifier);
+    const bool printable = !text.isEmpty() && text[0].isPrint() && !(event->modifiers() & Qt::ControlModifier) &&
+                           !AltChord(event);
     const bool willEdit = printable && (options_ & goEditing) && state() != EditingState && currentIndex().isValid() &&
                           CanEditModify(Col(), Row());
     if (printable && !willEdit) {

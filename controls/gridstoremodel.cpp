@@ -6,6 +6,22 @@ namespace controls {
 
 GridStoreModel::GridStoreModel(GridStore &store, QObject *parent) : QAbstractTableModel(parent), store_(store) {}
 
+QModelIndex GridStoreModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    // The model's table of persistent indexes (a screen reader holds one for
+    // every cell it met) keys them by row * 16 + column + the internal id:
+    // without an id, the cells of a row wider than sixteen columns crowd the
+    // keys of the rows below, and every index let go (rows removed, the grid
+    // closed) searches a crowd grown with the cells met, minutes for a few
+    // thousand. An id mixed from the row and the column spreads the keys.
+    const quint64 rowPart = quint64(quint32(row)) * 0x9E3779B97F4A7C15ULL;
+    const quint64 columnPart = quint64(quint32(column)) * 0xC2B2AE3D27D4EB4FULL;
+    const quint64 mixed = rowPart ^ columnPart;
+    return createIndex(row, column, quintptr(mixed ^ (mixed >> 29)));
+}
+
 bool GridStoreModel::validIndex(const QModelIndex &index) const
 {
     return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();

@@ -16,6 +16,7 @@ class GridStoreModel : public QAbstractTableModel {
 public:
     explicit GridStoreModel(GridStore &store, QObject *parent = nullptr);
 
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

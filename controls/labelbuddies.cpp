@@ -6,11 +6,16 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTextEdit>
+
+#include <functional>
+#include <vector>
 
 namespace controls {
 
@@ -212,6 +217,96 @@ void NameInputsForReader(QWidget *root)
             // A list or grid takes no name from a label: its own is the label's.
             input->setAccessibleName(ShownCaption((beside ? beside : elsewhere)->text()));
         }
+    }
+}
+
+namespace {
+
+// Where the caption's underlined letter stands (the character after its
+// single "&"); -1 when it underlines none.
+qsizetype mnemonicAt(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i)
+        if (caption[i] == QLatin1Char('&')) {
+            if (caption[i + 1] != QLatin1Char('&'))
+                return i + 1;
+            ++i;
+        }
+    return -1;
+}
+
+QChar mnemonicOf(const QString &caption)
+{
+    const qsizetype at = mnemonicAt(caption);
+    return at < 0 ? QChar() : caption[at].toLower();
+}
+
+// The caption with its underline moved to a letter not taken, one not used
+// where there is such, else to none.
+QString moveMnemonic(const QString &caption, const QString &taken, const QString &used)
+{
+    const qsizetype at = mnemonicAt(caption);
+    QString plain = caption;
+    plain.remove(at - 1, 1);
+    qsizetype choice = -1, fallback = -1;
+    for (qsizetype i = 0; i < plain.size() && choice < 0; ++i) {
+        if (plain[i] == QLatin1Char('&')) {
+            ++i;   // "&&", one "&" shown
+            continue;
+        }
+        const QChar c = plain[i].toLower();
+        if (!c.isLetterOrNumber() || taken.contains(c))
+            continue;
+        if (!used.contains(c))
+            choice = i;
+        else if (fallback < 0)
+            fallback = i;
+    }
+    if (choice < 0)
+        choice = fallback;
+    if (choice >= 0)
+        plain.insert(choice, QLatin1Char('&'));
+    return plain;
+}
+
+// A caption under the root: how it is read and written.
+struct Caption {
+    std::function<QString()> get;
+    std::function<void(const QString &)> set;
+};
+
+} // namespace
+
+void AvoidMnemonicLetters(QWidget *root, const QString &taken)
+{
+    if (!root || taken.isEmpty())
+        return;
+    std::vector<Caption> captions;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (auto *l = qobject_cast<QLabel *>(w))
+            captions.push_back({[l] { return l->text(); }, [l](const QString &t) { l->setText(t); }});
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            captions.push_back({[b] { return b->text(); }, [b](const QString &t) { b->setText(t); }});
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            captions.push_back({[g] { return g->title(); }, [g](const QString &t) { g->setTitle(t); }});
+        else if (auto *tabs = qobject_cast<QTabBar *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                captions.push_back({[tabs, i] { return tabs->tabText(i); },
+                                    [tabs, i](const QString &t) { tabs->setTabText(i, t); }});
+    }
+    QString used;
+    for (const Caption &c : captions)
+        if (const QChar m = mnemonicOf(c.get()); !m.isNull() && !taken.contains(m))
+            used += m;
+    for (const Caption &c : captions) {
+        const QString caption = c.get();
+        const QChar m = mnemonicOf(caption);
+        if (m.isNull() || !taken.contains(m))
+            continue;
+        const QString moved = moveMnemonic(caption, taken, used);
+        c.set(moved);
+        if (const QChar now = mnemonicOf(moved); !now.isNull())
+            used += now;
     }
 }
 

@@ -40,6 +40,14 @@ void NameRowInputs(QWidget *root);
 // boxes, the one to its right (else below it) in a grid.
 void BuddyLayoutLabels(QWidget *root);
 
+// Moves every underlined letter under root (of a label, a button, a tab or a
+// group's title) that is one of taken (lower-case letters: the menu bar's)
+// to another letter of its caption: one that is not taken and, where the
+// caption has one, that no other control under root underlines; a caption
+// with no such letter underlines none. Alt and a letter of taken then reach
+// the menu from the window; the window's other letters stay as they were.
+void AvoidMnemonicLetters(QWidget *root, const QString &taken);
+
 // Gives every input under root the name a screen reader reads. A reader takes
 // an input's name from its accessible name or from a label beside it (one
 // with the same parent) whose buddy it is; a combo box's name is its current

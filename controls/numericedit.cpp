@@ -3,6 +3,7 @@
 #include "common/ui/dialogservice.h"
 #include "common/ui/takennotice.h"
 #include "common/textdiff.h"
+#include "controls/ecrnameedit.h"
 #include "controls/numbertext.h"
 
 #include <QApplication>
@@ -426,6 +427,11 @@ void TVornNumericEdit::keyPressEvent(QKeyEvent *event)
     }
     if (key == Qt::Key_Backspace) {
         TypeChar(QChar(8));
+        return;
+    }
+    if (AltChord(event)) {
+        // A menu's or a control's letter that none claims: nothing typed.
+        event->ignore();
         return;
     }
     const QString t = event->text();

@@ -4,6 +4,7 @@
 #include "app/formtext.h"
 #include "app/helpsystem.h"
 #include "common/ui/dialogservice.h"
+#include "controls/labelbuddies.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,9 @@ TDirectoryForm::TDirectoryForm(QWidget *parent) : QDialog(parent)
 void TDirectoryForm::FormCreate()
 {
     directoryLb_->setText(FormText(10, 205, 2));
+    // A screen reader names the path box by the label above it.
+    directoryLb_->setBuddy(directoryEdit_);
+    directoryEdit_->setAccessibleName(controls::ShownCaption(directoryLb_->text()));
     okBtn_->setText(FormText(0, 1, 1));
     cancelBtn_->setText(FormText(0, 1, 2));
     helpBtn_->setText(FormText(0, 1, 4));

@@ -1,6 +1,7 @@
 #include "common/ui/dialogservice.h"
 #include "common/ui/takennotice.h"
 #include "common/ui/savename.h"
+#include "common/ui/fontdialog.h"
 
 #include "common/texttable.h"
 
@@ -584,11 +585,14 @@ bool DialogService::font(QWidget* parent, const QString& caption, QFont& value)
         log(Kind::Font, QMessageBox::NoIcon, caption, value.toString(), {}, {});
         return takeChosen(script().fonts, value);
     }
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, value, ownerOf(parent), caption);
-    if (ok)
-        value = chosen;
-    return ok;
+    QFontDialog dialog(value, ownerOf(parent));
+    if (!caption.isEmpty())
+        dialog.setWindowTitle(caption);
+    ReadableFontDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.selectedFont();
+    return true;
 }
 
 bool DialogService::color(QWidget* parent, const QString& caption, QColor& value)

@@ -10,6 +10,7 @@
 #include "textroutes.h"
 
 #include "../common/recordchange.h"
+#include "../common/windowcheck.h"
 
 #include "app/core/charconv.h"
 #include "common/ecrchartable.h"
@@ -212,7 +213,9 @@ TEST_F(CustomerKeep, AfterEverySaveThePaneStaysOnTheCustomerItEdits)
 
     clickCustomer(w, QStringLiteral("00000003"));
     ASSERT_EQ(QApplication::focusWidget(), w.grid);
-    QTest::keyClick(w.grid, Qt::Key_N, Qt::AltModifier);
+    const int nameKey = testing_support::labelKey(w.name);
+    ASSERT_NE(nameKey, 0);
+    QTest::keyClick(w.grid, Qt::Key(nameKey), Qt::AltModifier);
     ASSERT_EQ(QApplication::focusWidget(), w.name);
     QTest::keyClick(w.name, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(w.name, QStringLiteral("CUST THREE"));

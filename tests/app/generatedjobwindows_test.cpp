@@ -1,10 +1,14 @@
 // The test-data generator's jobs in the main window: opened and closed they
 // stay as generated, and in the PLU window a PLU renamed there and saved
 // rewrites every PLU line as the window writes it, and the generated lines
-// are already those lines.
+// are already those lines; a window whose grid a screen reader walked closes
+// at once.
 #include "editorwindows.h"
 
 #include "tools/edfgen.h"
+
+#include <QAccessible>
+#include <QElapsedTimer>
 
 #include <sstream>
 
@@ -117,6 +121,56 @@ TEST_F(GeneratedJobWindows, AGeneratedJobOpensAndClosesUnchanged)
             }
         EXPECT_TRUE(readFile(name) == generated);
     }
+}
+
+// A screen reader walked up to 20,000 cells of an editor window's grid (each
+// cell's name read, as a reader's bridge does for its client) in a job of
+// 3,000 PLUs; the job is then closed: the windows go at once, the wide ones
+// (the PLU windows, the kanji Look Up PLU and Clerk windows) as the narrow.
+TEST_F(GeneratedJobWindows, AWindowAReaderWalkedClosesAtOnce)
+{
+    QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
+    QAccessible::setActive(true);
+    struct Case {
+        const char *sample;
+        int model;
+        std::vector<const char *> windows;
+    };
+    for (const Case &c : {Case{"ORV101", 101, {"AEdit_PLU", "AEdit_GroupA"}},
+                          Case{"ORVK210", 210, {"AEdit_PLU", "AEdit_Lookup", "AEdit_Clerk"}}}) {
+        jobgen::EdfSpec spec;
+        spec.paraPath = std::string(ORVIK_BIN_DIR "/para/") + c.sample + ".PAM";
+        spec.model = c.model;
+        spec.pluCount = 3000;
+        ASSERT_GT(jobgen::GenerateEdf(spath(QStringLiteral("gen.edf")), spec), 0);
+        const std::string generated = readFile(QStringLiteral("gen.edf"));
+        for (const char *window : c.windows) {
+            SCOPED_TRACE(std::string(c.sample) + " " + window);
+            const QString name = QLatin1String(c.sample) + QStringLiteral("W.EDF");
+            QFile::remove(path(name));
+            orvik::TMainForm *f = openSample((std::string(c.sample) + ".EDF").c_str(), name,
+                                             {[&generated](std::string &bytes) { bytes = generated; }, {}});
+            if (!f)
+                GTEST_SKIP() << "no sample job in the program folder";
+            job::EditorBase *w = openFromMenu(*f, window);
+            ASSERT_TRUE(w && w->DataGrid());
+            QAccessibleInterface *table = QAccessible::queryAccessibleInterface(w->DataGrid());
+            ASSERT_NE(table, nullptr);
+            const int cells = std::min(table->childCount(), 20000);
+            for (int i = 0; i < cells; ++i)
+                if (QAccessibleInterface *cell = table->child(i))
+                    cell->text(QAccessible::Name);
+            QElapsedTimer closing;
+            closing.start();
+            f->jobs()->AFile_CloseExecute();
+            settle();
+            const qint64 took = closing.elapsed();
+            EXPECT_FALSE(f->jobs()->JobOpen());
+            EXPECT_LT(took, 1500) << "the job took " << took << " ms to close after " << cells << " cells were read";
+        }
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::setActive(false);
 }
 
 }  // namespace

@@ -188,20 +188,22 @@ TEST_F(HelpKeys, F1AndTheHelpButtonAgreeInEveryWindow)
         EXPECT_FALSE(m.contains(QLatin1String("Ambiguous"))) << m.toStdString();
 }
 
-// Alt and a letter that a menu title shares with a label of the editor
-// window (the Clerk window's Alt+N for "Clerk/Cashier Name" beside the
-// Network menu; the PLU window's N, C and H): pressed twice from the grid,
-// the focus goes to the label's input and stays there, and no menu opens.
-TEST_F(HelpKeys, AnEditorsMnemonicsWinOverTheMenuLetters)
+// The labels of the Clerk and PLU windows underline no letter of a menu
+// title (the Clerk window's "Clerk/Cashier Name" underlined N, the Network
+// menu's; the PLU window's N, C and H): each label's own letter, pressed
+// twice from the grid, takes the focus to the label's input, the name box
+// among them, and no menu opens.
+TEST_F(HelpKeys, AnEditorsLabelsLeaveTheMenuLettersAndReachTheirInputs)
 {
     struct Case {
         const char *sample;
         const char *templ;
-        int least;  // the labels tried at least
+        const char *name;   // the name box
+        int least;          // the labels tried at least
     } cases[] = {
-        {"ORVK203.EDF", "AEdit_Clerk", 1},
-        {"ORVK203.EDF", "AEdit_PLU", 2},
-        {"ORV101.EDF", "AEdit_Clerk", 1},
+        {"ORVK203.EDF", "AEdit_Clerk", "ClkNameEdt", 2},
+        {"ORVK203.EDF", "AEdit_PLU", "PluNameEdt", 4},
+        {"ORV101.EDF", "AEdit_Clerk", "ClkNameEdt", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.sample) + " " + c.templ);
@@ -210,16 +212,20 @@ TEST_F(HelpKeys, AnEditorsMnemonicsWinOverTheMenuLetters)
             GTEST_SKIP() << "no sample job in the program folder";
         job::EditorBase *w = openFromMenu(*f, c.templ);
         ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
         QStringList menuLetters;
         for (QAction *a : f->menuBar()->actions())
             if (const int key = testing_support::mnemonicKey(a->text()))
                 menuLetters << QKeySequence(key).toString();
+        QWidget *name = w->findChild<QWidget *>(QLatin1String(c.name));
+        ASSERT_NE(name, nullptr);
         int tried = 0;
+        bool nameReached = false;
         for (QLabel *l : w->findChildren<QLabel *>()) {
             const int key = testing_support::mnemonicKey(l->text());
-            if (!key || !l->buddy() || !l->isVisible() || !l->buddy()->isVisible() || !l->buddy()->isEnabled() ||
-                !menuLetters.contains(QKeySequence(key).toString()))
+            if (!key || !l->buddy() || !l->isVisible() || !l->buddy()->isVisible() || !l->buddy()->isEnabled())
                 continue;
+            EXPECT_FALSE(menuLetters.contains(QKeySequence(key).toString())) << l->text().toStdString();
             // One label of the window for the letter (two would take turns).
             int claims = 0;
             for (QLabel *o : w->findChildren<QLabel *>())
@@ -232,15 +238,18 @@ TEST_F(HelpKeys, AnEditorsMnemonicsWinOverTheMenuLetters)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
                 QApplication::processEvents();
                 QWidget *focus = QApplication::focusWidget();
-                EXPECT_TRUE(focus && (focus == l->buddy() || l->buddy()->isAncestorOf(focus) || focus->focusProxy() == l->buddy()))
-                    << l->text().toStdString() << " press " << press << ": focus on "
-                    << (focus ? focus->metaObject()->className() : "nothing");
+                const bool reached = focus && (focus == l->buddy() || l->buddy()->isAncestorOf(focus) ||
+                                               focus->focusProxy() == l->buddy());
+                EXPECT_TRUE(reached) << l->text().toStdString() << " press " << press << ": focus on "
+                                     << (focus ? focus->metaObject()->className() : "nothing");
+                nameReached = nameReached || (reached && l->buddy() == name);
                 EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << l->text().toStdString() << " press " << press;
                 if (QWidget *menu = QApplication::activePopupWidget())
                     menu->close();
             }
         }
         EXPECT_GE(tried, c.least);
+        EXPECT_TRUE(nameReached) << "the name box's label was not tried";
         closeEditors(*f);
     }
 }
@@ -264,13 +273,14 @@ void realAltLetter(int key)
     QApplication::processEvents();
 }
 
-// The Clerk window's Name box (203) holds Alt+N against the Network menu
-// through the states a user passes: a switch to the REG Mode window and back
-// by a click, Alt pressed alone and a click back, the workspace's Ctrl+Tab
-// there and back, a clerk key chosen on the touch canvas and Alt+N pressed in
-// the REG Mode window (whose clerk panel underlines N); six presses each time.
-// F10, then N, still opens the Network menu.
-TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
+// Alt+N from the Clerk window's Name box (203) opens the Network menu through
+// the states a user passes: a switch to the REG Mode window and back by a
+// click, Alt pressed alone and a click back, the workspace's Ctrl+Tab there
+// and back, a clerk key chosen on the touch canvas and Alt+N pressed in the
+// REG Mode window (whose clerk panel showed "Clerk &Name"); three presses
+// each time, each menu closed by Escape with the keyboard back where it was.
+// F10, then N, opens it too.
+TEST_F(HelpKeys, AltNOpensTheNetworkMenuFromTheNameBoxAndF10ThenNToo)
 {
     orvik::TMainForm *f = openSample("ORVK203.EDF");
     if (!f)
@@ -279,11 +289,10 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
     ASSERT_NE(touch, nullptr);
     job::EditorBase *clerk = openFromMenu(*f, "AEdit_Clerk");
     ASSERT_NE(clerk, nullptr);
-    QWidget *name = nullptr;
-    for (QLabel *l : clerk->findChildren<QLabel *>())
-        if (l->isVisible() && l->buddy() && testing_support::mnemonicKey(l->text()) == Qt::Key_N)
-            name = l->buddy();
-    ASSERT_NE(name, nullptr);
+    QWidget *name = clerk->findChild<QWidget *>(QStringLiteral("ClkNameEdt"));
+    ASSERT_TRUE(name && name->isVisible());
+    QMenu *network = f->findChild<QMenu *>(QStringLiteral("Menu_Network"));
+    ASSERT_NE(network, nullptr);
     auto clickOn = [](QWidget *w) {
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(w->width() / 2, 20), std::min(w->height() / 2, 8)));
         QApplication::processEvents();
@@ -291,6 +300,18 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
     auto inName = [&] {
         QWidget *focus = QApplication::focusWidget();
         return focus && (focus == name || name->isAncestorOf(focus));
+    };
+    // Alt+N opens Network; Escape (as the platform hands it on: to the open
+    // menu) closes it and gives the keyboard back to the window it was in.
+    auto altNOpensNetwork = [&](QWidget *window, int press) {
+        realAltLetter(Qt::Key_N);
+        EXPECT_EQ(QApplication::activePopupWidget(), network) << "press " << press;
+        QTest::simulateEvent(f->windowHandle(), true, Qt::Key_Escape, Qt::NoModifier, QString(), false, -1);
+        QTest::simulateEvent(f->windowHandle(), false, Qt::Key_Escape, Qt::NoModifier, QString(), false, -1);
+        QApplication::processEvents();
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+        EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget())) << "press " << press;
     };
     const std::vector<std::pair<const char *, std::function<void()>>> states = {
         {"clean", [] {}},
@@ -306,8 +327,7 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
          [&] {
              // The sheet's first key made a clerk key and clicked (another
              // key first: a click on the chosen key changes nothing). The
-             // touch panel's "Clerk &Name" shows; its box is disabled, and
-             // Alt+N opened Network on every other press.
+             // touch panel's clerk name row shows, its box disabled.
              auto *t = qobject_cast<touch::TEditTouchTovelForm *>(touch);
              ASSERT_NE(t, nullptr);
              touch::TouchEditorState &st = t->State();
@@ -320,13 +340,8 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
              ASSERT_TRUE(t->findChild<QWidget *>(QStringLiteral("ClerkPanel"))->isVisible());
              QWidget *before = QApplication::focusWidget();
              ASSERT_TRUE(before && touch->isAncestorOf(before));
-             for (int press = 1; press <= 6; ++press) {
-                 realAltLetter(Qt::Key_N);
-                 EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "press " << press;
-                 if (QWidget *menu = QApplication::activePopupWidget())
-                     menu->close();
-                 EXPECT_TRUE(touch->isAncestorOf(QApplication::focusWidget())) << "press " << press;
-             }
+             for (int press = 1; press <= 3; ++press)
+                 altNOpensNetwork(touch, press);
          }},
     };
     for (const auto &[what, before] : states) {
@@ -334,20 +349,14 @@ TEST_F(HelpKeys, TheNameBoxKeepsAltNAndF10ThenNOpensTheMenu)
         before();
         clickOn(name);
         ASSERT_TRUE(inName()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
-        for (int press = 1; press <= 6; ++press) {
-            realAltLetter(Qt::Key_N);
+        for (int press = 1; press <= 3; ++press) {
+            altNOpensNetwork(clerk, press);
             EXPECT_TRUE(inName()) << "press " << press;
-            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "press " << press;
-            if (QWidget *menu = QApplication::activePopupWidget())
-                menu->close();
         }
     }
-    // The menu is still reached: F10, then N (without Alt), opens Network;
-    // Escape closes it and gives the keyboard back to the box.
-    // (Alt pressed alone does the same under X; the test platform's menu bar
-    // never takes Alt alone.)
-    QMenu *network = f->findChild<QMenu *>(QStringLiteral("Menu_Network"));
-    ASSERT_NE(network, nullptr);
+    // F10, then N (without Alt), opens Network too; Escape closes it and
+    // gives the keyboard back to the box. (Alt pressed alone does the same
+    // under X; the test platform's menu bar never takes Alt alone.)
     clickOn(name);
     ASSERT_TRUE(inName());
     realKey(Qt::Key_F10, Qt::NoModifier, true);

@@ -436,7 +436,7 @@ TEST_F(LaptopWindowSize, EveryControlOfTheKeyLayoutWindowsIsReachedInsideTheWork
 // its width at opening, and the divider dragged as far as it goes leaves the
 // grid the PLU code and name whole. Once "Show PLUs with" is ticked, the list filter's
 // choices and the buttons, scrolled to, lie whole in view. On the kanji models (210, 220)
-// Alt+N reaches the name edit, which shows what is typed with its label and W
+// Alt and its label's letter reach the name edit, which shows what is typed with its label and W
 // button in view, and a screen reader names both name edits by their labels.
 void EditorWindowSize::largePluPanesFit(bool roomy)
 {
@@ -536,9 +536,10 @@ void EditorWindowSize::largePluPanesFit(bool roomy)
         ASSERT_NE(g, nullptr);
         g->setFocus();
         QTest::keyClick(g, Qt::Key_Down);
-        QTest::keyClick(e, Qt::Key_N, Qt::AltModifier);
         auto *name = e->findChild<QLineEdit *>(QStringLiteral("PluNameEdt"));
         ASSERT_NE(name, nullptr);
+        ASSERT_NE(testing_support::labelKey(name), 0);
+        QTest::keyClick(e, Qt::Key(testing_support::labelKey(name)), Qt::AltModifier);
         ASSERT_EQ(QApplication::focusWidget(), name);
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("ABC"));
@@ -663,7 +664,7 @@ TEST_F(LaptopWindowSize, AnEditThePaneWasScrolledPastShowsWholeWhenItTakesTheKey
         SCOPED_TRACE(past);
         g->setFocus();
         bar->setValue(at + past);
-        QTest::keyClick(e, Qt::Key_N, Qt::AltModifier);
+        QTest::keyClick(e, Qt::Key(testing_support::labelKey(name)), Qt::AltModifier);
         ASSERT_EQ(QApplication::focusWidget(), name);
         EXPECT_EQ(testing_support::reachedOutOfView(name, top).toStdString(), "");
     }

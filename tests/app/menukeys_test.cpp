@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -195,7 +196,7 @@ TEST_F(MenuKeys, AMenuOpenedByAQuickAltAndLetterStaysOpen)
 }
 
 // Alt and a letter of the flat keyboard editor (its Number and Key Sheet
-// Image buttons; N is the Network menu's letter too), quick, while a reader
+// Image buttons), quick, while a reader
 // listens, then Down, twenty times, Alt let go last or first: the button
 // has the keyboard, no menu opens, the bar takes no key (the late press of
 // Alt armed the bar anew and its release left the bar waiting, so that Down
@@ -208,9 +209,12 @@ TEST_F(MenuKeys, AltAndAnEditorsLetterLeaveTheMenuBarAloneWhileAReaderListens)
         GTEST_SKIP() << "no sample job in the program folder";
     const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
     ASSERT_NE(k.editor, nullptr);
-    QWidget *number = buttonWithText(k.editor, QLatin1String("&Number"));
-    QWidget *image = buttonWithText(k.editor, QLatin1String("Key Sheet &Image"));
+    QAbstractButton *number = buttonShowing(k.editor, QLatin1String("Number"));
+    QAbstractButton *image = buttonShowing(k.editor, QLatin1String("Key Sheet Image"));
     ASSERT_TRUE(number && image);
+    const int numberKey = testing_support::mnemonicKey(number->text());
+    const int imageKey = testing_support::mnemonicKey(image->text());
+    ASSERT_TRUE(numberKey && imageKey);
     QWindow *window = f->windowHandle();
     QMenuBar *bar = f->menuBar();
     k.editor->findChild<QWidget *>(QStringLiteral("KeyNameGrid"))->setFocus(Qt::MouseFocusReason);
@@ -219,15 +223,20 @@ TEST_F(MenuKeys, AltAndAnEditorsLetterLeaveTheMenuBarAloneWhileAReaderListens)
     for (int round = 0; round < 20; ++round) {
         const bool n = round % 2 == 0;
         const bool altFirst = round % 4 >= 2;
-        quickAltLetter(window, n ? Qt::Key_N : Qt::Key_I, altFirst);
-        const bool reached = QApplication::focusWidget() == (n ? number : image);
+        QAbstractButton *target = n ? number : image;
+        quickAltLetter(window, n ? numberKey : imageKey, altFirst);
+        const bool reached = QApplication::focusWidget() == target;
+        // The button's click drawn whole before the next key, as a hand's
+        // next key comes (a letter again meanwhile does nothing).
+        for (int i = 0; i < 50 && target->isDown(); ++i)
+            QTest::qWait(5);
         platformClick(window, Qt::Key_Down);
         QWidget *focus = QApplication::focusWidget();
         const bool menuOpen = QApplication::activePopupWidget() != nullptr;
         const bool barTook = bar->activeAction() != nullptr || focus == bar;
         if (!reached || menuOpen || barTook || !(focus && k.editor->isAncestorOf(focus))) {
             ++faults;
-            ADD_FAILURE() << "round " << round << (n ? " Alt+N" : " Alt+I") << (altFirst ? ", Alt let go first" : "")
+            ADD_FAILURE() << "round " << round << (n ? " Number" : " Key Sheet Image") << (altFirst ? ", Alt let go first" : "")
                           << ": reached " << reached << ", menu open " << menuOpen << ", bar took the key " << barTook
                           << ", focus on " << focusName().toStdString();
             for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i)
@@ -273,70 +282,59 @@ TEST_F(MenuKeys, AltAloneMarksTheMenuBarsFirstTitle)
     closeEditors(*f);
 }
 
-// One control of an editor window that underlines a letter a menu title
-// underlines too.
-struct LetterClaim {
-    QPointer<QWidget> control;   // a button, a label or a tab bar
-    int tab = -1;                // the tab's place on a tab bar
-    QString name;
-};
-
-// The window's controls, shown and enabled, by the letter they underline,
-// where a menu title of the bar underlines the same letter.
-std::map<QChar, std::vector<LetterClaim>> lettersMenusShare(QWidget *window, QMenuBar *bar)
+// The controls of an editor window (shown labels, buttons, group titles and
+// tabs) that underline a letter a menu title of the bar underlines, one line
+// each.
+QStringList controlsOnMenuLetters(QWidget *window, QMenuBar *bar)
 {
     QString menuLetters;
     for (QAction *a : bar->actions())
-        if (const QKeySequence m = QKeySequence::mnemonic(a->text()); !m.isEmpty())
-            menuLetters += QKeySequence(m[0].key()).toString().toLower();
-    std::map<QChar, std::vector<LetterClaim>> out;
-    auto letterOf = [&](const QString &text) {
-        const QKeySequence m = QKeySequence::mnemonic(text);
-        const QString letter = m.isEmpty() ? QString() : QKeySequence(m[0].key()).toString().toLower();
-        return letter.size() == 1 && menuLetters.contains(letter) ? letter.front() : QChar();
+        if (const int key = testing_support::mnemonicKey(a->text()))
+            menuLetters += QKeySequence(key).toString().toLower();
+    QStringList out;
+    auto check = [&](const QString &caption, const QString &what) {
+        if (const int key = testing_support::mnemonicKey(caption);
+            key && menuLetters.contains(QKeySequence(key).toString().toLower()))
+            out << QStringLiteral("%1 \"%2\"").arg(what, caption);
     };
     for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!w->isVisible() || !w->isEnabled())
+        if (!w->isVisible())
             continue;
-        // A label whose input cannot take the focus now keeps its letter from
-        // the menu and does nothing with it.
-        if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy() && l->buddy()->isVisible() && l->buddy()->isEnabled()) {
-            if (const QChar c = letterOf(l->text()); !c.isNull())
-                out[c].push_back({l, -1, QStringLiteral("label \"%1\"").arg(l->text())});
-        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
-            if (const QChar c = letterOf(b->text()); !c.isNull())
-                out[c].push_back({b, -1, QStringLiteral("button \"%1\" (%2)").arg(b->text(), b->objectName())});
-        } else if (auto *t = qobject_cast<QTabBar *>(w)) {
+        if (auto *l = qobject_cast<QLabel *>(w))
+            check(l->text(), QStringLiteral("label"));
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            check(b->text(), QStringLiteral("button ") + b->objectName());
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            check(g->title(), QStringLiteral("group"));
+        else if (auto *t = qobject_cast<QTabBar *>(w))
             for (int i = 0; i < t->count(); ++i)
-                if (const QChar c = letterOf(t->tabText(i)); !c.isNull() && t->isTabEnabled(i))
-                    out[c].push_back({t, i, QStringLiteral("tab \"%1\"").arg(t->tabText(i))});
-        }
+                check(t->tabText(i), QStringLiteral("tab"));
     }
     return out;
 }
 
-// Every letter an editor window's control shares with a menu title, in every
-// Edit window of the five samples: Alt and the letter, typed from the
-// window's first control, do what the letter does where no menu shares it: a
-// button is pressed (it only took the focus), a label's input takes the
-// focus, a tab shows its page; no menu opens. Where several controls of a
-// window share a letter, the letter takes the focus to one of them.
-TEST_F(MenuKeys, EveryLetterAMenuSharesActsOnItsControl)
+// Every Edit window of the five samples: no control underlines a letter of a
+// menu title, and Alt+N, Alt+C and Alt+H (which went to the PLU, Clerk and
+// Customer windows' fields), typed from the window's first control, open the
+// Network, Communications and Help menus; one Escape closes the menu and the
+// keyboard is back in the window.
+TEST_F(MenuKeys, EveryMenuLetterOpensItsMenuFromEveryEditWindow)
 {
-    QStringList faults, table;
+    QStringList faults;
+    int tried = 0;
     for (const char *sample : {"ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"}) {
         orvik::TMainForm *f = openSample(sample);
         if (!f)
             GTEST_SKIP() << "no sample job in the program folder";
         QWindow *window = f->windowHandle();
-        // A dialog a pressed button opens is closed again.
-        QTimer closer;
-        closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        closer.start();
+        // The letters the windows' controls took before: Network,
+        // Communications and Help.
+        std::vector<std::pair<int, QMenu *>> menus;
+        for (QAction *a : f->menuBar()->actions())
+            if (const int key = testing_support::mnemonicKey(a->text());
+                (key == Qt::Key_N || key == Qt::Key_C || key == Qt::Key_H) && a->menu() && a->isEnabled())
+                menus.emplace_back(key, a->menu());
+        ASSERT_EQ(menus.size(), 3u);
         for (job::TActionA *e : f->jobs()->Entries()) {
             if (!e->isEnabled())
                 continue;
@@ -345,83 +343,51 @@ TEST_F(MenuKeys, EveryLetterAMenuSharesActsOnItsControl)
                 auto *editor = qobject_cast<job::EditorBase *>(s->widget());
                 if (!editor)
                     continue;
-                QPointer<QMdiSubWindow> sub(s);
                 const QString place = QLatin1String(sample) + QStringLiteral(" / ") + s->windowTitle();
-                for (const auto &[letter, claims] : lettersMenusShare(editor, f->menuBar())) {
-                    if (!sub)
-                        break;
-                    const LetterClaim &c = claims.front();
-                    auto *button = qobject_cast<QAbstractButton *>(c.control.data());
-                    // Send runs a register job and Close ends the window.
-                    if (button && (button->objectName() == QLatin1String("SendBtn") ||
-                                   button->objectName() == QLatin1String("CloseBtn")))
-                        continue;
-                    const QString what = place + QStringLiteral(": Alt+%1, ").arg(letter.toUpper()) + c.name;
-                    f->mdiArea()->setActiveSubWindow(sub);
+                for (const QString &c : controlsOnMenuLetters(editor, f->menuBar()))
+                    faults << place + QStringLiteral(": ") + c + QStringLiteral(" underlines a menu's letter");
+                for (const auto &[key, menu] : menus) {
+                    f->mdiArea()->setActiveSubWindow(s);
                     editor->nextInFocusChain()->setFocus(Qt::TabFocusReason);
                     if (!editor->isAncestorOf(QApplication::focusWidget()))
                         editor->setFocus(Qt::TabFocusReason);
                     QApplication::processEvents();
-                    int clicks = 0;
-                    QMetaObject::Connection counting;
-                    if (button)
-                        counting = QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
-                    const int key = Qt::Key_A + (letter.unicode() - u'a');
+                    ++tried;
                     platformKey(window, Qt::Key_Alt, Qt::NoModifier, true);
                     platformKey(window, key, Qt::AltModifier, true);
                     platformKey(window, key, Qt::AltModifier, false);
                     platformKey(window, Qt::Key_Alt, Qt::AltModifier, false);
                     QApplication::processEvents();
-                    bool acted = false;
-                    if (claims.size() > 1) {
-                        for (const LetterClaim &o : claims) {
-                            QWidget *target = o.control;
-                            if (auto *l = qobject_cast<QLabel *>(target))
-                                target = l->buddy();
-                            auto *t = qobject_cast<QTabBar *>(target);
-                            QWidget *focus = QApplication::focusWidget();
-                            acted = acted || (t ? t->currentIndex() == o.tab
-                                                : target && focus && (focus == target || target->isAncestorOf(focus)));
-                        }
-                    } else if (button) {
-                        for (int i = 0; i < 50 && clicks == 0; ++i)
-                            QTest::qWait(10);
-                        acted = clicks > 0;
-                    } else if (auto *l = qobject_cast<QLabel *>(c.control.data())) {
-                        QWidget *focus = QApplication::focusWidget();
-                        acted = focus && (focus == l->buddy() || l->buddy()->isAncestorOf(focus));
-                    } else if (auto *t = qobject_cast<QTabBar *>(c.control.data())) {
-                        acted = t->currentIndex() == c.tab;
-                    }
-                    QObject::disconnect(counting);
-                    const bool menuOpen = QApplication::activePopupWidget() != nullptr;
-                    if (QWidget *menu = QApplication::activePopupWidget())
-                        menu->close();
-                    table << what + (acted && !menuOpen ? QStringLiteral(": acts") : QStringLiteral(": FAULT"));
-                    if (!acted || menuOpen)
-                        faults << what + (menuOpen ? QStringLiteral(": a menu opened") : QStringLiteral(": did nothing"))
-                                      + QStringLiteral(" (%1 controls share it; the focus on %2)")
-                                            .arg(claims.size())
-                                            .arg(focusName());
+                    const QString what = place + QStringLiteral(": Alt+") + QKeySequence(key).toString();
+                    QWidget *popup = QApplication::activePopupWidget();
+                    if (popup != menu)
+                        faults << what + QStringLiteral(" opened ") +
+                                      (popup ? popup->objectName() : QStringLiteral("no menu")) +
+                                      QStringLiteral(", the focus on ") + focusName();
+                    if (popup)
+                        platformClick(window, Qt::Key_Escape);
                     QApplication::processEvents();
+                    if (QWidget *left = QApplication::activePopupWidget()) {
+                        faults << what + QStringLiteral(": Escape left a menu open");
+                        left->close();
+                    }
+                    if (!editor->isAncestorOf(QApplication::focusWidget()))
+                        faults << what + QStringLiteral(": after Escape the focus is on ") + focusName();
                 }
             }
-            // Edits the pressed buttons made are not saved.
             for (int i = 0; i < 8; ++i)
                 common::ui::DialogService::queueButton(QMessageBox::No);
             closeEditors(*f);
             common::ui::DialogService::clearScript();
         }
-        closer.stop();
         for (int i = 0; i < 8; ++i)
             common::ui::DialogService::queueButton(QMessageBox::No);
         f->jobs()->AFile_CloseExecute();
         common::ui::DialogService::clearScript();
     }
-    if (qEnvironmentVariableIsSet("LETTER_TABLE"))
-        std::printf("%s\n", qPrintable(table.join(QLatin1Char('\n'))));
-    EXPECT_GT(table.size(), 10);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(tried, 400);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n"
+                                  << faults.mid(0, 60).join(QLatin1Char('\n')).toStdString();
 }
 
 // F10, then a menu's letter, then Escape: the menu closes and the keyboard
@@ -548,11 +514,8 @@ TEST_F(MenuKeys, CtrlF4ClosesTheActiveWindowWithTheSaveQuestion)
         ASSERT_TRUE(clerk);
         DialogService::clearScript();
         if (edited) {
-            QLineEdit *name = nullptr;
-            for (QLabel *l : clerk->findChildren<QLabel *>())
-                if (l->isVisible() && testing_support::mnemonicKey(l->text()) == Qt::Key_N)
-                    name = qobject_cast<QLineEdit *>(l->buddy());
-            ASSERT_NE(name, nullptr);
+            auto *name = clerk->findChild<QLineEdit *>(QStringLiteral("ClkNameEdt"));
+            ASSERT_TRUE(name && name->isVisible());
             name->setFocus(Qt::MouseFocusReason);
             QTest::keyClicks(name, QStringLiteral("X"));
             DialogService::queueButton(QMessageBox::No);

@@ -10,9 +10,12 @@
 #include "controls/ecrnameedit.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 namespace apptest {
@@ -331,6 +334,76 @@ TEST_F(NameWindows, ANamePastAsciiTakesTheFormTheJobKeepsItsNamesIn)
         BoxAnswers no({QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
         common::SetCodePage(QStringLiteral("windows-1252"));
+    }
+}
+
+// Alt and a letter or a digit that no menu and no control of the window
+// claims, typed in a name box (the PLU, clerk, customer and media names of
+// both register families) or a number box with its text selected, as Alt and
+// a label's letter leave it, or in a grid's cell opened with F2: the box keeps
+// its text, and the save that follows leaves the job as it was. (Alt+S and
+// Alt+X made a PLU's name "sx".)
+TEST_F(NameWindows, AnAltChordNoneClaimsTypesNothingIntoABox)
+{
+    struct Case {
+        const char *sample, *templ, *box;
+    };
+    const Case cases[] = {
+        {"ORV101.EDF", "AEdit_PLU", "PluNameEdt"},         {"ORVK210.EDF", "AEdit_PLU", "PluNameEdt"},
+        {"ORV101.EDF", "AEdit_Clerk", "ClkNameEdt"},       {"ORVK210.EDF", "AEdit_Clerk", "ClkNameEdt"},
+        {"ORV101.EDF", "AEdit_CustomerFile", "NameEdt"},   {"ORVK210.EDF", "AEdit_CustomerFile", "NameEdt"},
+        {"ORV101.EDF", "AEdit_Media", "MdaNameEdt"},       {"ORV101.EDF", "AEdit_RPlu", "Price1Edt"},
+        // The grid's cell opened with F2 (Ctrl+Home, Right: the PLU's name for KP).
+        {"ORVK210.EDF", "AEdit_PLU", nullptr},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.templ + " " + (c.box ? c.box : "cell"));
+        const QString job = QStringLiteral("ALT%1.EDF").arg(++n);
+        orvik::TMainForm *f = openSample(c.sample, job);
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const std::string before = readFile(job);
+        job::EditorBase *w = openFromMenu(*f, c.templ);
+        ASSERT_NE(w, nullptr);
+        clickCell(w->DataGrid(), 0);
+        QWidget *box = nullptr;
+        std::function<QString()> text;
+        if (c.box) {
+            auto *line = w->findChild<QLineEdit *>(QLatin1String(c.box));
+            ASSERT_TRUE(line && line->isVisible() && line->isEnabled());
+            QTest::mouseClick(line, Qt::LeftButton);
+            line->selectAll();
+            box = line;
+            text = [line] { return line->text(); };
+        } else {
+            QWidget *grid = w->DataGrid();
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(grid, Qt::Key_Right);
+            QTest::keyClick(grid, Qt::Key_F2);
+            auto *cell = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
+            ASSERT_TRUE(cell && grid->isAncestorOf(cell)) << "F2 opened no cell";
+            box = cell;
+            text = [cell] { return cell->toPlainText(); };
+        }
+        const QString shown = text();
+        ASSERT_FALSE(shown.isEmpty());
+        const int beeps = DialogService::beeps();
+        for (const Qt::Key key : {Qt::Key_S, Qt::Key_X, Qt::Key_5}) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(text(), shown) << "Alt+" << QKeySequence(key).toString().toStdString();
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+        EXPECT_EQ(DialogService::beeps(), beeps);
+        if (!c.box)
+            QTest::keyClick(box, Qt::Key_Return);
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        settle();
+        EXPECT_TRUE(readFile(job) == before) << "the save changed the job";
+        BoxAnswers no({QMessageBox::No, QMessageBox::No});
+        f->jobs()->AFile_CloseExecute();
     }
 }
 

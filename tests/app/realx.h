@@ -65,12 +65,10 @@ public:
     {
         if (!readerBus().isEmpty())
             return readerBus();
-        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                          QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-        const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask);
-        if (!address.isValid() || address.value().isEmpty())
+        const QString address = readerBusAddress();
+        if (address.isEmpty())
             return QStringLiteral("no accessibility bus");
-        QDBusConnection bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("orvik-reader"));
+        QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("orvik-reader"));
         const QString registry = QStringLiteral("org.a11y.atspi.Registry");
         QDBusMessage listen = QDBusMessage::createMethodCall(registry, QStringLiteral("/org/a11y/atspi/registry"),
                                                              registry, QStringLiteral("RegisterEvent"));
@@ -78,6 +76,17 @@ public:
         if (!bus.isConnected() || bus.call(listen).type() == QDBusMessage::ErrorMessage)
             return QStringLiteral("the accessibility registry took no listener");
         return {};
+    }
+    // The accessibility bus's address, as a reader's client asks the session
+    // bus for it; empty when there is none.
+    static QString readerBusAddress()
+    {
+        if (!readerBus().isEmpty())
+            return {};
+        QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                          QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+        const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask);
+        return address.isValid() ? address.value() : QString();
     }
     // Keys as xdotool names them ("alt+n", "Down"), through the server; back
     // once the program has been handed the release of the last of them, as a

@@ -52,10 +52,10 @@ protected:
 
 // The classic flat keyboard editor while a screen reader listens (the
 // program's bridge then holds each key back until the reader's registry has
-// seen it): Alt+N and Alt+I (its Number and Key Sheet Image buttons), each
-// followed by Down, twenty times: every time the button has the keyboard and
-// its mode is chosen, no
-// menu opens and the menu bar takes no key (the File menu opened with New
+// seen it): Alt and the letters of its Number and Key Sheet Image buttons,
+// each followed by Down, twenty times: every time the button has the keyboard
+// and its mode is chosen, no menu opens and the menu bar takes no key (the
+// File menu opened with New
 // chosen about every other time: the held Alt press, handed on after the
 // letter, armed the bar anew, and its release left the bar waiting).
 TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
@@ -67,9 +67,13 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
         GTEST_SKIP() << "no sample job in the program folder";
     const SheetAndEditor k = openKeyboard(*f, "AEdit_FlatKey");
     ASSERT_NE(k.editor, nullptr);
-    QWidget *number = buttonWithText(k.editor, QLatin1String("&Number"));
-    QWidget *image = buttonWithText(k.editor, QLatin1String("Key Sheet &Image"));
+    QAbstractButton *number = buttonShowing(k.editor, QLatin1String("Number"));
+    QAbstractButton *image = buttonShowing(k.editor, QLatin1String("Key Sheet Image"));
     ASSERT_TRUE(number && image);
+    // Their letters, as xdotool names the keys ("alt+u").
+    auto altKey = [](const QAbstractButton *b) {
+        return QStringLiteral("alt+") + QKeySequence(testing_support::mnemonicKey(b->text())).toString().toLower();
+    };
     ASSERT_EQ(QGuiApplication::platformName(), QLatin1String("xcb"));
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
@@ -81,11 +85,10 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
     int faults = 0;
     for (int round = 0; round < 20; ++round) {
         const bool n = round % 2 == 0;
-        QWidget *target = n ? number : image;
-        ASSERT_TRUE(RealX::keys({n ? QStringLiteral("alt+n") : QStringLiteral("alt+i")}));
+        QAbstractButton *target = n ? number : image;
+        ASSERT_TRUE(RealX::keys({altKey(n ? number : image)}));
         const bool reached = waitFor([&] { return QApplication::focusWidget() == target; });
-        // The mode the letter names is chosen (Alt+N, which the Network menu
-        // shares, only moved the focus).
+        // The mode the letter names is chosen.
         const bool chosen = waitFor([&] { return static_cast<QAbstractButton *>(target)->isChecked(); });
         ASSERT_TRUE(RealX::keys({QStringLiteral("Down")}));
         // Until the reader has let the last key go.
@@ -97,7 +100,7 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
         const bool barTook = bar->activeAction() != nullptr || focus == bar;
         if (!reached || !chosen || menuOpen || barTook || !(focus && k.editor->isAncestorOf(focus))) {
             ++faults;
-            ADD_FAILURE() << "round " << round << (n ? " Alt+N" : " Alt+I") << ": reached " << reached << ", chosen "
+            ADD_FAILURE() << "round " << round << " " << altKey(target).toStdString() << ": reached " << reached << ", chosen "
                           << chosen << ", menu open " << menuOpen << ", bar took the key " << barTook;
             // Back to the editor for the next round.
             for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i) {

@@ -1,7 +1,8 @@
 // A screen reader listening on the accessibility bus of a real X server with
 // a window manager, while keys typed through the server switch a list to
 // another page: every row of the list is heard by the name it shows; and
-// after another job opens, the next key moves a control of the new job.
+// after another job opens, the next key moves a control of the new job; a
+// window whose grid a reader's client walked over the bus closes at once.
 #include "editors/keyboard/core/keyboardjob.h"
 
 #include "editorwindows.h"
@@ -11,6 +12,7 @@
 #include "common/ui/dialogservice.h"
 #include "controls/stringgridex.h"
 #include "controls/gridbase.h"
+#include "tools/edfgen.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -21,8 +23,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMenuBar>
 #include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,6 +41,8 @@ namespace {
 
 class RealXReader : public RealXWindows<> {
 protected:
+    // The objects a reader's client walks.
+    static constexpr int kWalked = 8000;
     void SetUp() override
     {
         RealXWindows::SetUp();
@@ -387,6 +395,107 @@ TEST_F(RealXReader, ClosingTheLastEditorWindowGivesTheKeyboardToTheTree)
         QTreeWidgetItem *item = tree->currentItem();
         ASSERT_TRUE(RealX::keys({QStringLiteral("Down")}));
         ASSERT_TRUE(waitFor([&] { return tree->currentItem() != item; })) << "Down did not move the tree";
+    }
+}
+
+// A screen reader's client in a process of its own walks the program's
+// objects depth-first over the bus while a job of 3,000 PLUs has a window of
+// a large grid open, thousands of the grid's cells among them; then, where
+// the grid takes a name, a PLU is renamed (Ctrl+Home, Right where the code
+// is not fixed, F2, the name, Return) and Ctrl+O opens another job, Yes to save: the rename is saved,
+// the window closes and the next job's title shows within seconds. The PLU
+// windows of the large and the classic registers (47 and 17 columns: the
+// grids wider than sixteen columns whose rows run to thousands).
+TEST_F(RealXReader, AGridAReaderWalkedClosesAtOnceWhenTheNextJobOpens)
+{
+    struct Case {
+        const char *sample;
+        int model;
+        const char *window;
+        QStringList toName;       // the keys from the grid to its first PLU's name
+        const char *nameColumn;   // that column's heading; null: nothing typed
+        const char *savedLine;    // what the save writes for the first PLU
+    };
+    const Case cases[] = {
+        {"ORVK210", 210, "AEdit_PLU", {"ctrl+Home", "Right"}, "PLU Name for KP", "9010:R00000000000010\tNITEM 1\tnWALKED\t"},
+        {"ORV101", 101, "AEdit_PLU", {"ctrl+Home"}, "PLU Name", "9001:R000010\tNWALKED\t"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sample) + " " + c.window);
+        closeForm();
+        orvik::TMainForm *f = openSample((std::string(c.sample) + ".EDF").c_str());
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        jobgen::EdfSpec spec;
+        spec.paraPath = std::string(ORVIK_BIN_DIR "/para/") + c.sample + ".PAM";
+        spec.model = c.model;
+        spec.pluCount = 3000;
+        const QString big = jobFolder() + QStringLiteral("/BIG.EDF");
+        QFile::remove(big);
+        ASSERT_GT(jobgen::GenerateEdf(big.toStdString(), spec), 0);
+        ASSERT_EQ(f->jobs()->OpenJob(big), 0);
+        job::EditorBase *w = openFromMenu(*f, c.window);
+        ASSERT_NE(w, nullptr);
+        QAbstractItemView *grid = w->DataGrid();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_GE(grid->model()->rowCount(), 3000);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        grid->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == grid; }));
+
+        // The program answers the client from its event loop, as it runs for a user.
+        QProcess walker;
+        QEventLoop loop;
+        QObject::connect(&walker, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        QElapsedTimer walking;
+        walking.start();
+        walker.start(QStringLiteral(READERWALK_PATH), {RealX::readerBusAddress(), QString::number(kWalked)});
+        ASSERT_TRUE(walker.waitForStarted());
+        loop.exec();
+        ASSERT_EQ(walker.state(), QProcess::NotRunning) << "the walk did not end";
+        const QString walked = QString::fromLocal8Bit(walker.readAllStandardOutput()).trimmed();
+        std::printf("%s %s: the reader's client met %s in %lld ms\n", c.sample, c.window, qPrintable(walked),
+                    walking.elapsed());
+        const QRegularExpressionMatch met = QRegularExpression(QStringLiteral("(\\d+) cells")).match(walked);
+        ASSERT_TRUE(met.hasMatch()) << walked.toStdString() << " " << walker.readAllStandardError().toStdString();
+        EXPECT_GE(met.captured(1).toInt(), kWalked / 2) << "the walk met few of the grid's cells";
+
+        if (c.nameColumn) {
+            ASSERT_TRUE(RealX::keys(c.toName + QStringList{QStringLiteral("F2")}));
+            auto editing = [&] {
+                return QApplication::focusWidget() != grid && grid->isAncestorOf(QApplication::focusWidget());
+            };
+            ASSERT_TRUE(waitFor(editing)) << "F2 began no edit";
+            const QModelIndex cell = grid->currentIndex();
+            ASSERT_EQ(cell.row(), 0);
+            ASSERT_EQ(grid->model()->headerData(cell.column(), Qt::Horizontal).toString(),
+                      QLatin1String(c.nameColumn));
+            ASSERT_TRUE(RealX::type(QStringLiteral("WALKED")));
+            ASSERT_TRUE(RealX::keys({QStringLiteral("Return")}));
+            ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == grid; }));
+            ASSERT_EQ(cell.data().toString(), QStringLiteral("WALKED"));
+            common::ui::DialogService::queueButton(QMessageBox::Yes);
+        }
+
+        const QString other = jobFolder() + QLatin1Char('/') + QLatin1String(c.sample) + QStringLiteral(".EDF");
+        common::ui::DialogService::queueFileName(other);
+        const QString title = f->windowTitle();
+        QElapsedTimer closing;
+        closing.start();
+        ASSERT_TRUE(RealX::keys({QStringLiteral("ctrl+o")}));
+        ASSERT_TRUE(waitFor([&] { return f->windowTitle() != title; }, 10000));
+        const qint64 took = closing.elapsed();
+        std::printf("%s %s: the next job's title showed %lld ms after Ctrl+O\n", c.sample, c.window, took);
+        EXPECT_LT(took, 5000) << "the next job took " << took << " ms to open";
+        EXPECT_TRUE(f->windowTitle().contains(QLatin1String(c.sample))) << f->windowTitle().toStdString();
+        if (c.savedLine) {
+            EXPECT_NE(readFile(QStringLiteral("job/BIG.EDF")).find(c.savedLine), std::string::npos)
+                << "the renamed PLU was not saved";
+        }
+        if (HasFailure())
+            return;
     }
 }
 

@@ -101,8 +101,8 @@ TEST_F(RealXTouch, AButtonPressAfterKeysInTheNamesGridActs)
     }
 }
 
-// Alt and the letters of the colour buttons, the one the File menu underlines
-// too ("&Font Color") and the one no menu does ("&Background Color"): each
+// Alt and the letters of the colour buttons (the Font Color button
+// underlined F, the File menu's letter; it underlines another now): each
 // asks for its colour, titled without the letter's mark; no menu opens.
 TEST_F(RealXTouch, TheColourButtonsLettersOpenTheirDialogs)
 {
@@ -110,16 +110,18 @@ TEST_F(RealXTouch, TheColourButtonsLettersOpenTheirDialogs)
     if (!w)
         GTEST_SKIP() << "no sample job in the program folder";
     ASSERT_NE(gridWithKeyboard(w), nullptr);
-    struct Case {
-        const char *keys, *title;
-    };
-    for (const Case &c : {Case{"alt+f", "Font Color"}, Case{"alt+b", "Background Color"}}) {
-        SCOPED_TRACE(c.keys);
+    for (const char *title : {"Font Color", "Background Color"}) {
+        SCOPED_TRACE(title);
+        QAbstractButton *button = buttonShowing(w, QLatin1String(title));
+        ASSERT_NE(button, nullptr);
+        const int key = testing_support::mnemonicKey(button->text());
+        ASSERT_NE(key, 0);
+        EXPECT_NE(key, Qt::Key_F) << "the File menu's letter";
         DialogService::clearScript();
         DialogService::queueColor(std::nullopt);
-        ASSERT_TRUE(RealX::keys({QLatin1String(c.keys)}));
+        ASSERT_TRUE(RealX::keys({QStringLiteral("alt+") + QKeySequence(key).toString().toLower()}));
         EXPECT_TRUE(waitFor([] { return !colourDialogs().isEmpty(); }));
-        EXPECT_EQ(colourDialogs(), QStringList{QLatin1String(c.title)});
+        EXPECT_EQ(colourDialogs(), QStringList{QLatin1String(title)});
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         if (QApplication::activePopupWidget())
             RealX::keys({QStringLiteral("Escape"), QStringLiteral("Escape")});

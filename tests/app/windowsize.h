@@ -13,6 +13,7 @@
 #include "editors/keyboard/keyform.h"
 #include "editors/keyboard/keyimageform.h"
 #include "controls/gridbase.h"
+#include "controls/labelbuddies.h"
 #include "controls/stringgridex.h"
 #include "common/ui/dialogservice.h"
 #include "app/dialogs/plulistform.h"
@@ -86,11 +87,11 @@ inline void copyHelpPages(const QString &target)
         QFile::copy(file.filePath(), target + QLatin1Char('/') + file.fileName());
 }
 
-// The button of w whose caption is text (with its menu letter's "&"); null when none.
-inline QAbstractButton *buttonWithText(QWidget *w, QLatin1String text)
+// The button of w that shows the caption (whichever letter it underlines); null when none.
+inline QAbstractButton *buttonShowing(QWidget *w, QLatin1String caption)
 {
     for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
-        if (b->text() == text)
+        if (controls::ShownCaption(b->text()) == caption)
             return b;
     return nullptr;
 }

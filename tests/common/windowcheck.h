@@ -508,6 +508,14 @@ inline const QLabel* labelOf(const QWidget* w)
     return nullptr;
 }
 
+// The key of the letter the label naming a control underlines (Alt and it
+// reach the control); 0 when no shown label names it or it underlines none.
+inline int labelKey(const QWidget* w)
+{
+    const QLabel* l = labelOf(w);
+    return l ? mnemonicKey(l->text()) : 0;
+}
+
 // A control reached by Tab or a mnemonic that does not lie whole in the
 // visible part of its window (inside top, the MDI area's viewport, as well),
 // or whose label does not: the fault, else empty.

@@ -866,8 +866,10 @@ TEST(TStringGridEx, TextSetByTheReaderAndEndedAtOnceWithReturnGoesThroughTheKeyR
 
 // A screen reader that walked every cell of a large grid and of its fixed
 // columns (the accessibility events on, every cell's interface made and
-// read), through a sort and the rows filled anew: the grid's window closes
-// in about a second whatever the reader visited.
+// read), through a sort and the rows filled anew: the rows are filled and the
+// grid's window closes in about a second each, whatever the reader visited. Long and narrow, and wider
+// than sixteen columns as the PLU windows are (where the cells' indexes
+// crowd the model's table of them).
 TEST(TStringGridEx, AGridWhoseEveryCellAReaderVisitedClosesAtOnce)
 {
     QAccessible::installUpdateHandler([](QAccessibleEvent *) {});
@@ -885,37 +887,43 @@ TEST(TStringGridEx, AGridWhoseEveryCellAReaderVisitedClosesAtOnce)
             }
         return read;
     };
-    constexpr int rows = 3001, cols = 12;
-    auto *window = new QWidget;
-    auto *grid = new TStringGridEx(window);
-    grid->setColCount(cols);
-    grid->setRowCount(rows);
-    grid->setFixedCols(1);
-    for (int r = 1; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            grid->setCells(c, r, QString::number(r * 100 + c));
-    grid->resize(600, 400);
-    window->resize(600, 400);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_GE(readerWalks(grid), (rows - 1) * cols);
-    if (auto *fixed = grid->findChild<QAbstractItemView *>(QStringLiteral("FixedColumns")))
-        readerWalks(fixed);
-    grid->SortByColumn(1, false);
-    // The rows filled anew (a sort, a reload), the reader walks them again.
-    grid->setRowCount(2);
-    grid->setRowCount(rows);
-    for (int r = 1; r < rows; ++r)
-        grid->setCells(0, r, QString::number(r));
-    EXPECT_GE(readerWalks(grid), (rows - 1) * cols);
-    if (auto *fixed = grid->findChild<QAbstractItemView *>(QStringLiteral("FixedColumns")))
-        readerWalks(fixed);
-    QElapsedTimer closing;
-    closing.start();
-    delete window;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const qint64 took = closing.elapsed();
+    for (const auto &[rows, cols] : {std::pair{3001, 12}, std::pair{201, 40}}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows of " + std::to_string(cols));
+        auto *window = new QWidget;
+        auto *grid = new TStringGridEx(window);
+        grid->setColCount(cols);
+        grid->setRowCount(rows);
+        grid->setFixedCols(1);
+        for (int r = 1; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                grid->setCells(c, r, QString::number(r * 100 + c));
+        grid->resize(600, 400);
+        window->resize(600, 400);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_GE(readerWalks(grid), (rows - 1) * cols);
+        if (auto *fixed = grid->findChild<QAbstractItemView *>(QStringLiteral("FixedColumns")))
+            readerWalks(fixed);
+        // The rows sorted and filled anew (a reload), the reader walks them again.
+        QElapsedTimer filling;
+        filling.start();
+        grid->SortByColumn(1, false);
+        grid->setRowCount(2);
+        grid->setRowCount(rows);
+        for (int r = 1; r < rows; ++r)
+            grid->setCells(0, r, QString::number(r));
+        const qint64 filled = filling.elapsed();
+        EXPECT_LT(filled, 1500) << "the rows took " << filled << " ms to fill anew";
+        EXPECT_GE(readerWalks(grid), (rows - 1) * cols);
+        if (auto *fixed = grid->findChild<QAbstractItemView *>(QStringLiteral("FixedColumns")))
+            readerWalks(fixed);
+        QElapsedTimer closing;
+        closing.start();
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qint64 took = closing.elapsed();
+        EXPECT_LT(took, 1500) << "the close took " << took << " ms";
+    }
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::setActive(false);
-    EXPECT_LT(took, 1500) << "the close took " << took << " ms";
 }
