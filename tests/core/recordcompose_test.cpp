@@ -54,6 +54,16 @@ TEST(ComposeRecord, LaysTheChangedFieldsOverTheJobsRecord)
          "7001:1/\tNDUP", "7001:1/NANNA\tF01/"},
         {"positional data the job's line is short of", "0101:1/00\t01\t02", "0101:1/00\t09\t02", "0101:1/05",
          "0101:1/05\t09\t02"},
+        {"a field between others changed, the job's first and last fields changed elsewhere",
+         "9010:R0010\tNPLU\tP100/200/\tE5\tQ0000", "9010:R0010\tNPLU\tP100/300/\tE5\tQ0000",
+         "9010:R0010\tNPLU X\tP100/200/\tE5\tQ1000", "9010:R0010\tNPLU X\tP100/300/\tE5\tQ1000"},
+        {"a name between others takes the padding the job keeps",
+         "9010:R0010\tAX\tNPLU 1\tL01", "9010:R0010\tAX\tNCAFE\tL01", "9010:R0010\tAX\tNPLU 1     \tL01",
+         "9010:R0010\tAX\tNCAFE      \tL01"},
+        {"positional data changed between others", "0101:1/00\t01\t02\t03", "0101:1/00\t09\t02\t03",
+         "0101:1/05\t01\t02\t07", "0101:1/05\t09\t02\t07"},
+        {"the job's line one field longer at the end", "9010:R0010\tNPLU\tE5", "9010:R0010\tNCAFE\tE5",
+         "9010:R0010\tNPLU\tE5\tS", "9010:R0010\tNCAFE\tE5\tS"},
     };
     for (const Case &c : cases) {
         const std::optional<std::string_view> theirs = c.theirs ? std::optional<std::string_view>(*c.theirs) : std::nullopt;
