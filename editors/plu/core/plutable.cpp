@@ -2,8 +2,10 @@
 
 #include "app/core/charconv.h"
 #include "app/core/edffile.h"
+#include "app/core/recordcompose.h"
 #include "common/filelayer.h"
 #include "common/services.h"
+#include "common/textdiff.h"
 #include "editors/plu/core/plucopyrules.h"
 #include "editors/plu/core/pluvalues.h"
 
@@ -23,6 +25,33 @@ unsigned char folded(char c)
 
 // A record line's key: the line up to its first TAB.
 std::string_view keyOf(std::string_view line) { return line.substr(0, line.find('\t')); }
+
+// Where two lines of TAB-separated fields differ: the bytes from `from` up to
+// the start of the first field that differs, and those from the TAB before
+// the first field after it of the same bytes to the end as the other's
+// (whole fields alike in place from either end). Most changes of a record
+// are one field or two: the fields between are all that is looked at.
+struct FieldSpan {
+    std::size_t head = 0;   // the fields before those that differ end here (a field's start)
+    std::size_t tail = 0;   // so many bytes at the end of each, from a TAB, are alike
+};
+
+FieldSpan differingFields(std::string_view a, std::string_view b, std::size_t from)
+{
+    FieldSpan out;
+    const common::TextDiff d = common::DiffBytes(a, b);
+    std::size_t p = std::max(d.head, from);
+    // Back to the start of the field p is in.
+    while (p > from && a[p - 1] != '\t')
+        --p;
+    out.head = p;
+    // Forward to the TAB that ends the field the alike bytes start in.
+    std::size_t s = std::min(d.tail, std::min(a.size(), b.size()) - p);
+    while (s > 0 && a[a.size() - s] != '\t')
+        --s;
+    out.tail = s;
+    return out;
+}
 
 // Text order ignoring the case of ASCII letters.
 bool lessNoCase(const std::string &a, const std::string &b)
@@ -561,6 +590,109 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
 
 // ---- save --------------------------------------------------------------------
 
+PluTable::RowCodec::RowCodec(const PluTable &table)
+    : table_(table), prefix_(std::to_string(table.ctx_.RecordCode()) + ":"), reader_(table.ctx_), writer_(table.ctx_)
+{
+    scratch_.SetColCount(table.ctx_.ColumnCount);
+    scratch_.SetRowCount(2);
+}
+
+const NameBytes *PluTable::RowCodec::namesOf(int row) const
+{
+    if (table_.readNames_.empty())
+        return nullptr;
+    const auto read = table_.readNames_.find(std::string(table_.Code(row)));
+    return read == table_.readNames_.end() ? nullptr : &read->second;
+}
+
+void PluTable::RowCodec::Base(std::string_view read, int row, std::string &out)
+{
+    out.clear();
+    for (int c = 0; c < table_.ctx_.ColumnCount; ++c)
+        scratch_.SetCell(c, 1, std::string_view());
+    reader_.Read(read.substr(prefix_.size()), scratch_, 1, lossy_);
+    scratch_.SetCell(0, 1, table_.Status(row));
+    writer_.Write(scratch_, 1, out, &after_, namesOf(row));
+}
+
+bool PluTable::RowCodec::ChangedFields(std::string_view mine, std::string_view read, int row, std::string &out)
+{
+    // Each line's fields after its record code, the same letters in the same
+    // order in both, else the whole base is made. The fields alike at either
+    // end are the job's.
+    if (mine.substr(0, prefix_.size()) != prefix_ || read.substr(0, prefix_.size()) != prefix_)
+        return false;
+    const FieldSpan span = differingFields(mine, read, prefix_.size());
+    if (span.head >= mine.size() - span.tail || span.head >= read.size() - span.tail)
+        return false;
+    std::string_view m = mine.substr(span.head, mine.size() - span.tail - span.head),
+                     r = read.substr(span.head, read.size() - span.tail - span.head);
+    out.clear();
+    out.reserve(read.size() + 32);
+    out.append(read.substr(0, span.head));
+    scratch_.SetCell(0, 1, table_.Status(row));
+    bool any = span.head > prefix_.size();
+    if (any)
+        out.pop_back();   // the TAB before the first field that differs goes with it
+    while (true) {
+        const std::size_t em = m.find('\t'), er = r.find('\t');
+        const std::string_view fm = m.substr(0, em), fr = r.substr(0, er);
+        if (fm.empty() || fr.empty() || fm[0] != fr[0])
+            return false;
+        if (any)
+            out += '\t';
+        if (fm == fr) {
+            out += fr;
+            any = true;
+        } else if (reader_.ReadField(fr, scratch_, 1) && writer_.WriteField(fr[0], scratch_, 1, out, namesOf(row))) {
+            any = true;
+        } else if (any) {
+            out.pop_back();   // a field the window does not write
+        }
+        if (em == std::string_view::npos || er == std::string_view::npos) {
+            const std::string_view tail = read.substr(read.size() - span.tail);
+            out.append(any || tail.empty() ? tail : tail.substr(1));
+            return em == er;
+        }
+        m.remove_prefix(em + 1);
+        r.remove_prefix(er + 1);
+    }
+}
+
+void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const std::string &modFile) const
+{
+    if (save.Lines.empty())
+        return;
+    const std::vector<std::string_view> keys(save.Lines.begin(), save.Lines.end());
+    const orvik::JobLinesView now = orvik::JobLinesNowViews(edfFile, modFile, keys);
+    std::optional<RowCodec> codec;
+    std::vector<std::string> out;
+    out.reserve(save.Lines.size());
+    const std::string none;
+    for (std::size_t i = 0; i < save.Lines.size(); ++i) {
+        const std::string &mine = save.Lines[i];
+        std::string *base = i < save.Bases.size() ? &save.Bases[i] : nullptr;
+        const std::optional<std::string_view> &theirs = now.lines[i];
+        // A base of the fields the row changed stands for the whole one while
+        // the job holds the line the row was read from; else it is made whole.
+        if (base && i < save.Read.size() && !save.Read[i].empty() && theirs != save.Read[i]) {
+            if (!codec)
+                codec.emplace(*this);
+            codec->Base(save.Read[i], save.Rows[i], *base);
+        }
+        const std::string &b = base ? *base : none;
+        if (b == mine)
+            continue;
+        std::string line = orvik::ComposeRecord(b, mine, theirs);
+        if (!theirs || line != *theirs)
+            out.push_back(std::move(line));
+    }
+    save.Lines = std::move(out);
+    save.Bases.clear();
+    save.Read.clear();
+    save.Rows.clear();
+}
+
 PluTable::SaveLines PluTable::BuildSave(int ramOption)
 {
     ClearFilter();
@@ -630,7 +762,8 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         rowOf.resize(kept);
         renamed.resize(kept);
     }
-    std::vector<std::string> bases = baseLines(rows, rowOf, index);
+    std::vector<std::string_view> read;
+    std::vector<std::string> bases = baseLines(rows, rowOf, index, read);
 
     // The job's code and name lists change only with a line written or a
     // PLU deleted; then they are made anew of every row in grid order.
@@ -663,18 +796,28 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         std::iota(order.begin(), order.end(), std::size_t(0));
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lessNoCase(rows[a], rows[b]); });
         std::vector<std::string> sortedRows, sortedBases;
+        std::vector<std::string_view> sortedRead;
+        std::vector<int> sortedRowOf;
         sortedRows.reserve(rows.size());
         sortedBases.reserve(rows.size());
+        sortedRead.reserve(rows.size());
+        sortedRowOf.reserve(rows.size());
         for (std::size_t i : order) {
             sortedRows.push_back(std::move(rows[i]));
             sortedBases.push_back(std::move(bases[i]));
+            sortedRead.push_back(read[i]);
+            sortedRowOf.push_back(rowOf[i]);
         }
         rows = std::move(sortedRows);
         bases = std::move(sortedBases);
+        read = std::move(sortedRead);
+        rowOf = std::move(sortedRowOf);
     }
     if (ramOption < 0 && deleted_.empty()) {
         out.Lines = std::move(rows);
         out.Bases = std::move(bases);
+        out.Read = std::move(read);
+        out.Rows = std::move(rowOf);
         return out;
     }
     if (ramOption >= 0)
@@ -685,26 +828,24 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     for (const std::string &code : deleted)
         out.Lines.push_back(DeletionLine(ctx_, code));
     out.Bases.assign(out.Lines.size(), std::string());
+    out.Read.assign(out.Lines.size(), std::string_view());
+    out.Rows.assign(out.Lines.size(), 0);
     out.Lines.insert(out.Lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     out.Bases.insert(out.Bases.end(), std::make_move_iterator(bases.begin()), std::make_move_iterator(bases.end()));
+    out.Read.insert(out.Read.end(), read.begin(), read.end());
+    out.Rows.insert(out.Rows.end(), rowOf.begin(), rowOf.end());
     return out;
 }
 
 std::vector<std::string> PluTable::baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows,
-                                             const LineIndex *readLines) const
+                                             const LineIndex *readLines, std::vector<std::string_view> &read) const
 {
     std::vector<std::string> out(lines.size());
+    read.assign(lines.size(), std::string_view());
     if (!readLines || lines.empty())
         return out;
     const LineIndex &index = *readLines;
-    const std::size_t prefix = std::to_string(ctx_.RecordCode()).size() + 1;
-    PluRowReader reader(ctx_);
-    PluRowWriter writer(ctx_);
-    controls::GridStore scratch;
-    scratch.SetColCount(ctx_.ColumnCount);
-    scratch.SetRowCount(2);
-    NameBytes lossy;
-    std::string after;
+    RowCodec codec(*this);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // The job's line the row was read from, found by its key.
         const auto was = index.find(keyOf(lines[i]));
@@ -715,14 +856,9 @@ std::vector<std::string> PluTable::baseLines(const std::vector<std::string> &lin
             out[i] = lines[i];   // the row writes its line as read: no edit
             continue;
         }
-        // The line as this window makes it, read into a row of its own.
-        for (int c = 0; c < ctx_.ColumnCount; ++c)
-            scratch.SetCell(c, 1, std::string_view());
-        reader.Read(l.substr(prefix), scratch, 1, lossy);
-        scratch.SetCell(0, 1, Status(rows[i]));
-        const std::string code(Code(rows[i]));
-        const auto read = readNames_.find(code);
-        writer.Write(scratch, 1, out[i], &after, read == readNames_.end() ? nullptr : &read->second);
+        read[i] = l;
+        if (!codec.ChangedFields(lines[i], l, rows[i], out[i]))
+            codec.Base(l, rows[i], out[i]);
     }
     return out;
 }
@@ -787,12 +923,15 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     bool inStep = wasLines.size() == count;
     for (std::size_t i = 0; inStep && i < count; ++i)
         inStep = keyOf(wasLines[i]) == keyOf(nowLines[i]);
-    std::vector<std::string_view> changed, gone;
+    // changedFrom: each changed line's line as read (empty for a new PLU).
+    std::vector<std::string_view> changed, changedFrom, gone;
     LineIndex nowIndex;
     if (inStep) {
         for (std::size_t i = 0; i < count; ++i)
-            if (wasLines[i] != nowLines[i])
+            if (wasLines[i] != nowLines[i]) {
                 changed.push_back(nowLines[i]);
+                changedFrom.push_back(wasLines[i]);
+            }
     } else {
         const LineIndex &was = readIndex();
         std::size_t kept = 0;
@@ -802,11 +941,14 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
             const auto it = was.find(keyOf(l));
             if (it == was.end()) {
                 changed.push_back(l);
+                changedFrom.emplace_back();
                 continue;
             }
             kept += first ? 1 : 0;
-            if (it->second != l)
+            if (it->second != l) {
                 changed.push_back(l);
+                changedFrom.push_back(it->second);
+            }
         }
         if (kept != was.size())
             for (const auto &[key, line] : was)
@@ -837,7 +979,89 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     // Each changed line into its row (a marked row keeps the user's cells).
     controls::GridStore &rowsOf = filtered_ ? full_ : *store_;
     bool shown = false;
-    for (std::string_view l : changed) {
+    // A line whose fields have the letters of its line as read in the same
+    // order: only the fields that changed are read into the row, and the
+    // names' bytes of those that are names (the others' stay as read). False
+    // where the whole line is to be read.
+    std::vector<std::string_view> fields;
+    auto readChangedFields = [&](std::string_view l, std::string_view w) {
+        const std::string_view key = keyOf(l);
+        if (w.empty() || codeCol_ <= 0 || key.size() <= prefix.size() || key[prefix.size()] != 'R')
+            return false;
+        const FieldSpan span = differingFields(l, w, prefix.size());
+        if (span.head >= l.size() - span.tail || span.head >= w.size() - span.tail)
+            return false;
+        std::string_view a = l.substr(span.head, l.size() - span.tail - span.head),
+                         b = w.substr(span.head, w.size() - span.tail - span.head);
+        fields.clear();
+        while (true) {
+            const std::size_t ea = a.find('\t'), eb = b.find('\t');
+            const std::string_view fa = a.substr(0, ea), fb = b.substr(0, eb);
+            if (fa.empty() || fb.empty() || fa[0] != fb[0] || fa[0] == 'R')
+                return false;
+            if (fa != fb)
+                fields.push_back(fa);
+            if (ea == std::string_view::npos || eb == std::string_view::npos) {
+                if (ea != eb)
+                    return false;
+                break;
+            }
+            a.remove_prefix(ea + 1);
+            b.remove_prefix(eb + 1);
+        }
+        if (!reader.ReadField(key.substr(prefix.size()), scratch, 1))
+            return false;
+        const std::string code(scratch.Cell(codeCol_, 1));
+        const int at = rowOf(code);
+        if (at < 0)
+            return false;
+        // The bytes of the names that changed, in place of those as read.
+        const char second = ctx_.Large() ? 'n' : 'U';
+        auto isName = [second](char letter) { return letter == 'N' || letter == second; };
+        lossy.clear();
+        bool namesChanged = false;
+        for (std::string_view f : fields)
+            if (isName(f[0])) {
+                namesChanged = true;
+                reader.ReadField(f, scratch, 1, &lossy);
+            }
+        if (namesChanged) {
+            if (const auto kept = readNames_.find(code); kept != readNames_.end())
+                for (const auto &name : kept->second)
+                    if (std::none_of(fields.begin(), fields.end(),
+                                     [&name](std::string_view f) { return f[0] == name.first; }))
+                        lossy.push_back(name);
+            if (lossy.empty())
+                readNames_.erase(code);
+            else
+                readNames_[code] = lossy;
+        }
+        if (status::IsMarked(rowsOf.Cell(0, at)))
+            return true;
+        const int row = filtered_ ? RowOfCode(code) : -1;
+        for (std::string_view f : fields) {
+            const orvik::PluParaEntry *e = ctx_.Entry(f[0]);
+            if (!e || e->Column <= 0 || !reader.ReadField(f, scratch, 1))
+                continue;
+            const int end = std::min(e->Column + CellCount(ctx_.series, *e), ctx_.ColumnCount);
+            bool differs = false;
+            for (int c = e->Column; c < end && !differs; ++c)
+                differs = rowsOf.Cell(c, at) != scratch.Cell(c, 1);
+            if (!differs)
+                continue;
+            shown = true;
+            for (int c = e->Column; c < end; ++c) {
+                rowsOf.SetCell(c, at, scratch.Cell(c, 1));
+                if (row >= 0)
+                    store_->SetCell(c, row, scratch.Cell(c, 1));
+            }
+        }
+        return true;
+    };
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        const std::string_view l = changed[k];
+        if (readChangedFields(l, changedFrom[k]))
+            continue;
         const std::string code = readLine(l);
         const int at = rowOf(code);
         if (at < 0) {

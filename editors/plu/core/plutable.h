@@ -134,8 +134,13 @@ public:
     struct SaveLines {
         std::vector<std::string> Lines;   // in file order
         // Per line: the row as the window made it of the job's line it read
-        // (empty: a line the window makes, or no line read).
+        // (empty: a line the window makes, or no line read); where Read holds
+        // that line, only the fields the row changed are made of it, the
+        // others are the job's (ComposeOverJob makes the whole where the job
+        // no longer holds the line).
         std::vector<std::string> Bases;
+        std::vector<std::string_view> Read;   // per line: the job's line as read (a view of it), or empty
+        std::vector<int> Rows;                // per line: its grid row (0: no row's)
         std::vector<int> WrittenRows;     // rows whose marks clear once written
         // Whether the save changes the job's PLU codes or names (a line
         // written or a PLU deleted); then Codes, Names and GFields hold every
@@ -149,6 +154,10 @@ public:
     // (a marked row that makes the job's line as it was read writes none).
     // Turns the filter off first. Changes nothing else.
     SaveLines BuildSave(int ramOption = -1);
+    // The lines of save composed over the job as it stands at the save
+    // (orvik::ComposeEdits over edfFile with its pending file modFile): each
+    // line only where it changes the job's record, laid over that record.
+    void ComposeOverJob(SaveLines &save, const std::string &edfFile, const std::string &modFile) const;
     // After a successful write: the written rows' marks and the deleted codes cleared.
     void CommitSave(const SaveLines &save);
 
@@ -163,7 +172,27 @@ private:
     // were read from (rows: the grid row of each line, readLines: the job's
     // lines by key); empty where none was read.
     std::vector<std::string> baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows,
-                                       const LineIndex *readLines) const;
+                                       const LineIndex *readLines, std::vector<std::string_view> &read) const;
+    // The base of a row's line: the job's line it was read from read into a
+    // row of its own and written as the window writes it; or, where the
+    // row's line and the job's have the same fields, only the fields that
+    // differ read and written (the rest as the job's line has them).
+    class RowCodec {
+    public:
+        explicit RowCodec(const PluTable &table);
+        void Base(std::string_view read, int row, std::string &out);
+        bool ChangedFields(std::string_view mine, std::string_view read, int row, std::string &out);
+
+    private:
+        const NameBytes *namesOf(int row) const;
+        const PluTable &table_;
+        std::string prefix_;
+        PluRowReader reader_;
+        PluRowWriter writer_;
+        controls::GridStore scratch_;
+        NameBytes lossy_;
+        std::string after_;
+    };
     // The job's lines as read of the keys of lines.
     LineIndex readLinesOf(const std::vector<std::string> &lines) const;
     void takeFullCopy();
