@@ -74,7 +74,8 @@ public:
 private:
     int columns_ = 0;
     std::vector<std::uint32_t> rowStart_{0};    // first cell of each row, plus the end
-    std::vector<std::uint64_t> cellBounds_{0};  // cell i is text_[bounds[i], bounds[i+1])
+    std::vector<std::uint64_t> rowText_{0};     // where each row's text starts in text_, plus the end
+    std::vector<std::uint32_t> cellEnds_;       // where cell i's text ends, from its row's start
     std::vector<char> marks_;                   // cell i's Mark bits
     std::string text_;
     std::vector<std::pair<int, int>> mergedAway_;  // (row, column), sorted once read

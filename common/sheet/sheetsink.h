@@ -108,7 +108,7 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink);
 // sure of (markup other than elements between the rows, a row without its
 // number, bad XML) and a read of the first rows only go through one parser.
 struct XlsxThreads {
-    std::size_t pieceBytes = std::size_t(1) << 20;   // sheet XML per piece, at least
+    std::size_t pieceBytes = std::size_t(1) << 19;   // sheet XML per piece, at least
     std::size_t minimumBytes = std::size_t(4) << 20;  // a smaller sheet is read on the calling thread
     int workers = 0;  // threads parsing pieces; 0: one per processor the process may use but the reading
                       // thread's, at most 8

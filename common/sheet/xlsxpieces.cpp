@@ -526,7 +526,9 @@ bool readInPieces(zip_t* zip, const std::string& part, const CellFormats& format
         return false;
 
     int handed = 0;
-    const std::size_t mostInFlight = std::size_t(workers) * 2 + 1;
+    // Every worker busy with one piece and the next one waiting: the pieces
+    // memory stays a few megabytes a worker.
+    const std::size_t mostInFlight = std::size_t(workers) + 1;
     for (;;) {
         // As many pieces as the text read holds.
         for (std::size_t cut; piece->text.size() > pieceBytes &&
