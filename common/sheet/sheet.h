@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,9 @@ struct ReadRequest {
     std::vector<int> columns;
     // At most this many rows from row 1 (-1: every row of the used range).
     int maxRows = -1;
+    // Told as the read goes on, on the calling thread: how far it is of how
+    // far it goes (bytes of the file or of the worksheet's text). May be empty.
+    std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 // Reads the first worksheet shown (a hidden sheet is passed over) of path,

@@ -181,7 +181,8 @@ SheetStatus Failure(SheetError error, const std::string& detail)
 
 // ---- CellSink --------------------------------------------------------------
 
-CellSink::CellSink(const ReadRequest& request) : keepAll_(request.columns.empty()), maxRows_(request.maxRows)
+CellSink::CellSink(const ReadRequest& request)
+    : keepAll_(request.columns.empty()), maxRows_(request.maxRows), progress_(request.progress)
 {
     if (!keepAll_) {
         width_ = int(request.columns.size());
