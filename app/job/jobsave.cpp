@@ -71,6 +71,10 @@ bool JobController::File_Save()
         return false;
     // No edit is appended to a line a cut write left.
     takeCutPendingLines();
+    // What the save held goes back to the system once it is done.
+    struct GiveBack {
+        ~GiveBack() { common::ReleaseFreeMemory(); }
+    } giveBack;
     // A job file a window reads while it writes its edits is not read again by the merge.
     const orvik::SaveReads reads;
     SaveProgress progress([this](int pos, int max) { d->progress(pos, max); });

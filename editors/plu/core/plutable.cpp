@@ -1,6 +1,7 @@
 #include "editors/plu/core/plutable.h"
 
 #include "app/core/charconv.h"
+#include "app/core/corefiles.h"
 #include "app/core/edffile.h"
 #include "app/core/recordcompose.h"
 #include "common/filelayer.h"
@@ -10,6 +11,10 @@
 #include "editors/plu/core/pluvalues.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <cstdlib>
 #include <iterator>
 #include <numeric>
@@ -97,15 +102,82 @@ PluTable::PluTable(controls::GridStore &store, PluContext ctx) : store_(&store),
     takeFullCopy();
 }
 
+namespace {
+
+// The lines of a job file (as orvik::EdfLines splits them, up to the end
+// mark) that begin with prefix, read a few megabytes at a time: the other
+// records of the job (customers, keys) are never held. Null when the file is
+// not there; raises orvik::EdfIoError when it cannot be read.
+std::shared_ptr<const PluTable::RecordText> readRecordLines(const std::string &path, std::string_view prefix)
+{
+    if (!orvik::corefiles::exists(path))
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw orvik::EdfIoError("cannot read " + path);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    auto text = std::make_shared<PluTable::RecordText>();
+    // Room for the whole file at most: only what is kept is ever touched.
+    text->bytes.reserve(std::size_t(std::max<off_t>(st.st_size, 0)));
+    std::vector<std::pair<std::size_t, std::size_t>> kept;   // where each line kept lies in bytes
+    constexpr std::size_t kPiece = std::size_t(4) << 20;
+    std::string buf;
+    bool last = false;
+    while (!last) {
+        const std::size_t carried = buf.size();
+        buf.resize(carried + kPiece);
+        ssize_t n;
+        do
+            n = ::read(fd, buf.data() + carried, kPiece);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            throw orvik::EdfIoError("cannot read " + path);
+        buf.resize(carried + std::size_t(n));
+        last = n == 0;
+        if (const std::size_t z = buf.find(orvik::kEdfEndMark, carried); z != std::string::npos) {
+            buf.resize(z);
+            last = true;
+        }
+        // The whole lines (all that is left at the end); a line end cut
+        // between its CR and LF leaves an empty line, which no record is.
+        std::size_t whole = buf.size();
+        if (!last) {
+            const std::size_t end = buf.find_last_of("\r\n");
+            whole = end == std::string::npos ? 0 : end + 1;
+        }
+        for (std::string_view line : orvik::SplitLines(std::string_view(buf).substr(0, whole), false))
+            if (line.substr(0, prefix.size()) == prefix) {
+                kept.emplace_back(text->bytes.size(), line.size());
+                text->bytes.append(line);
+            }
+        buf.erase(0, whole);
+    }
+    text->lines.reserve(kept.size());
+    for (const auto &[at, size] : kept)
+        text->lines.emplace_back(text->bytes.data() + at, size);
+    return text;
+}
+
+} // namespace
+
 bool PluTable::ReadEdf(const std::string &path, const Progress &progress)
 {
     deleted_.clear();
-    auto lines = std::make_shared<const orvik::EdfLines>(path);
-    if (!lines->exists()) {
+    // The job as read before goes first: the new one takes its room.
+    setRead(nullptr);
+    auto lines = readRecordLines(path, std::to_string(ctx_.RecordCode()) + ":");
+    if (!lines) {
         ReadLines({}, progress);
         return false;
     }
-    ReadLines(lines->lines(), progress);
+    ReadLines(lines->lines, progress);
     setRead(std::move(lines));
     return true;
 }
@@ -868,7 +940,7 @@ const PluTable::LineIndex &PluTable::readIndex()
     if (!readIndexed_ && read_) {
         const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
         readIndex_.reserve(std::size_t(AllRows().RowCount()));
-        for (std::string_view l : read_->lines())
+        for (std::string_view l : read_->lines)
             if (l.substr(0, prefix.size()) == prefix)
                 readIndex_.emplace(keyOf(l), l);
         readIndexed_ = true;
@@ -883,14 +955,14 @@ PluTable::LineIndex PluTable::readLinesOf(const std::vector<std::string> &lines)
     for (const std::string &l : lines)
         wanted.emplace(keyOf(l), std::string_view());
     const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
-    for (std::string_view l : read_->lines())
+    for (std::string_view l : read_->lines)
         if (l.substr(0, prefix.size()) == prefix)
             if (const auto it = wanted.find(keyOf(l)); it != wanted.end())
                 out.emplace(keyOf(l), l);
     return out;
 }
 
-void PluTable::setRead(std::shared_ptr<const orvik::EdfLines> lines, LineIndex index)
+void PluTable::setRead(std::shared_ptr<const RecordText> lines, LineIndex index)
 {
     read_ = std::move(lines);
     readIndexed_ = read_ && !index.empty();
@@ -903,13 +975,15 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     // window changed the job's maps every row is read anew.
     if (readChars_ && ctx_.Chars && !ctx_.Chars->SameMaps(*readChars_))
         return Refreshed::Reread;
-    auto now = std::make_shared<const orvik::EdfLines>(path);
-    if (!now->exists() || !read_)
-        return Refreshed::Reread;
     const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
-    const auto pluLines = [&prefix](const orvik::EdfLines &file) {
+    if (!read_)
+        return Refreshed::Reread;
+    std::shared_ptr<const RecordText> now = readRecordLines(path, prefix);
+    if (!now)
+        return Refreshed::Reread;
+    const auto pluLines = [&prefix](const RecordText &file) {
         std::vector<std::string_view> out;
-        for (std::string_view l : file.lines())
+        for (std::string_view l : file.lines)
             if (l.substr(0, prefix.size()) == prefix)
                 out.push_back(l);
         return out;

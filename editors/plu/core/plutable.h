@@ -161,6 +161,13 @@ public:
     // After a successful write: the written rows' marks and the deleted codes cleared.
     void CommitSave(const SaveLines &save);
 
+    // A job file's record lines of one code, as read: their bytes, one after
+    // another, and the lines in file order.
+    struct RecordText {
+        std::string bytes;
+        std::vector<std::string_view> lines;
+    };
+
     // Approximate bytes held by the rows.
     std::size_t MemoryUsage() const { return store_->MemoryUsage() + full_.MemoryUsage(); }
 
@@ -213,12 +220,12 @@ private:
     // The character maps the rows were read with: a map window may change
     // the job's maps while the rows are shown.
     std::shared_ptr<const orvik::CharMaps> readChars_;
-    // The job file as read (its PLU lines are what the rows were made of).
-    std::shared_ptr<const orvik::EdfLines> read_;
+    // The job's PLU lines as read (what the rows were made of).
+    std::shared_ptr<const RecordText> read_;
     // Its PLU lines by key, made when a save or a refresh needs them all and
     // kept while read_ is the same.
     const LineIndex &readIndex();
-    void setRead(std::shared_ptr<const orvik::EdfLines> lines, LineIndex index = {});
+    void setRead(std::shared_ptr<const RecordText> lines, LineIndex index = {});
     LineIndex readIndex_;
     bool readIndexed_ = false;
     bool filtered_ = false;
