@@ -14,6 +14,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -28,6 +31,13 @@
 #endif
 
 namespace common {
+
+void ReleaseFreeMemory()
+{
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
 
 namespace {
 

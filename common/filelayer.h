@@ -40,6 +40,9 @@ bool ReadFileBytes(const QString& path, std::string& data);
 // A hint for a large buffer about to be filled: the whole 2 MiB pages inside
 // it may be backed by huge pages (fewer page faults). Does nothing for small ones.
 void AdviseLargeBuffer(void* buffer, std::size_t size);
+// The memory freed by a large step (a save of a whole job) handed back to the
+// system, so that the program does not stay at the step's size.
+void ReleaseFreeMemory();
 // Reads the rest of an open file into data, a buffer of expected + 1 bytes to
 // begin with (a file that grows meanwhile is read to its end). False on a read
 // error (data then holds what was read). The file stays open.

@@ -450,11 +450,35 @@ void CompleteJobFile(const std::string &edfPath, int model, bool fillPlan)
     completeJobFile(edfPath, model, fillPlan, true);
 }
 
+namespace {
+
+// The records last looked up, with the file they were found in: the same
+// file (device, inode, size, modification and change times) gives the same
+// record again without a read.
+struct FoundRecord {
+    struct stat file {};
+    int fileCode = 0, recNo = 0;
+    std::string data;
+};
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+thread_local std::vector<FoundRecord> foundRecords;
+
+std::string readEdfRecordFrom(int fd, const std::string &edfPath, int fileCode, int recNo);
+
+} // namespace
+
 std::string ReadEdfRecordFrom(const std::string &edfPath, int fileCode, int recNo)
 {
     // The lines as EdfLines splits them, read piece by piece through one small
     // buffer up to the record: a job of 100,000 PLUs is 30 MB, and a window
-    // asks for a record or two as it opens.
+    // asks for a record or two as it opens (a PLU window the same twice).
     if (!corefiles::exists(edfPath))
         return {};
     const int fd = ::open(edfPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -464,6 +488,26 @@ std::string ReadEdfRecordFrom(const std::string &edfPath, int fileCode, int recN
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    struct stat before {};
+    const bool known = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+    if (known)
+        for (const FoundRecord &f : foundRecords)
+            if (f.fileCode == fileCode && f.recNo == recNo && sameFile(f.file, before))
+                return f.data;
+    std::string data = readEdfRecordFrom(fd, edfPath, fileCode, recNo);
+    struct stat after {};
+    if (known && ::fstat(fd, &after) == 0 && sameFile(before, after)) {
+        if (foundRecords.size() >= 8)
+            foundRecords.erase(foundRecords.begin());
+        foundRecords.push_back(FoundRecord{before, fileCode, recNo, data});
+    }
+    return data;
+}
+
+namespace {
+
+std::string readEdfRecordFrom(int fd, const std::string &edfPath, int fileCode, int recNo)
+{
     const std::string key = RecordKey(fileCode, recNo);
     constexpr size_t kPiece = 256 * 1024;
     std::string buf;
@@ -521,6 +565,8 @@ std::string ReadEdfRecordFrom(const std::string &edfPath, int fileCode, int recN
     }
     return {};
 }
+
+} // namespace
 
 int ReadSysFlagValueFrom(const std::vector<std::string> *sysFlagList, const std::string &edfPath, int n)
 {

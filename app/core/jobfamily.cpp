@@ -258,7 +258,34 @@ bool JobFamilyWriter::fail(const std::string& path, int err)
     return false;
 }
 
-bool JobFamilyWriter::stage(std::string_view ext, std::string_view bytes, unsigned mode)
+namespace {
+
+// The bytes written and on the disk, a few megabytes at a time, each piece
+// sent to the disk while the next is written and waited for before the
+// next but one: the progress tells what the disk holds, and the final flush
+// has little left to do.
+bool writeToDisk(int fd, std::string_view bytes, const std::function<void(std::size_t)>& progress)
+{
+    if (!progress)
+        return writeAll(fd, bytes);
+    constexpr std::size_t kPiece = std::size_t(4) << 20;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        const std::size_t n = std::min(kPiece, bytes.size() - at);
+        if (!writeAll(fd, bytes.substr(at, n)))
+            return false;
+        ::sync_file_range(fd, off_t(at), off_t(n), SYNC_FILE_RANGE_WRITE);
+        if (at >= kPiece)
+            ::sync_file_range(fd, off_t(at - kPiece), off_t(kPiece),
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        progress(at);
+    }
+    return true;
+}
+
+} // namespace
+
+bool JobFamilyWriter::stage(std::string_view ext, std::string_view bytes, unsigned mode,
+                            const std::function<void(std::size_t)>& progress)
 {
     Staged s;
     s.path = ext.empty() ? edf_ : ChangeFileExt(edf_, ext);
@@ -273,7 +300,7 @@ bool JobFamilyWriter::stage(std::string_view ext, std::string_view bytes, unsign
     // The lock tells the clean-up of dead rewrites that the file is in use.
     ::flock(s.fd, LOCK_EX);
     errno = 0;
-    if (::fchmod(s.fd, mode & 07777) != 0 || !writeAll(s.fd, bytes) || ::fsync(s.fd) != 0) {
+    if (::fchmod(s.fd, mode & 07777) != 0 || !writeToDisk(s.fd, bytes, progress) || ::fsync(s.fd) != 0) {
         const int err = errno ? errno : EIO;
         discard(s);
         return fail(s.path, err);

@@ -8,6 +8,7 @@
 // it was.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,7 +98,10 @@ public:
     // itself; a side file keeps the spelling given): the bytes, flushed, in a
     // temporary file beside the job with mode (not less the umask). False,
     // error() naming the file and why, when it cannot be written whole.
-    bool stage(std::string_view ext, std::string_view bytes, unsigned mode);
+    // progress (when given) is told the bytes on the disk as they get there
+    // (a job of 40 MB with its send file takes seconds on a slow disk).
+    bool stage(std::string_view ext, std::string_view bytes, unsigned mode,
+               const std::function<void(std::size_t onDisk)>& progress = {});
     // The old family's side files that the change takes away, those staged
     // anew aside, go with the commit.
     void dropOld(JobChange change);

@@ -5,7 +5,11 @@
 #include "merge.h"
 #include "savereads.h"
 
+#include "common/textdiff.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -51,9 +55,9 @@ std::vector<std::string_view> tabFields(std::string_view rest)
     return out;
 }
 
-Parts split(std::string_view line)
+// The length of a line's head: its code and key, with the "/" of a numbered record.
+size_t headLength(std::string_view line)
 {
-    Parts p;
     size_t start = 5;
     if (isRecordLine(line) && !isTaggedCode(line)) {
         const size_t slash = line.find('/');
@@ -61,7 +65,13 @@ Parts split(std::string_view line)
         if (slash != std::string_view::npos && (tab == std::string_view::npos || slash < tab))
             start = slash + 1;
     }
-    start = std::min(start, line.size());
+    return std::min(start, line.size());
+}
+
+Parts split(std::string_view line)
+{
+    Parts p;
+    const size_t start = headLength(line);
     p.head = line.substr(0, start);
     std::string_view rest = line.substr(start);
     if (!rest.empty() || !isTaggedCode(line))
@@ -163,6 +173,67 @@ std::string inForm(std::string_view mine, std::optional<std::string_view> theirs
     return out;
 }
 
+std::string layField(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs);
+
+// ComposeRecord of records whose fields have the same letters in the same
+// order in base, mine and theirs (a window's line over the job's line it
+// was read from, the common case), into out without cutting the lines up:
+// each field is mine's where mine changed it from base, else theirs', as
+// both ways of ComposeRecord lay such fields (by their letters or by their
+// places). The fields alike in all three at either end (most of a record
+// whose user changed a field or two) are taken whole. False, out
+// undefined, where the lines are not all so.
+bool composeSameFields(std::string_view base, std::string_view mine, std::string_view theirs, std::string &out)
+{
+    const size_t head = headLength(mine);
+    if (headLength(base) != head || headLength(theirs) != head || base.size() <= head || mine.size() <= head
+        || theirs.size() <= head)
+        return false;
+    // The fields alike in all three at the start and at the end.
+    size_t from = head, tail = 0;
+    if (base.substr(0, head) == mine.substr(0, head) && theirs.substr(0, head) == mine.substr(0, head)) {
+        const size_t n = std::min({base.size(), mine.size(), theirs.size()});
+        const common::TextDiff withBase = common::DiffBytes(base, mine), withTheirs = common::DiffBytes(theirs, mine);
+        size_t p = std::max(std::min(withBase.head, withTheirs.head), head);
+        while (p > head && mine[p - 1] != '\t')
+            --p;
+        size_t s = std::min({withBase.tail, withTheirs.tail, n - p});
+        while (s > 0 && mine[mine.size() - s] != '\t')
+            --s;
+        from = p;
+        tail = s;
+    }
+    if (from >= base.size() - tail || from >= mine.size() - tail || from >= theirs.size() - tail)
+        return false;
+    std::string_view b = base.substr(from, base.size() - tail - from), m = mine.substr(from, mine.size() - tail - from),
+                     t = theirs.substr(from, theirs.size() - tail - from);
+    out.clear();
+    out.reserve(std::max(mine.size(), theirs.size()) + 16);
+    out.append(mine.substr(0, from));
+    // Fields before the first that differs, and after the last.
+    size_t fields = (from > head ? 1 : 0) + (tail > 0 ? 1 : 0);
+    for (;; ++fields) {
+        const size_t eb = b.find('\t'), em = m.find('\t'), et = t.find('\t');
+        const std::string_view fb = b.substr(0, eb), fm = m.substr(0, em), ft = t.substr(0, et);
+        if (fb.empty() || fm.empty() || ft.empty() || !isLetter(fm[0]) || fb[0] != fm[0] || ft[0] != fm[0])
+            return false;
+        if (fb == fm)
+            out += ft;
+        else
+            out += layField(fb, fm, ft);
+        const bool lastB = eb == std::string_view::npos, lastM = em == std::string_view::npos,
+                   lastT = et == std::string_view::npos;
+        if (lastB || lastM || lastT) {
+            out.append(mine.substr(mine.size() - tail));
+            return lastB && lastM && lastT && fields > 0;
+        }
+        out += '\t';
+        b.remove_prefix(eb + 1);
+        m.remove_prefix(em + 1);
+        t.remove_prefix(et + 1);
+    }
+}
+
 std::string join(std::string_view head, const std::vector<std::string> &fields, bool tabEnd = false)
 {
     std::string out(head);
@@ -214,6 +285,8 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
 {
     if (!theirs || base == mine)
         return std::string(theirs && base == mine ? *theirs : mine);
+    if (std::string out; composeSameFields(base, mine, *theirs, out))
+        return out;
     const Parts b = split(base), m = split(mine), t = split(*theirs);
     // A job line the window could not have read its record from (fields
     // without their letters) lends it nothing: the window's line goes whole.
@@ -555,27 +628,150 @@ RecordsByKey PendingRecords(const std::string &modFile)
     return standing(std::string(), modFile, [](std::string_view) { return true; });
 }
 
+namespace {
+
+// PendingKey as a view into the line: a prefix of it, or a tagged deletion's number.
+std::string_view pendingKeyView(std::string_view line)
+{
+    if (isTaggedCode(line)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string_view::npos)
+            return line.substr(0, tab + 1);
+        return line.size() > 6 ? line.substr(6) : std::string_view();
+    }
+    const size_t slash = line.find('/');
+    return slash == std::string_view::npos ? std::string_view() : line.substr(0, slash + 1);
+}
+
+// Views to small numbers by open addressing: one table for all the keys of a
+// save, no allocation per key.
+class ViewIndex {
+public:
+    static constexpr uint32_t kNone = ~uint32_t(0);
+    explicit ViewIndex(size_t count)
+    {
+        size_t buckets = 16;
+        while (buckets < count * 2)
+            buckets *= 2;
+        slots_.assign(buckets, kNone);
+        mask_ = buckets - 1;
+        keys_.reserve(count);
+    }
+    // The number of key, given the next one when it is new.
+    uint32_t insert(std::string_view key)
+    {
+        for (size_t b = std::hash<std::string_view>()(key) & mask_;; b = (b + 1) & mask_) {
+            if (slots_[b] == kNone) {
+                slots_[b] = uint32_t(keys_.size());
+                keys_.push_back(key);
+                return slots_[b];
+            }
+            if (keys_[slots_[b]] == key)
+                return slots_[b];
+        }
+    }
+    uint32_t find(std::string_view key) const
+    {
+        for (size_t b = std::hash<std::string_view>()(key) & mask_;; b = (b + 1) & mask_) {
+            if (slots_[b] == kNone || keys_[slots_[b]] == key)
+                return slots_[b];
+        }
+    }
+    size_t size() const { return keys_.size(); }
+    std::string_view key(uint32_t n) const { return keys_[n]; }
+
+private:
+    std::vector<uint32_t> slots_;
+    std::vector<std::string_view> keys_;
+    size_t mask_ = 0;
+};
+
+} // namespace
+
+// The same records as standing() gives for the keys of lines, looked up by
+// views without a string made per line.
+JobLinesView JobLinesNowViews(const std::string &edfFile, const std::string &modFile,
+                              const std::vector<std::string_view> &lines)
+{
+    JobLinesView out;
+    out.lines.resize(lines.size());
+    if (lines.empty())
+        return out;
+    ViewIndex wanted(lines.size());
+    std::vector<uint32_t> keyOf(lines.size(), ViewIndex::kNone);
+    std::vector<bool> codes(10000, false);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (isRecordLine(lines[i]) && !isDeletion(lines[i]))
+            if (const std::string_view key = pendingKeyView(lines[i]); !key.empty()) {
+                keyOf[i] = wanted.insert(key);
+                codes[size_t(codeOf(lines[i]))] = true;
+            }
+    struct Now {
+        std::string_view line;
+        bool held = false;
+        bool twice = false;
+    };
+    std::vector<Now> now(wanted.size());
+    auto take = [&](std::string_view line, bool inJob) {
+        if (!isRecordLine(line) || !codes[size_t(codeOf(line))])
+            return;
+        const uint32_t k = wanted.find(pendingKeyView(line));
+        if (k == ViewIndex::kNone)
+            return;
+        Now &n = now[k];
+        n.twice = n.twice || (n.held && inJob);
+        n.held = true;
+        n.line = line;
+    };
+    try {
+        out.job = edfFile.empty() ? nullptr : ReadJobFile(edfFile);
+        if (out.job)
+            for (std::string_view line : out.job->lines)
+                take(line, true);
+    } catch (const std::exception &) {
+        // An unreadable job file adds nothing: the pending lines stand on their own.
+        out.job.reset();
+    }
+    if (corefiles::size(modFile) > 0 && corefiles::readAll(modFile, out.mod)) {
+        std::string &mod = out.mod;
+        // A last line without its line end is a write cut short: no edit. A CR
+        // without its LF ends a line whose bytes are all there.
+        if (!mod.empty() && mod.back() != '\n' && mod.back() != '\r') {
+            const size_t end = mod.find_last_of("\r\n");
+            mod.resize(end == std::string::npos ? 0 : end + 1);
+        }
+        // A tagged deletion takes away the records of its code and number
+        // held so far; the records of a number are found once one is deleted.
+        std::unordered_map<std::string, std::vector<uint32_t>> byNumber;
+        for (std::string_view line : SplitLines(mod, false)) {
+            if (!isRecordLine(line) || !isDeletion(line)) {
+                take(line, false);
+                continue;
+            }
+            if (byNumber.empty())
+                for (uint32_t k = 0; k < wanted.size(); ++k)
+                    if (isTaggedCode(wanted.key(k)))
+                        byNumber[numbered(wanted.key(k))].push_back(k);
+            if (const auto it = byNumber.find(numbered(line)); it != byNumber.end())
+                for (uint32_t k : it->second)
+                    now[k].held = false;
+        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (keyOf[i] != ViewIndex::kNone)
+            if (const Now &n = now[keyOf[i]]; n.held && !n.twice)
+                out.lines[i] = n.line;
+    return out;
+}
+
 std::vector<std::optional<std::string>> JobLinesNow(const std::string &edfFile, const std::string &modFile,
                                                     const std::vector<std::string_view> &lines)
 {
+    const JobLinesView now = JobLinesNowViews(edfFile, modFile, lines);
     std::vector<std::optional<std::string>> out(lines.size());
-    if (lines.empty())
-        return out;
-    std::vector<std::string> keys(lines.size());
-    std::unordered_set<std::string_view> wanted;
     for (size_t i = 0; i < lines.size(); ++i)
-        if (isRecordLine(lines[i]) && !isDeletion(lines[i])) {
-            keys[i] = PendingKey(codeOf(lines[i]), lines[i]);
-            if (!keys[i].empty())
-                wanted.insert(keys[i]);
-        }
-    const RecordsByKey job = standing(edfFile, modFile, [&](std::string_view line) {
-        return wanted.count(PendingKey(codeOf(line), line)) > 0;
-    });
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (!keys[i].empty())
-            if (const auto it = job.find(keys[i]); it != job.end())
-                out[i] = it->second;
+        if (now.lines[i])
+            out[i] = std::string(*now.lines[i]);
     return out;
 }
 
@@ -584,16 +780,18 @@ std::vector<std::string> ComposeEdits(const std::string &edfFile, const std::str
 {
     std::vector<const RecordEdit *> changed;
     std::vector<std::string_view> keys;
+    changed.reserve(edits.size());
+    keys.reserve(edits.size());
     for (const RecordEdit &e : edits)
         if (e.base != e.mine) {
             changed.push_back(&e);
             keys.push_back(e.mine);
         }
-    const std::vector<std::optional<std::string>> now = JobLinesNow(edfFile, modFile, keys);
+    const JobLinesView now = JobLinesNowViews(edfFile, modFile, keys);
     std::vector<std::string> out;
     out.reserve(changed.size());
     for (size_t i = 0; i < changed.size(); ++i) {
-        const std::optional<std::string_view> theirs = now[i] ? std::optional<std::string_view>(*now[i]) : std::nullopt;
+        const std::optional<std::string_view> &theirs = now.lines[i];
         std::string line = ComposeRecord(changed[i]->base, changed[i]->mine, theirs);
         if (!theirs || line != *theirs)
             out.push_back(std::move(line));

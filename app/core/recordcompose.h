@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,6 +113,16 @@ RecordsByKey PendingRecords(const std::string &modFile);
 // JobRecordsAsTheyStand reads it). nullopt where the job has none.
 std::vector<std::optional<std::string>> JobLinesNow(const std::string &edfFile, const std::string &modFile,
                                                     const std::vector<std::string_view> &lines);
+
+// JobLinesNow without a copy of each line: views into the bytes it keeps.
+struct JobFileText;
+struct JobLinesView {
+    std::shared_ptr<const JobFileText> job;
+    std::string mod;
+    std::vector<std::optional<std::string_view>> lines;
+};
+JobLinesView JobLinesNowViews(const std::string &edfFile, const std::string &modFile,
+                              const std::vector<std::string_view> &lines);
 
 // The lines a window appends for its edits: each edit whose mine differs from
 // its base, composed over the job's line now; none where the composed line is

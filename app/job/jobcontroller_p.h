@@ -12,6 +12,7 @@
 #include "app/core/merge.h"
 #include "app/job/editmenu.h"
 #include "app/job/genericeditor.h"
+#include "app/job/saveprogress.h"
 #include "comm/varrow.h"
 #include "common/codepage.h"
 #include "common/filelayer.h"
@@ -264,6 +265,7 @@ struct JobFileStamp {
 
 struct JobController::Impl {
     JobController* q = nullptr;
+    SaveProgress* saving = nullptr;   // the progress of the File Save under way (null outside one)
     JobWidgets w;
     QString programDir;
     JobHooks hooks;

@@ -620,9 +620,13 @@ EditorBase* JobController::ActiveEditor() const
 void JobController::ShowJobAsItStands(const QString& edf)
 {
     const QString only = edf.isEmpty() ? QString() : QFileInfo(edf).canonicalFilePath();
-    for (EditorBase* e : EditorWindows())
-        if (only.isEmpty() || QFileInfo(e->EdfFile()).canonicalFilePath() == only)
-            e->ShowJobAsItStands();
+    const QList<EditorBase*> windows = EditorWindows();
+    for (int i = 0; i < windows.size(); ++i)
+        if (only.isEmpty() || QFileInfo(windows[i]->EdfFile()).canonicalFilePath() == only) {
+            if (d->saving)
+                d->saving->Showing(i, int(windows.size()));
+            windows[i]->ShowJobAsItStands();
+        }
 }
 
 QList<EditorBase*> JobController::EditorWindows() const

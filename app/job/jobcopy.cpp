@@ -237,11 +237,25 @@ bool JobController::writeCopiedFamily(const QString& source, const QString& file
     const std::string from = bytesPath(source);
     orvik::JobFamilyWriter family(bytesPath(fileName));
     StartWait();
+    // The status bar's progress over the bytes the copy puts on the disk.
+    std::size_t total = job.size() + (pending ? pending->size() : 0), staged = 0;
+    for (const orvik::JobFamilyFile& side : orvik::ExistingSideFiles(from))
+        if (orvik::CarriedBySaveAs(side.kind.role))
+            total += std::size_t(std::max<qint64>(QFileInfo(qpath(side.path)).size(), 0));
+    const auto onDisk = [&](std::size_t bytes) {
+        d->progress(int(std::min(staged + bytes, total) >> 10), std::max(int(total >> 10), 1));
+    };
+    auto stage = [&](std::string_view ext, std::string_view bytes, unsigned mode) {
+        const bool done = family.stage(ext, bytes, mode, onDisk);
+        staged += bytes.size();
+        onDisk(0);
+        return done;
+    };
     // The copy is a new job of the user's: its files take the modes a new
     // file takes, whatever the source's were.
-    bool written = family.stage({}, job, orvik::NewJobFileMode());
+    bool written = stage({}, job, orvik::NewJobFileMode());
     if (written && pending)
-        written = family.stage(orvik::SideFileExt(orvik::JobFileRole::Pending), *pending, orvik::NewJobFileMode(orvik::JobFileRole::Pending));
+        written = stage(orvik::SideFileExt(orvik::JobFileRole::Pending), *pending, orvik::NewJobFileMode(orvik::JobFileRole::Pending));
     QStringList unread;
     for (const orvik::JobFamilyFile& side : orvik::ExistingSideFiles(from)) {
         if (!written || !orvik::CarriedBySaveAs(side.kind.role))
@@ -252,12 +266,13 @@ bool JobController::writeCopiedFamily(const QString& source, const QString& file
             unread << common::UnreadableFileReason(qpath(side.path));
             continue;
         }
-        written = family.stage(extensionOf(side.path, from), bytes, orvik::NewJobFileMode(side.kind.role));
+        written = stage(extensionOf(side.path, from), bytes, orvik::NewJobFileMode(side.kind.role));
     }
     if (written) {
         family.dropOld(orvik::JobChange::SaveAs);
         written = family.commit();
     }
+    d->progress(0, 0);
     StopWait();
     if (!written) {
         showFileError(kResultFileError, family.error());

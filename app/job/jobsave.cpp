@@ -71,13 +71,25 @@ bool JobController::File_Save()
         return false;
     // No edit is appended to a line a cut write left.
     takeCutPendingLines();
+    // What the save held goes back to the system once it is done.
+    struct GiveBack {
+        ~GiveBack() { common::ReleaseFreeMemory(); }
+    } giveBack;
     // A job file a window reads while it writes its edits is not read again by the merge.
     const orvik::SaveReads reads;
+    SaveProgress progress([this](int pos, int max) { d->progress(pos, max); });
+    struct Saving {
+        Impl& d;
+        ~Saving() { d.saving = nullptr; }
+    } saving{*d};
+    d->saving = &progress;
     QList<QMdiSubWindow*> kids = d->children();
+    int written = 0;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         EditorBase* e = Impl::editorOf(*it);
         if (!e || !(e->Class().tables & TblSave))
             continue;
+        progress.Writing(written++, int(kids.size()));
         // A window of a file that is no longer the job's (a register of a
         // site job saved as a single job) writes nothing.
         const std::string edf = bytesPath(e->EdfFile());
@@ -134,8 +146,9 @@ int JobController::BuildSendFiles()
     });
     StartWait();
     orvik::MergeReport report;
-    int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->progressBar(), &report);
-    d->progress(0, 0);
+    int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->saving ? d->saving->Merge() : d->progressBar(), &report);
+    if (!d->saving)
+        d->progress(0, 0);
     stampJobFiles();
     if (r == 0) {
         d->editsHeldBack = false;

@@ -158,7 +158,7 @@ void BM_EdfToLargeSendData(benchmark::State& state)
 // The reference: a plain sort of the classic EDF.
 void BM_SortEdf(benchmark::State& state)
 {
-    const std::string command = "LC_ALL=C sort '" + files().classicEdf + "' -o '" + files().path("sorted.tmp") + "'";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + files().classicEdf + "' -o '" + files().path("sorted.tmp") + "'";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("sort failed");

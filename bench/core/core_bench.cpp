@@ -94,7 +94,7 @@ BENCHMARK(BM_Merge10kModLines)->Unit(benchmark::kMillisecond);
 void BM_PlainSort(benchmark::State &state)
 {
     BenchJob &j = job();
-    const std::string command = "LC_ALL=C sort '" + j.pristine + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + j.pristine + "' > /dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
 }

@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -105,6 +107,17 @@ inline bool UseCodePage(benchmark::State& state, long page)
         return true;
     state.SkipWithError("code page not available");
     return false;
+}
+
+// Seconds the system's sort takes over path on one thread (LC_ALL=C sort
+// --parallel=1), the floor a whole-job step is held against; 0 when it fails.
+inline double SortSeconds(const std::string& path)
+{
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + path + "' > /dev/null";
+    const auto t0 = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        return 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // Closes every editor window, answering No to a save question.

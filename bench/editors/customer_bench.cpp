@@ -262,7 +262,7 @@ void BM_CustomerOpenSaveOfAnotherWindow(benchmark::State& state)
         job.jobs->AFile_SaveExecute();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    const std::string command = "LC_ALL=C sort '" + customerJob().edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + customerJob().edf + "' > /dev/null";
     double sort = 0;
     for (int k = 0; k < 3; ++k) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -280,7 +280,7 @@ BENCHMARK(BM_CustomerOpenSaveOfAnotherWindow)->ArgName("customers")->Arg(0)->Arg
 
 void BM_CustomerPlainSort(benchmark::State& state)
 {
-    const std::string command = "LC_ALL=C sort '" + customerJob().edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + customerJob().edf + "' > /dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
 }

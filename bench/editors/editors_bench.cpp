@@ -261,7 +261,7 @@ BENCHMARK(BM_PluKelvSaveShown100k)->Unit(benchmark::kMillisecond);
 
 void BM_PluKelvPlainSort100k(benchmark::State& state)
 {
-    const std::string command = "LC_ALL=C sort '" + kelvJob().edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + kelvJob().edf + "' > /dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
     state.counters["MB"] = double(QFile(QString::fromStdString(kelvJob().edf)).size()) / 1e6;
@@ -802,7 +802,7 @@ BENCHMARK(BM_MixMatchWindow100k)->Unit(benchmark::kMillisecond);
 void BM_PlainSort100k(benchmark::State& state)
 {
     static BenchJob j(100000);
-    const std::string command = "LC_ALL=C sort '" + j.edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + j.edf + "' > /dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
 }

@@ -6,6 +6,7 @@
 #include "app/job/jobcontroller.h"
 #include "common/filelayer.h"
 #include "editors/plu/plukelvform.h"
+#include "editors/plu/pluwindowbase.h"
 #include "tools/edfgen.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,19 +92,10 @@ CaptionJob& captionJob()
     return j;
 }
 
-double sortSeconds(const std::string& edf)
-{
-    const std::string command = "LC_ALL=C sort '" + edf + "' > /dev/null";
-    const auto t0 = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0)
-        return 0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // Arg 0: the pending edits (.mod) alone; Arg 1: File Save, the merge into the
 // job file and the send file included.
 // Edit > PLU of the open job: its window, or null with the run marked skipped.
-editors::TEditPluKelvForm* openPluWindow(OpenJob& job, benchmark::State& state)
+template <class W = editors::TEditPluKelvForm> W* openPluWindow(OpenJob& job, benchmark::State& state)
 {
     job::TActionA* e = job.entry("AEdit_PLU");
     if (!e) {
@@ -110,8 +103,7 @@ editors::TEditPluKelvForm* openPluWindow(OpenJob& job, benchmark::State& state)
         return nullptr;
     }
     job.jobs->ExecuteEntry(e);
-    auto* w = qobject_cast<editors::TEditPluKelvForm*>(job.jobs->EditorWindows().empty() ? nullptr
-                                                                                         : job.jobs->EditorWindows().front());
+    auto* w = qobject_cast<W*>(job.jobs->EditorWindows().empty() ? nullptr : job.jobs->EditorWindows().front());
     if (!w)
         state.SkipWithError("no PLU window");
     return w;
@@ -140,7 +132,7 @@ void BM_PluKelvCaptionSave100k(benchmark::State& state)
         QFile::remove(sed);
         for (int r = 1; r <= w->Table()->PluCount(); ++r)
             w->Table()->SetEditStatusName(r);
-        sort += sortSeconds(c.job.edf);
+        sort += benchjob::SortSeconds(c.job.edf);
         state.ResumeTiming();
         if (merge) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -180,16 +172,17 @@ BENCHMARK(BM_PluKelvCaptionSave100k)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void BM_PluKelvCaptionSort100k(benchmark::State& state)
 {
     CaptionJob& c = captionJob();
-    const std::string command = "LC_ALL=C sort '" + c.job.edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + c.job.edf + "' > /dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
     state.counters["MB"] = double(QFile(QString::fromStdString(c.job.edf)).size()) / 1e6;
 }
 BENCHMARK(BM_PluKelvCaptionSort100k)->Unit(benchmark::kMillisecond);
 
-// File Save in the large-register PLU window of the 100,000-PLU job, from the
-// window's write of the pending edits to the send file in place, each beside
-// the sort of the same job timed in the same run ("x_sort"):
+// File Save in the PLU window of a 100,000-PLU job, from the window's write
+// of the pending edits to the send file in place, each beside the one-thread
+// sort of the same job timed in the same run ("x_sort": the times over the
+// sorts; "x_sort_worst": the slowest save over the sort timed beside it):
 //   0: every row changed, nothing waiting to be sent;
 //   1: one PLU changed, nothing waiting;
 //   2: one PLU changed with three whole imports of the job waiting in the send file.
@@ -202,7 +195,7 @@ void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long pag
     OpenJob job(plain);
     if (!benchjob::UseCodePage(state, page))
         return;
-    editors::TEditPluKelvForm* w = openPluWindow(job, state);
+    auto* w = openPluWindow<editors::PluWindowBase>(job, state);
     if (!w)
         return;
     const QString edf = QString::fromStdString(plain.edf);
@@ -217,7 +210,7 @@ void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long pag
                 if (l.rfind("9010:", 0) == 0)
                     waiting.append(l).append("\r\n");
     }
-    double sort = 0, wall = 0;
+    double sort = 0, wall = 0, worst = 0;
     const int nameCol = w->Table()->Context().ColumnOf('N');
     int saves = 0;
     qint64 modBytes = 0;
@@ -239,11 +232,14 @@ void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long pag
                 change(r);
         else
             change(w->Table()->PluCount() / 2);
-        sort += sortSeconds(plain.edf);
+        const double sorted = benchjob::SortSeconds(plain.edf);
+        sort += sorted;
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         job.jobs->File_Save();
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double saved = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        wall += saved;
+        worst = std::max(worst, sorted > 0 ? saved / sorted : 0);
         state.PauseTiming();
         // What the merge took in: the send file past what waited.
         modBytes = QFile(sed).size() - qint64(waiting.size());
@@ -254,6 +250,7 @@ void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long pag
     state.counters["sedMB"] = double(QFile(sed).size()) / 1e6;
     state.counters["sort_s"] = sort / double(state.iterations());
     state.counters["x_sort"] = sort > 0 ? wall / sort : 0;
+    state.counters["x_sort_worst"] = worst;
     QFile::remove(mod);
     QFile::remove(sed);
     w->close();
@@ -275,5 +272,14 @@ void BM_PluKanjiFileSave100k(benchmark::State& state)
     fileSave(state, kanji, 0, state.range(0));
 }
 BENCHMARK(BM_PluKanjiFileSave100k)->ArgName("page")->Arg(1252)->Arg(932)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same File Save with every row changed in the classic PLU window on a
+// 100,000-PLU job of model 101, under both code pages.
+void BM_PluClassicFileSave100k(benchmark::State& state)
+{
+    static BenchJob classic(100000, 101);
+    fileSave(state, classic, 0, state.range(0));
+}
+BENCHMARK(BM_PluClassicFileSave100k)->ArgName("page")->Arg(1252)->Arg(932)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -64,7 +64,7 @@ BENCHMARK(BM_PluClassicSaveAllRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 
 void BM_PluClassicPlainSort(benchmark::State& state)
 {
-    const std::string command = "LC_ALL=C sort '" + classicJob(int(state.range(0))).edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + classicJob(int(state.range(0))).edf + "' > /dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
 }

@@ -1,8 +1,8 @@
 // Edit > PLU on generated jobs of 100,000 PLUs, classic (model 101), large
 // register (model 203) and kanji (model 210, kanji names): from the menu
 // action to a grid holding every row, beside the system's sort of the same job
-// file. Each run prints processor and wall time; the ratio to the sort is a
-// counter. The first paint runs under both code pages (windows-1252 and the
+// file on one thread. Each run prints processor and wall time; the ratio to
+// the sort is a counter. The first paint runs under both code pages (windows-1252 and the
 // double-byte 932), and so does the Excel Import of the window's own export.
 
 #include "app/job/jobcontroller.h"
@@ -68,15 +68,6 @@ long minorFaults()
     return u.ru_minflt;
 }
 
-double sortSeconds(const std::string& edf)
-{
-    const std::string command = "LC_ALL=C sort '" + edf + "' > /dev/null";
-    const auto t0 = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0)
-        return 0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_PluWindowOpen(benchmark::State& state)
 {
     const BenchJob& j = pluJob(int(state.range(0)));
@@ -108,7 +99,7 @@ void BM_PluWindowOpen(benchmark::State& state)
         benchjob::closeAll(job);
         state.ResumeTiming();
     }
-    const double sort = sortSeconds(j.edf);
+    const double sort = benchjob::SortSeconds(j.edf);
     const double n = double(state.iterations());
     state.counters["rows"] = rows;
     state.counters["cpu_s"] = cpu / n;
@@ -151,7 +142,8 @@ job::TActionA* shownPluEntry(benchmark::State& state, OpenJob& job)
 
 // Edit > PLU in a shown main window of 1366 x 768 to the grid's first paint
 // with the job's rows (the pane filled and painted), beside the sort of the
-// same job timed in the same run. Arguments: the model and the code page.
+// same job timed in the same run (one thread; x_sort_worst: the slowest
+// paint over the sort timed after it). Arguments: the model and the code page.
 void BM_PluWindowFirstPaint(benchmark::State& state)
 {
     const BenchJob& j = pluJob(int(state.range(0)));
@@ -162,7 +154,7 @@ void BM_PluWindowFirstPaint(benchmark::State& state)
         return;
     PaintWatch watch;
     qApp->installEventFilter(&watch);
-    double wall = 0, sort = 0;
+    double wall = 0, sort = 0, worst = 0;
     int rows = 0;
     for (auto _ : state) {
         watch.painted = false;
@@ -171,7 +163,8 @@ void BM_PluWindowFirstPaint(benchmark::State& state)
         auto* w = qobject_cast<editors::EditorFrame*>(job.jobs->EditorWindows().value(0));
         while (w && !watch.painted)
             QCoreApplication::processEvents();
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double painted = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        wall += painted;
         if (!w) {
             state.SkipWithError("no PLU window");
             break;
@@ -181,7 +174,9 @@ void BM_PluWindowFirstPaint(benchmark::State& state)
             state.SkipWithError("rows missing after the import");
         state.PauseTiming();
         benchjob::closeAll(job);
-        sort += sortSeconds(j.edf);
+        const double sorted = benchjob::SortSeconds(j.edf);
+        sort += sorted;
+        worst = std::max(worst, sorted > 0 ? painted / sorted : 0);
         state.ResumeTiming();
     }
     qApp->removeEventFilter(&watch);
@@ -189,6 +184,7 @@ void BM_PluWindowFirstPaint(benchmark::State& state)
     state.counters["rows"] = rows;
     state.counters["sort_s"] = sort / n;
     state.counters["x_sort"] = sort > 0 ? wall / sort : 0;
+    state.counters["x_sort_worst"] = worst;
 }
 BENCHMARK(BM_PluWindowFirstPaint)
     ->ArgNames({"model", "page"})
@@ -276,7 +272,7 @@ void BM_PluWindowImport(benchmark::State& state)
             state.SkipWithError("rows missing after the import");
         state.PauseTiming();
         benchjob::closeAll(job);
-        sort += sortSeconds(j.edf);
+        sort += benchjob::SortSeconds(j.edf);
         state.ResumeTiming();
     }
     qApp->removeEventFilter(&watch);

@@ -158,7 +158,7 @@ std::map<std::string, std::string> &checksums()
 void sortCase(benchmark::State &state, const std::string &file)
 {
     for (auto _ : state) {
-        const double s = runProcess({"/usr/bin/env", "LC_ALL=C", "sort", file, "-o", data().path("sorted.out")});
+        const double s = runProcess({"/usr/bin/env", "LC_ALL=C", "sort", "--parallel=1", file, "-o", data().path("sorted.out")});
         if (s < 0)
             state.SkipWithError("sort failed");
         state.SetIterationTime(s);
@@ -282,7 +282,7 @@ int main(int argc, char **argv)
     if (getloadavg(load, 3) == 3)
         std::printf("\nLoad average at the end: %.1f %.1f %.1f (%ld processors)\n", load[0], load[1], load[2],
                     sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("\nMedians against LC_ALL=C sort of the same file:\n");
+    std::printf("\nMedians against LC_ALL=C sort --parallel=1 of the same file:\n");
     printRatio(reporter, "jobtool merge / sort (classic job)", "BM_MergeProcess", "BM_SortClassic", 1.5);
     printRatio(reporter, "export, plain host / sort (large job)", "BM_ConvertPlainHost", "BM_SortLarge", 1.0);
     printRatio(reporter, "export, host with application / sort", "BM_ConvertAppHost", "BM_SortLarge", 1.0);

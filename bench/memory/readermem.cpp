@@ -22,7 +22,10 @@
 // 100,000-PLU job read into the PLU table and the workbook the table exports
 // imported into it, every column paired), plu-save (the same job read, every
 // row changed and saved: the pending edits written and merged into the job and
-// the send file). The last two take the job's size for the input and ignore MB.
+// the send file), windows (a job of 100,000 kanji PLUs and 100,000 customers
+// held in the PLU, Look Up PLU and Customer File windows through saves, a
+// range delete, an export and an import: bench/memory/windowscase.cpp). The
+// last three take the job's size for the input and ignore MB.
 #include "app/core/charconv.h"
 #include "app/core/jobopen.h"
 #include "app/core/jobstate.h"
@@ -39,6 +42,7 @@
 #include "editors/keyboard/core/keyboardjob.h"
 #include "tools/edfgen.h"
 #include "tests/common/peakmemory.h"
+#include "windowscase.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +161,8 @@ int readCase(const std::string &name, const std::vector<std::string> &files);
 
 int runCase(const std::string &name, const std::vector<std::string> &files)
 {
+    // The windows' program runs before the job is read.
+    const std::unique_ptr<QApplication> app = name == "windows" ? windowscase::MakeApplication() : nullptr;
     std::printf("%ld\n", statusKb("VmRSS:"));
     const int rc = readCase(name, files);
     std::printf("%ld\n", statusKb("VmHWM:"));
@@ -204,6 +210,8 @@ int readCase(const std::string &name, const std::vector<std::string> &files)
         return pluImport(files);
     if (name == "plu-save")
         return pluSave(files);
+    if (name == "windows")
+        return windowscase::Run(files);
     if (name == "csv") {
         sheet::SheetTable table;
         return sheet::ReadSheet(QString::fromStdString(files[0]), {}, table).ok() ? 0 : 3;
@@ -351,6 +359,13 @@ Input makeInput(const std::string &name, const std::string &dir, qint64 target)
             in.files.push_back(file + ".xlsx");
         }
         in.bytes = sizeOf(file + ".edf");
+        return in;
+    } else if (name == "windows") {
+        if (!windowscase::MakeJob(dir, kData, in.files)) {
+            std::fprintf(stderr, "cannot make the job\n");
+            std::exit(2);
+        }
+        in.bytes = sizeOf(in.files.front());
         return in;
     } else if (name == "csv") {
         std::string t;

@@ -138,7 +138,7 @@ BENCHMARK(BM_CopyOneColumnOnto100000)->Unit(benchmark::kMillisecond);
 double sortSeconds()
 {
     static const double seconds = [] {
-        const std::string command = "LC_ALL=C sort '" + job().edf + "' > /dev/null";
+        const std::string command = "LC_ALL=C sort --parallel=1 '" + job().edf + "' > /dev/null";
         double best = 1e9;
         for (int i = 0; i < 3; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -226,7 +226,7 @@ BENCHMARK(BM_MergeSavedMod)->Unit(benchmark::kMillisecond);
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort(benchmark::State &state)
 {
-    const std::string command = "LC_ALL=C sort '" + job().edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + job().edf + "' > /dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
 }

@@ -92,7 +92,7 @@ struct Loaded {
 // The system's sort of the job file, timed beside each step in the same run.
 double sortSeconds(const BenchJob& j = job())
 {
-    const std::string command = "LC_ALL=C sort '" + j.edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + j.edf + "' > /dev/null";
     const auto t0 = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0)
         return 0;
@@ -260,7 +260,7 @@ BENCHMARK(BM_ImportKanji)->ArgName("page")->Arg(1252)->Arg(932)->Unit(benchmark:
 // The baseline: the system's sort over the same job file.
 void BM_PlainSort(benchmark::State& state)
 {
-    const std::string command = "LC_ALL=C sort '" + job().edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + job().edf + "' > /dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
 }

@@ -117,7 +117,7 @@ BENCHMARK(BM_RegScreenSave100k)->Unit(benchmark::kMillisecond);
 void BM_PlainSort100k(benchmark::State &state)
 {
     static BenchJob j(100000);
-    const std::string command = "LC_ALL=C sort '" + j.edf + "' > /dev/null";
+    const std::string command = "LC_ALL=C sort --parallel=1 '" + j.edf + "' > /dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.c_str()));
 }

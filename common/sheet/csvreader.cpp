@@ -260,12 +260,16 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink)
     parser.setUtf8(utf8.utf8());
     bool first = true;
     bool parsing = true;  // false once the rows asked for are read
+    const std::size_t total = std::size_t(std::max<qint64>(file.size(), 0));
+    std::size_t done = 0;
     for (;;) {
         qint64 n = file.read(buffer.data(), qint64(buffer.size()));
         if (n < 0)
             return Failure(SheetError::Missing, file.errorString().toStdString());
         if (n == 0)
             break;
+        done += std::size_t(n);
+        sink.readProgress(std::min(done, total), total);
         const char* data = buffer.data();
         if (first) {
             first = false;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,7 +75,8 @@ public:
 private:
     int columns_ = 0;
     std::vector<std::uint32_t> rowStart_{0};    // first cell of each row, plus the end
-    std::vector<std::uint64_t> cellBounds_{0};  // cell i is text_[bounds[i], bounds[i+1])
+    std::vector<std::uint64_t> rowText_{0};     // where each row's text starts in text_, plus the end
+    std::vector<std::uint32_t> cellEnds_;       // where cell i's text ends, from its row's start
     std::vector<char> marks_;                   // cell i's Mark bits
     std::string text_;
     std::vector<std::pair<int, int>> mergedAway_;  // (row, column), sorted once read
@@ -86,6 +88,9 @@ struct ReadRequest {
     std::vector<int> columns;
     // At most this many rows from row 1 (-1: every row of the used range).
     int maxRows = -1;
+    // Told as the read goes on, on the calling thread: how far it is of how
+    // far it goes (bytes of the file or of the worksheet's text). May be empty.
+    std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 // Reads the first worksheet shown (a hidden sheet is passed over) of path,

@@ -8,6 +8,9 @@
 
 #include <cstddef>
 
+#include <algorithm>
+#include <functional>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,6 +41,24 @@ public:
     // A sheet whose cells are given as about this many bytes of text
     // (XML, CSV): the table makes room for them at once.
     void expectBytes(std::size_t bytes);
+    // How far the read is (ReadRequest::progress).
+    void readProgress(std::size_t done, std::size_t total) const
+    {
+        if (progress_)
+            progress_(done, total);
+    }
+    // The pass over the worksheet's text being read: the bytes read of it
+    // (partRead) tell the progress from `from` on, of `total`.
+    void progressPart(std::size_t from, std::size_t total)
+    {
+        partFrom_ = from;
+        partTotal_ = total;
+    }
+    void partRead(std::size_t bytes) const
+    {
+        if (partTotal_ > 0)
+            readProgress(std::min(partFrom_ + bytes, partTotal_), partTotal_);
+    }
 
     // Ends the read and hands the rows to table.
     void finish(SheetTable& table);
@@ -48,6 +69,8 @@ private:
 
     bool keepAll_ = true;
     int maxRows_ = -1;
+    std::function<void(std::size_t, std::size_t)> progress_;
+    std::size_t partFrom_ = 0, partTotal_ = 0;
     std::vector<std::vector<int>> columnMap_;  // sheet column -> output positions
     int width_ = 0;                            // output columns
     SheetTable table_;
@@ -108,7 +131,7 @@ SheetStatus ReadCsv(const QString& path, CellSink& sink);
 // sure of (markup other than elements between the rows, a row without its
 // number, bad XML) and a read of the first rows only go through one parser.
 struct XlsxThreads {
-    std::size_t pieceBytes = std::size_t(1) << 20;   // sheet XML per piece, at least
+    std::size_t pieceBytes = std::size_t(1) << 19;   // sheet XML per piece, at least
     std::size_t minimumBytes = std::size_t(4) << 20;  // a smaller sheet is read on the calling thread
     int workers = 0;  // threads parsing pieces; 0: one per processor the process may use but the reading
                       // thread's, at most 8

@@ -22,7 +22,8 @@ std::string_view SheetTable::cell(int row, int column) const
     if (std::uint32_t(column) >= count)
         return {};
     const std::size_t i = first + std::uint32_t(column);
-    return std::string_view(text_).substr(cellBounds_[i], cellBounds_[i + 1] - cellBounds_[i]);
+    const std::uint32_t start = column == 0 ? 0 : cellEnds_[i - 1];
+    return std::string_view(text_).substr(std::size_t(rowText_[std::size_t(row)]) + start, cellEnds_[i] - start);
 }
 
 static char markOf(const std::vector<std::uint32_t>& rowStart, const std::vector<char>& marks, int rows, int row, int column)
@@ -72,7 +73,8 @@ void SheetTable::clear()
     mergedAway_.clear();
     columns_ = 0;
     rowStart_.assign(1, 0);
-    cellBounds_.assign(1, 0);
+    rowText_.assign(1, 0);
+    cellEnds_.clear();
     marks_.clear();
     text_.clear();
 }
@@ -89,12 +91,17 @@ void SheetTable::appendRow(const std::vector<std::string>& cells, const std::vec
     std::size_t n = cells.size();
     while (n > 0 && cells[n - 1].empty() && markAt(n - 1) == 0)
         --n;
+    // Each cell's end counts from its row's start: a row's text stays far
+    // below 4 GB (a cell that would carry it past is left empty).
+    const std::size_t row = text_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        text_ += cells[i];
-        cellBounds_.push_back(text_.size());
+        if (text_.size() - row + cells[i].size() <= UINT32_MAX)
+            text_ += cells[i];
+        cellEnds_.push_back(std::uint32_t(text_.size() - row));
         marks_.push_back(markAt(i));
     }
-    rowStart_.push_back(std::uint32_t(cellBounds_.size() - 1));
+    rowStart_.push_back(std::uint32_t(cellEnds_.size()));
+    rowText_.push_back(text_.size());
 }
 
 void SheetTable::reserve(std::size_t textBytes, std::size_t cells)
@@ -102,14 +109,16 @@ void SheetTable::reserve(std::size_t textBytes, std::size_t cells)
     // Only what is filled is ever touched; huge pages keep the first touch cheap.
     text_.reserve(text_.size() + textBytes);
     common::AdviseLargeBuffer(text_.data(), text_.capacity());
-    cellBounds_.reserve(cellBounds_.size() + cells);
-    common::AdviseLargeBuffer(cellBounds_.data(), cellBounds_.capacity() * sizeof(std::uint64_t));
+    cellEnds_.reserve(cellEnds_.size() + cells);
+    common::AdviseLargeBuffer(cellEnds_.data(), cellEnds_.capacity() * sizeof(std::uint32_t));
 }
 
 void SheetTable::appendEmptyRows(int count)
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         rowStart_.push_back(rowStart_.back());
+        rowText_.push_back(rowText_.back());
+    }
 }
 
 // ---- Numbers ---------------------------------------------------------------
@@ -172,7 +181,8 @@ SheetStatus Failure(SheetError error, const std::string& detail)
 
 // ---- CellSink --------------------------------------------------------------
 
-CellSink::CellSink(const ReadRequest& request) : keepAll_(request.columns.empty()), maxRows_(request.maxRows)
+CellSink::CellSink(const ReadRequest& request)
+    : keepAll_(request.columns.empty()), maxRows_(request.maxRows), progress_(request.progress)
 {
     if (!keepAll_) {
         width_ = int(request.columns.size());

@@ -496,12 +496,16 @@ bool readInPieces(zip_t* zip, const std::string& part, const CellFormats& format
     if (!file.file || workers < 1)
         return false;
     bool atEnd = false;
+    std::size_t inflated = 0;
     // Appends what the part inflates to next to text; false on a read error.
     auto readMore = [&](Text& text) {
         constexpr std::size_t kChunk = std::size_t(1) << 16;
         const zip_int64_t n = zip_fread(file.file, text.room(kChunk), kChunk);
-        if (n > 0)
+        if (n > 0) {
             text.resize(text.size() + std::size_t(n));
+            inflated += std::size_t(n);
+            sink.partRead(inflated);
+        }
         atEnd = n == 0;
         return n >= 0;
     };
@@ -526,7 +530,9 @@ bool readInPieces(zip_t* zip, const std::string& part, const CellFormats& format
         return false;
 
     int handed = 0;
-    const std::size_t mostInFlight = std::size_t(workers) * 2 + 1;
+    // Every worker busy with one piece and the next one waiting: the pieces
+    // memory stays a few megabytes a worker.
+    const std::size_t mostInFlight = std::size_t(workers) + 1;
     for (;;) {
         // As many pieces as the text read holds.
         for (std::size_t cut; piece->text.size() > pieceBytes &&

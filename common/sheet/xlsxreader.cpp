@@ -66,7 +66,8 @@ public:
     // caller); Damaged on a missing part, a read error, bad XML or a long
     // run of bytes in which no element starts (what no program that writes
     // workbooks gives, and a packed part of blanks would take minutes).
-    SheetStatus parse(const std::string& name, const HandlerBase& handler) const;
+    // progress (when given) is told the bytes of the part read as they come.
+    SheetStatus parse(const std::string& name, const HandlerBase& handler, const CellSink* progress = nullptr) const;
 
 private:
     zip_t* zip_ = nullptr;
@@ -104,8 +105,9 @@ SheetStatus ZipPackage::open(const QString& path)
     return {};
 }
 
-SheetStatus ZipPackage::parse(const std::string& name, const HandlerBase& handler) const
+SheetStatus ZipPackage::parse(const std::string& name, const HandlerBase& handler, const CellSink* progress) const
 {
+    std::size_t inflated = 0;
     const XML_Parser parser = handler.parser;
     zip_file_t* file = zip_fopen(zip_, name.c_str(), ZIP_FL_NOCASE);
     if (!file)
@@ -128,6 +130,9 @@ SheetStatus ZipPackage::parse(const std::string& name, const HandlerBase& handle
         }
         if (n == 0 || handler.stop)
             break;
+        inflated += std::size_t(n);
+        if (progress)
+            progress->partRead(inflated);
         quiet = handler.elements != elements ? 0 : quiet + std::uint64_t(n);
         elements = handler.elements;
         if (quiet > kLongestQuietRun) {
@@ -363,6 +368,10 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
     // A large sheet is read in pieces on several threads, as in pass 2.
     const std::size_t sheetBytes = zip.size(sheetPart);
     bool inPieces = sink.everyRow() && sheetBytes >= threads->minimumBytes;
+    // The progress goes over the sheet's text once for each pass that reads it.
+    const bool twoPasses = !stringsPart.empty() && zip.has(stringsPart);
+    const std::size_t progressTotal = sheetBytes * (twoPasses ? 2 : 1);
+    sink.progressPart(0, progressTotal);
     std::vector<bool> wanted;
     bool found = false;
     if (inPieces && !stringsPart.empty() && zip.has(stringsPart)) {
@@ -378,7 +387,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
         SheetHandler<CellSink> h(sink);
         h.wantedStrings = &wanted;
         Parser<SheetHandler<CellSink>> p(h);
-        SheetStatus s = zip.parse(sheetPart, h);
+        SheetStatus s = zip.parse(sheetPart, h, &sink);
         if (!s.ok())
             return s;
         if (h.broken)
@@ -395,6 +404,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
 
     // Pass 2: the cells; those of a large sheet on several threads when that
     // gives the same, else (or when it fails) in one parser.
+    sink.progressPart(twoPasses ? sheetBytes : 0, progressTotal);
     if (inPieces) {
         const CellSink before = sink;
         sink.expectBytes(sheetBytes);
@@ -410,7 +420,7 @@ SheetStatus ReadXlsx(const QString& path, CellSink& sink, XlsxThreads* threads)
     h.dateFormats = &dateFormats;
     h.date1904 = book.date1904;
     Parser<SheetHandler<CellSink>> p(h);
-    if (SheetStatus s = zip.parse(sheetPart, h); !s.ok())
+    if (SheetStatus s = zip.parse(sheetPart, h, &sink); !s.ok())
         return s;
     if (h.broken)
         return Failure(SheetError::Damaged, "bad cell in " + sheetPart);

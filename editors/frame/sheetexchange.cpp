@@ -12,6 +12,10 @@
 #include "editors/frame/editorframe.h"
 
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <memory>
 
@@ -60,6 +64,28 @@ std::vector<SheetHeading> SheetHeadings(const sheet::SheetTable& firstRow)
     return out;
 }
 
+BarProgress::BarProgress() = default;
+
+BarProgress::~BarProgress()
+{
+    if (started_)
+        orvik::jobState().Progress.position(0);
+}
+
+void BarProgress::operator()(std::size_t done, std::size_t total)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!started_) {
+        orvik::jobState().Progress.range(0, int(std::min<std::size_t>(total, 1u << 30)));
+        started_ = true;
+    }
+    if (done >= next_ || now - shown_ >= 50) {
+        orvik::jobState().Progress.position(int(std::min<std::size_t>(done, 1u << 30)));
+        next_ = done + std::max<std::size_t>(1, total / 100);
+        shown_ = now;
+    }
+}
+
 ImportMatcher& ColumnMatcher()
 {
     static ImportMatcher matcher;
@@ -86,10 +112,18 @@ std::optional<std::vector<ColumnPair>> RunColumnMatchingDialog(QWidget* parent, 
     dlg->PlaceOnScreen(std::max(20 * rows + 100, 600));
     dlg->setWindowTitle(caption);
     dlg->exec();
-    if (!dlg->Accepted())
+    const bool accepted = dlg->Accepted();
+    const std::vector<orvik::PluColumnMatch::Pair> chosen = accepted ? dlg->Pairs() : std::vector<orvik::PluColumnMatch::Pair>();
+    // The import's work follows at once: the dialog leaves the screen first,
+    // so that the window under it, its status bar's progress included, is
+    // shown again while the rows are read.
+    dlg.reset();
+    QGuiApplication::sync();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!accepted)
         return std::nullopt;
     std::vector<ColumnPair> out;
-    for (const orvik::PluColumnMatch::Pair& p : dlg->Pairs()) {
+    for (const orvik::PluColumnMatch::Pair& p : chosen) {
         const auto t = std::find(targets.begin(), targets.end(), p.Code);
         // Mode 3 numbers the sources from 0 in the list given (the code heading
         // first), mode 4 from 1.

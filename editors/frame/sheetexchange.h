@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,23 @@ ImportMatcher& ColumnMatcher();
 std::optional<std::vector<ColumnPair>> RunColumnMatchingDialog(QWidget* parent, const std::vector<std::string>& sources,
                                                                const std::vector<std::string>& targets, int mode,
                                                                const QString& caption);
+
+// The main window's progress bar over a step of an exchange (the file read,
+// the rows imported, the workbook written): its range set at the first call,
+// moved at most every 1 % or 50 ms, back to 0 when it ends.
+class BarProgress {
+public:
+    BarProgress();
+    ~BarProgress();
+    BarProgress(const BarProgress&) = delete;
+    BarProgress& operator=(const BarProgress&) = delete;
+    void operator()(std::size_t done, std::size_t total);
+
+private:
+    bool started_ = false;
+    std::size_t next_ = 0;
+    qint64 shown_ = 0;   // ms since the epoch the bar moved last
+};
 
 // The open dialog for an import (start: the remembered folder of key in
 // [OpenDialog], else the default folder), filters for workbooks and CSV

@@ -175,6 +175,8 @@ void TEditCustomerFileForm::ImportBtnClick()
     sheet::SheetTable rows;
     {
         WaitCursor wait;
+        BarProgress progress;
+        request.progress = std::ref(progress);
         if (const sheet::SheetStatus s = sheet::ReadSheet(path, request, rows); !s.ok()) {
             ShowSheetError(this, s);
             return;

@@ -696,9 +696,11 @@ void TEditPluKelvForm::rewriteEdfWithout(const std::vector<std::string>& deleted
 {
     const std::string path = orvik::corefiles::bytesPath(EdfFile());
     const std::unordered_set<std::string> gone(deleted.begin(), deleted.end());
-    const orvik::EdfLines lines(path);
-    if (!lines.exists())
+    // The job as the save's merge reads it: read once for both.
+    const std::shared_ptr<const orvik::JobFileText> job = orvik::ReadJobFile(path);
+    if (!job)
         return;
+    const std::vector<std::string_view>& lines = job->lines;
     std::vector<std::string_view> kept;
     kept.reserve(lines.size());
     bool changed = false;

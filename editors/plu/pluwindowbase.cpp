@@ -869,14 +869,7 @@ void PluWindowBase::ComposeOverJob(plu::PluTable::SaveLines& save) const
 {
     if (save.Lines.empty())
         return;
-    std::vector<orvik::RecordEdit> edits(save.Lines.size());
-    for (std::size_t i = 0; i < save.Lines.size(); ++i) {
-        edits[i].mine = std::move(save.Lines[i]);
-        if (i < save.Bases.size())
-            edits[i].base = std::move(save.Bases[i]);
-    }
-    save.Bases.clear();
-    save.Lines = orvik::ComposeEdits(orvik::corefiles::bytesPath(EdfFile()), orvik::corefiles::bytesPath(ModFile()), edits);
+    table_->ComposeOverJob(save, orvik::corefiles::bytesPath(EdfFile()), orvik::corefiles::bytesPath(ModFile()));
 }
 
 void PluWindowBase::ShowJobAsItStands()

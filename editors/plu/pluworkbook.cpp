@@ -10,7 +10,6 @@
 #include "editors/plu/core/plutable.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -19,30 +18,6 @@ namespace editors {
 namespace {
 
 constexpr const char* kFolderKey = "Edit_Plu_Excel";
-
-// The main window's progress bar, moved at most every 1 % or 50 ms.
-class Progress {
-public:
-    void operator()(std::size_t done, std::size_t total)
-    {
-        if (!started_) {
-            orvik::jobState().Progress.range(0, int(std::min<std::size_t>(total, 1u << 30)));
-            timer_.start();
-            started_ = true;
-        }
-        if (done >= next_ || timer_.elapsed() >= 50) {
-            orvik::jobState().Progress.position(int(std::min<std::size_t>(done, 1u << 30)));
-            next_ = done + std::max<std::size_t>(1, total / 100);
-            timer_.restart();
-        }
-    }
-    ~Progress() { orvik::jobState().Progress.position(0); }
-
-private:
-    bool started_ = false;
-    std::size_t next_ = 0;
-    QElapsedTimer timer_;
-};
 
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -61,7 +36,7 @@ void ExportPluWorkbook(QWidget* parent, const plu::PluTable& table)
     sheet::SheetStatus status;
     {
         WaitCursor wait;
-        Progress progress;
+        BarProgress progress;
         status = plu::ExportPlus(table, path, std::ref(progress));
     }
     if (!status.ok()) {
@@ -141,6 +116,8 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
     sheet::SheetStatus read;
     {
         WaitCursor wait;
+        BarProgress progress;
+        request.progress = std::ref(progress);
         read = sheet::ReadSheet(path, request, rows);
     }
     if (!read.ok()) {
@@ -187,7 +164,7 @@ void ImportPluWorkbook(QWidget* parent, plu::PluTable& table, const QString& cap
     plu::ImportReport report;
     {
         WaitCursor wait;
-        Progress progress;
+        BarProgress progress;
         report = plu::ImportPlus(table, rows, 0, cols, std::ref(progress));
     }
     if (steps.Imported)

@@ -11,9 +11,13 @@
 #include "common/filelayer.h"
 #include "common/sheet/sheet.h"
 #include "controls/ecrnameedit.h"
+#include "controls/statusprogressbar.h"
 #include "editors/masters/customerform.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QProgressBar>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -846,6 +850,56 @@ TEST_F(PluImportWindows, TheColumnDialogIsIdleWhileNobodyTouchesIt)
         EXPECT_TRUE(idle.done());
         EXPECT_EQ(idle.count, 0) << idle.work.join(QLatin1Char('\n')).toStdString();
     });
+}
+
+// Excel Import in the PLU and the Customer File windows of a shop's job takes
+// seconds: the column dialog is off the screen and the main window given
+// back before the work starts, and the status bar's progress moves while the
+// file is read (the file open), not only while its rows go into the window.
+TEST_F(PluImportWindows, TheColumnDialogLeavesAsTheImportStartsAndTheReadShowsItsProgress)
+{
+    struct Case {
+        const char *entry;
+        std::string csv;
+    };
+    std::string plus = "PLU Code,PLU Name\r\n", customers = "Number,\" Customer Name\"\r\n";
+    // Enough rows for the file to be read in many pieces.
+    for (int n = 0; n < 3000; ++n) {
+        plus += std::to_string(10 * (1 + n % 10)) + ",IMPORTED " + std::to_string(n) + "\r\n";
+        customers += "0000000" + std::to_string(1 + n % 3) + ",CUSTOMER " + std::to_string(n) + "\r\n";
+    }
+    const Case cases[] = {{"AEdit_PLU", plus}, {"AEdit_CustomerFile", customers}};
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("S.EDF"));
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        writeFile(QStringLiteral("rows.csv"), c.csv);
+        const QString file = QFileInfo(path(QStringLiteral("rows.csv"))).canonicalFilePath();
+        job::EditorBase *w = openFromMenu(*f, c.entry);
+        ASSERT_NE(w, nullptr);
+        // Whether this process holds the file open.
+        auto fileOpen = [&file] {
+            for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+                if (fd.symLinkTarget() == file)
+                    return true;
+            return false;
+        };
+        bool readShown = false, dialogShown = false, windowGiven = true;
+        const QMetaObject::Connection watch =
+            QObject::connect(f->statusProgressBar(), &QProgressBar::valueChanged, [&](int value) {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    dialogShown = dialogShown || (qobject_cast<orvik::TEditPluListForm *>(top) && top->isVisible());
+                windowGiven = windowGiven && QApplication::activeWindow() == f;
+                readShown = readShown || (value > 0 && fileOpen());
+            });
+        importFile(w, path(QStringLiteral("rows.csv")));
+        QObject::disconnect(watch);
+        EXPECT_FALSE(dialogShown);
+        EXPECT_TRUE(windowGiven);
+        EXPECT_TRUE(readShown) << "no progress while the file was read";
+        EXPECT_EQ(f->statusProgressBar()->value(), 0);
+    }
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include "plulistwindows.h"
 
 #include "controls/ecrnameedit.h"
+#include "controls/statusprogressbar.h"
+#include "tools/edfgen.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -815,6 +818,72 @@ TEST_F(PluRangeWindows, TheRangeQuestionNamesWhatTheSaveChanges)
                 EXPECT_EQ(listed(grid).size(), std::size_t(spec_.pluCount) - range.size());
             }
         }
+}
+
+// File > Save after a range delete with the Customer File window open (a
+// save that takes seconds on a shop's job): the status bar's progress moves
+// through every step of it, while the windows write their edits (before the
+// pending file holds them), through the merge, and while the windows show the
+// job anew (the pending file merged into the job and the send file), and is
+// back at rest afterwards; so through File > Save As of the job.
+TEST_F(PluRangeWindows, ASaveShowsItsProgressThroughEveryStep)
+{
+    controls::TStringGridEx *grid = openGenerated(QStringLiteral("S.EDF"));
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_NE(openFromMenu(*form_, "AEdit_CustomerFile"), nullptr);
+    activate();
+    fromButton<editors::TEditPluCopyForm>(plu_, "DelBtn", [&](editors::TEditPluCopyForm *d) {
+        clickButton(kid<QRadioButton>(d, "RngRadio"));
+        chooseEntry(kid<QComboBox>(d, "PluStCb"), 10);
+        chooseEntry(kid<QComboBox>(d, "PluEdCb"), 1000);
+        BoxAnswers yes({QMessageBox::Yes});
+        QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+    });
+    ASSERT_EQ(listed(grid).size(), std::size_t(spec_.pluCount) - 991);
+    const QString mod = path(QStringLiteral("S.mod")), sed = path(QStringLiteral("S.sed"));
+    const qint64 sentBefore = QFileInfo(sed).size();
+    // Each position the bar shows: where the save stood then.
+    enum Step { Writing, Merging, Shown };
+    std::vector<std::pair<int, Step>> seen;
+    controls::TStatusProgressBar *bar = form_->statusProgressBar();
+    const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        const bool pending = QFileInfo(mod).size() > 0, sent = QFileInfo(sed).size() > sentBefore;
+        EXPECT_TRUE(bar->isVisible());
+        seen.emplace_back(value, sent && !pending ? Shown : pending ? Merging : Writing);
+    });
+    save();
+    QObject::disconnect(watch);
+    ASSERT_GT(QFileInfo(sed).size(), sentBefore);
+    for (Step step : {Writing, Merging, Shown})
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const auto &s) { return s.first > 0 && s.second == step; }))
+            << "no progress in step " << step;
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end() - 1, [](const auto &a, const auto &b) { return a.first < b.first; }))
+        << "the bar goes back within the save";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().first, 0);
+
+    // File > Save As onto a new name: the bar counts the bytes the copy puts
+    // on the disk while its files wait beside their names, and is at rest
+    // once the copy is the open job.
+    bool stagedShown = false;
+    const QMetaObject::Connection copying = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        const QStringList staged = QDir(QFileInfo(path(QStringLiteral("T.EDF"))).absolutePath())
+                                       .entryList({QStringLiteral(".T.*")}, QDir::Files | QDir::Hidden);
+        stagedShown = stagedShown || (value > 0 && !staged.isEmpty());
+    });
+    {
+        FileDialogAnswer name(path(QStringLiteral("T.EDF")));
+        NoBoxes none;
+        form_->action(QStringLiteral("AFile_SaveAs"))->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(name.done());
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    QObject::disconnect(copying);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("T.EDF"))));
+    EXPECT_TRUE(stagedShown) << "no progress while the copy was written";
+    EXPECT_EQ(bar->value(), 0);
 }
 
 // A list sorted by name, scrolled down, a PLU deleted (Single PLU, Yes) and

@@ -89,6 +89,16 @@ TEST(ComposeRecord, LaysTheChangedFieldsOverTheJobsRecord)
          "7006:1/NOVERTIME 1\tJ0000\tT000000/000000/\tF00/", "7006:1/NLATE\tJ0000\tT000000/000000/\tF00/"},
         {"and the one with a TAB", "7010:2/NSTOCK 2\tJ000000", "7010:2/NKILO\tJ000000\t", "7010:2/NSTOCK 2\tJ000000\t",
          "7010:2/NKILO\tJ000000\t"},
+        {"a field between others changed, the job's first and last fields changed elsewhere",
+         "9010:R0010\tNPLU\tP100/200/\tE5\tQ0000", "9010:R0010\tNPLU\tP100/300/\tE5\tQ0000",
+         "9010:R0010\tNPLU X\tP100/200/\tE5\tQ1000", "9010:R0010\tNPLU X\tP100/300/\tE5\tQ1000"},
+        {"a name between others takes the padding the job keeps",
+         "9010:R0010\tAX\tNPLU 1\tL01", "9010:R0010\tAX\tNCAFE\tL01", "9010:R0010\tAX\tNPLU 1     \tL01",
+         "9010:R0010\tAX\tNCAFE      \tL01"},
+        {"positional data changed between others", "0101:1/00\t01\t02\t03", "0101:1/00\t09\t02\t03",
+         "0101:1/05\t01\t02\t07", "0101:1/05\t09\t02\t07"},
+        {"the job's line one field longer at the end", "9010:R0010\tNPLU\tE5", "9010:R0010\tNCAFE\tE5",
+         "9010:R0010\tNPLU\tE5\tS", "9010:R0010\tNCAFE\tE5\tS"},
     };
     for (const Case &c : cases) {
         const std::optional<std::string_view> theirs = c.theirs ? std::optional<std::string_view>(*c.theirs) : std::nullopt;

@@ -686,12 +686,13 @@ TEST_F(JobFixture, SaveRunsTheProgressBarOverTheMerge)
     progress_.clear();
     jobs_->File_Save();
     EXPECT_NE(readFile(edf).find("0405:1/PENDING"), std::string::npos);
-    ASSERT_GE(progress_.size(), 2u);
-    EXPECT_EQ(progress_.front(), std::make_pair(0, 2501));
-    bool moved = false;
-    for (auto [pos, max] : progress_)
-        moved = moved || (pos > 0 && pos <= max);
-    EXPECT_TRUE(moved);
+    // One range over the whole save, moving forward through the merge's share.
+    ASSERT_GE(progress_.size(), 3u);
+    for (std::size_t i = 0; i + 1 < progress_.size(); ++i) {
+        EXPECT_EQ(progress_[i].second, progress_.front().second);
+        EXPECT_GT(progress_[i].first, i > 0 ? progress_[i - 1].first : 0);
+        EXPECT_LT(progress_[i].first, progress_[i].second);
+    }
     EXPECT_EQ(progress_.back(), std::make_pair(0, 0));
 }
 

@@ -595,3 +595,67 @@ TEST(PluTable, EditsHeldAreLaidOverTheJobReadAnew)
     EXPECT_EQ(save.Bases[2], "");
     EXPECT_EQ(save.Bases[3], "");
 }
+
+// A save lays only the fields the user changed over the job's line as it
+// stands at the save, whatever form the job keeps its other fields in: a
+// field the window writes in another form (A5, which it writes A0005) stays
+// as the job has it, also where another program changed the line after the
+// window read it; a field both changed takes the user's.
+TEST(PluTable, ASaveLaysOnlyTheChangedFieldsOverTheJobsLine)
+{
+    using Changes = std::vector<std::pair<std::string, std::string>>;
+    QTemporaryDir dir;
+    const std::string edf = QFile::encodeName(dir.filePath(QStringLiteral("S.EDF"))).toStdString();
+    std::string shipped;
+    ASSERT_TRUE(common::ReadFileBytes(QString::fromStdString(sampleEdf(203)), shipped));
+    const std::string prefix = "9010:R00000000000020\t";
+    const auto changed = [](std::string line, const Changes &changes) {
+        for (const auto &[from, to] : changes)
+            line.replace(line.find(from), from.size(), to);
+        return line;
+    };
+    // The sample with PLU 20's A field as A5 and the changes given, written as
+    // the job file; PLU 20's line.
+    const auto writeJob = [&](const Changes &changes) {
+        std::string bytes = shipped;
+        const std::size_t at = bytes.find(prefix), end = bytes.find("\r\n", at);
+        const std::string line = changed(bytes.substr(at, end - at), Changes{{"\tA0000", "\tA5"}});
+        bytes.replace(at, end - at, changed(line, changes));
+        EXPECT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(edf), bytes));
+        return line;
+    };
+    struct Case {
+        const char *what;
+        const char *a;    // the A cell typed (nullptr: left as read)
+        Changes theirs;   // another program's change of the line after the window read it
+        Changes written;  // the line as read changed so is what the save writes
+    };
+    const Case cases[] = {
+        {"a rename alone", nullptr, {}, {{"\tNPLU 2", "\tNLATTE"}}},
+        {"a rename over another program's price", nullptr, {{"\tE00000000", "\tE00000150"}},
+         {{"\tNPLU 2", "\tNLATTE"}, {"\tE00000000", "\tE00000150"}}},
+        {"a rename over another program's kitchen name", nullptr, {{"\tnPLU 2", "\tnKITCHEN"}},
+         {{"\tNPLU 2", "\tNLATTE"}, {"\tnPLU 2", "\tnKITCHEN"}}},
+        {"the A field typed", "0007", {}, {{"\tNPLU 2", "\tNLATTE"}, {"\tA5", "\tA0007"}}},
+        {"the A field typed over another program's", "0007", {{"\tA5", "\tA9"}},
+         {{"\tNPLU 2", "\tNLATTE"}, {"\tA5", "\tA0007"}}},
+        {"the A field typed as the job held it, over another program's", "5", {{"\tA5", "\tA9"}},
+         {{"\tNPLU 2", "\tNLATTE"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string read = writeJob({});
+        controls::GridStore store;
+        plu::PluTable table(store, SampleTable::makeContext(203, 1000));
+        ASSERT_TRUE(table.ReadEdf(edf));
+        const int row = table.RowOfCode("00000000000020");
+        table.SetCell(table.Context().ColumnOf('N'), row, "LATTE");
+        if (c.a)
+            table.SetCell(table.Context().ColumnOf('A'), row, c.a);
+        table.SetEditStatusName(row);
+        writeJob(c.theirs);
+        plu::PluTable::SaveLines save = table.BuildSave();
+        table.ComposeOverJob(save, edf, edf + ".mod");
+        EXPECT_EQ(save.Lines, std::vector<std::string>{changed(read, c.written)});
+    }
+}

@@ -48,7 +48,7 @@ Read readXlsx(const QString& path, const ReadRequest& request, bool inPieces)
 int expectSameReading(const QString& path)
 {
     int pieces = -1;
-    for (const ReadRequest& request : {ReadRequest{}, ReadRequest{{3, 0, 0}, -1}}) {
+    for (const ReadRequest& request : {ReadRequest{}, ReadRequest{{3, 0, 0}, -1, {}}}) {
         const Read one = readXlsx(path, request, false);
         const Read split = readXlsx(path, request, true);
         const std::string where = path.toStdString() + " with " + std::to_string(request.columns.size()) + " columns";
@@ -176,7 +176,7 @@ TEST_F(XlsxPiecesSheets, ALongRunWithoutAnyCellEndsTheReadAsDamaged)
     {
         SCOPED_TRACE("80 MB of blanks");
         const QString path = workbook(head + std::string(std::size_t(80) << 20, ' ') + last);
-        for (const ReadRequest& request : {ReadRequest{{}, 1}, ReadRequest{}}) {
+        for (const ReadRequest& request : {ReadRequest{{}, 1, {}}, ReadRequest{}}) {
             SheetTable table;
             const sheet::SheetStatus status = sheet::ReadSheet(path, request, table);
             EXPECT_EQ(status.error, sheet::SheetError::Damaged) << status.text;

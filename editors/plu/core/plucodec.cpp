@@ -235,6 +235,21 @@ void PluRowReader::Read(std::string_view data, controls::GridStore &store, int r
     readFields(data, [&](int col, std::string_view text) { store.SetCell(col, r, text); }, &lossy);
 }
 
+bool PluRowReader::ReadField(std::string_view field, controls::GridStore &store, int r, NameBytes *lossy)
+{
+    if (field.empty())
+        return false;
+    const orvik::PluParaEntry *e = entry_[std::uint8_t(field[0])];
+    if (!e)
+        return false;
+    const int end = std::min(e->Column + cells_[std::uint8_t(field[0])], std::max(ctx_.ColumnCount, 1));
+    for (int c = e->Column; c < end; ++c)
+        store.SetCell(c, r, std::string_view());
+    readFields(field.substr(0, field.find('\t')), [&](int col, std::string_view text) { store.SetCell(col, r, text); },
+               lossy);
+    return true;
+}
+
 void PluRowReader::Read(std::string_view data, Row &row)
 {
     row.resize(std::size_t(std::max(ctx_.ColumnCount, 1)));
@@ -292,6 +307,38 @@ bool appendAmountDigits(std::string &out, std::string_view text, int width, int 
         text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
+    // A price of a cell is a few digits: made in a buffer of its own and
+    // appended once.
+    if (text.size() + std::size_t(decimals) <= 64) {
+        char digits[64];
+        std::size_t count = 0;
+        bool point = false;
+        int fraction = 0;
+        for (const char c : text) {
+            if (c >= '0' && c <= '9') {
+                digits[count++] = c;
+                fraction += point ? 1 : 0;
+            } else if (c == separator && !point) {
+                point = true;
+            } else {
+                return false;
+            }
+        }
+        if (point) {
+            if (fraction > decimals)
+                return false;
+            for (int k = fraction; k < decimals; ++k)
+                digits[count++] = '0';
+        }
+        std::size_t zeros = 0;
+        while (zeros < count && digits[zeros] == '0')
+            ++zeros;
+        if (count - zeros > std::size_t(width))
+            return false;
+        out.append(std::size_t(width) - (count - zeros), '0');
+        out.append(digits + zeros, count - zeros);
+        return true;
+    }
     const std::size_t start = out.size();
     bool point = false;
     int fraction = 0;
@@ -339,6 +386,11 @@ bool isCodeDigit(char c) { return common::KeyCodeChar(common::KeyKind::Plu, c); 
 void appendRightAligned(std::string &out, std::string_view text, int width, bool (*digit)(char) = isDecimalDigit)
 {
     const std::size_t w = std::size_t(std::max(width, 0));
+    if (text.size() <= w && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        out.append(w - text.size(), '0');
+        out.append(text);
+        return;
+    }
     std::size_t digits = 0;
     for (const char c : text)
         digits += digit(c) ? 1 : 0;
@@ -493,36 +545,56 @@ bool PluRowWriter::writeClassic(const orvik::PluParaEntry &e, Cell &&cell, std::
 }
 
 template <class Cell>
+bool PluRowWriter::writeEntry(const orvik::PluParaEntry &e, Cell &&cell, std::string &status, std::string &line,
+                              const NameBytes *readNames)
+{
+    const std::size_t start = line.size();
+    line += e.Letter;
+    // A name the user left as it was keeps the bytes it was read with.
+    std::optional<std::string> kept;
+    if (readNames && isNameLetter(ctx_, e.Letter))
+        for (const auto &[letter, bytes] : *readNames)
+            if (letter == e.Letter && !kept)
+                kept = keptName(readCtx_ ? *readCtx_ : ctx_, bytes, cell(e.Column));
+    if (kept) {
+        line += *kept;
+        return true;
+    }
+    const bool written = ctx_.Large() ? writeLarge(e, cell, status, line) : writeClassic(e, cell, line);
+    if (!written)
+        line.resize(start);
+    return written;
+}
+
+template <class Cell>
 void PluRowWriter::write(Cell &&cell, std::string &line, std::string *newStatus, const NameBytes *readNames)
 {
     std::string status(cell(0));
     line += prefix_;
     bool any = false;
     for (const orvik::PluParaEntry *e : fields_) {
-        const std::size_t start = line.size();
         if (any)
             line += '\t';
-        line += e->Letter;
-        // A name the user left as it was keeps the bytes it was read with.
-        std::optional<std::string> kept;
-        if (readNames && isNameLetter(ctx_, e->Letter))
-            for (const auto &[letter, bytes] : *readNames)
-                if (letter == e->Letter && !kept)
-                    kept = keptName(readCtx_ ? *readCtx_ : ctx_, bytes, cell(e->Column));
-        if (kept) {
-            line += *kept;
+        if (writeEntry(*e, cell, status, line, readNames))
             any = true;
-            continue;
-        }
-        const bool written = ctx_.Large() ? writeLarge(*e, cell, status, line) : writeClassic(*e, cell, line);
-        if (!written) {
-            line.resize(start);
-            continue;
-        }
-        any = true;
+        else if (any)
+            line.pop_back();
     }
     if (newStatus)
         *newStatus = status;
+}
+
+bool PluRowWriter::WriteField(char letter, const controls::GridStore &store, int r, std::string &out,
+                              const NameBytes *readNames)
+{
+    const int columns = ctx_.ColumnCount;
+    for (const orvik::PluParaEntry *e : fields_)
+        if (e->Letter == letter) {
+            std::string status(store.Cell(0, r));
+            return writeEntry(*e, [&](int c) { return c >= 0 && c < columns ? store.Cell(c, r) : std::string_view(); },
+                              status, out, readNames);
+        }
+    return false;
 }
 
 NameBytes PluRowWriter::NamesAsRead(const PluContext &readCtx, const controls::GridStore &store, int r,

@@ -35,6 +35,11 @@ public:
     // (after "9010:" or "9001:"); lossy gets the row's LossyNames.
     void Read(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy);
     void Read(std::string_view data, Row &row);
+    // One field of a record line (its letter and value, up to a TAB) into the
+    // cells of its entry in row r of store, which are emptied first; false,
+    // nothing put, where the letter has no column. lossy (when given) gets
+    // the field's LossyNames appended.
+    bool ReadField(std::string_view field, controls::GridStore &store, int r, NameBytes *lossy = nullptr);
 
 private:
     template <class Put> void readFields(std::string_view data, Put &&put, NameBytes *lossy);
@@ -89,6 +94,11 @@ public:
                const NameBytes *readNames = nullptr);
     void Write(const Row &row, std::string &line, std::string *newStatus = nullptr,
                const NameBytes *readNames = nullptr);
+    // The field of letter as Write writes it of row r of store (the letter
+    // and its value) appended to out; false, out as it was, where Write
+    // writes no such field.
+    bool WriteField(char letter, const controls::GridStore &store, int r, std::string &out,
+                    const NameBytes *readNames = nullptr);
     // The character maps the rows were read with, when they are no longer the
     // context's (a map window changed them): readNames are then looked at
     // through these, so a name cell that still shows what its bytes showed
@@ -102,6 +112,9 @@ public:
 
 private:
     template <class Cell> void write(Cell &&cell, std::string &line, std::string *newStatus, const NameBytes *readNames);
+    template <class Cell>
+    bool writeEntry(const orvik::PluParaEntry &e, Cell &&cell, std::string &status, std::string &line,
+                    const NameBytes *readNames);
     template <class Cell> bool writeLarge(const orvik::PluParaEntry &e, Cell &&cell, std::string &status, std::string &line);
     template <class Cell> bool writeClassic(const orvik::PluParaEntry &e, Cell &&cell, std::string &line);
     void price(std::string_view cell, int width, std::string &line);

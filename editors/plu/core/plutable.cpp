@@ -1,13 +1,20 @@
 #include "editors/plu/core/plutable.h"
 
 #include "app/core/charconv.h"
+#include "app/core/corefiles.h"
 #include "app/core/edffile.h"
+#include "app/core/recordcompose.h"
 #include "common/filelayer.h"
 #include "common/services.h"
+#include "common/textdiff.h"
 #include "editors/plu/core/plucopyrules.h"
 #include "editors/plu/core/pluvalues.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <cstdlib>
 #include <iterator>
 #include <numeric>
@@ -19,6 +26,33 @@ namespace {
 unsigned char folded(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
+}
+
+// Where two lines of TAB-separated fields differ: the bytes from `from` up to
+// the start of the first field that differs, and those from the TAB before
+// the first field after it of the same bytes to the end as the other's
+// (whole fields alike in place from either end). Most changes of a record
+// are one field or two: the fields between are all that is looked at.
+struct FieldSpan {
+    std::size_t head = 0;   // the fields before those that differ end here (a field's start)
+    std::size_t tail = 0;   // so many bytes at the end of each, from a TAB, are alike
+};
+
+FieldSpan differingFields(std::string_view a, std::string_view b, std::size_t from)
+{
+    FieldSpan out;
+    const common::TextDiff d = common::DiffBytes(a, b);
+    std::size_t p = std::max(d.head, from);
+    // Back to the start of the field p is in.
+    while (p > from && a[p - 1] != '\t')
+        --p;
+    out.head = p;
+    // Forward to the TAB that ends the field the alike bytes start in.
+    std::size_t s = std::min(d.tail, std::min(a.size(), b.size()) - p);
+    while (s > 0 && a[a.size() - s] != '\t')
+        --s;
+    out.tail = s;
+    return out;
 }
 
 // Text order ignoring the case of ASCII letters.
@@ -65,15 +99,74 @@ PluTable::PluTable(controls::GridStore &store, PluContext ctx) : store_(&store),
     takeFullCopy();
 }
 
+std::shared_ptr<const PluTable::RecordText> ReadRecordLines(const std::string &path, std::string_view prefix)
+{
+    if (!orvik::corefiles::exists(path))
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        throw orvik::EdfIoError("cannot read " + path);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    auto text = std::make_shared<PluTable::RecordText>();
+    // Room for the whole file at most: only what is kept is ever touched.
+    text->bytes.reserve(std::size_t(std::max<off_t>(st.st_size, 0)));
+    std::vector<std::pair<std::size_t, std::size_t>> kept;   // where each line kept lies in bytes
+    constexpr std::size_t kPiece = std::size_t(4) << 20;
+    std::string buf;
+    bool last = false;
+    while (!last) {
+        const std::size_t carried = buf.size();
+        buf.resize(carried + kPiece);
+        ssize_t n;
+        do
+            n = ::read(fd, buf.data() + carried, kPiece);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            throw orvik::EdfIoError("cannot read " + path);
+        buf.resize(carried + std::size_t(n));
+        last = n == 0;
+        if (const std::size_t z = buf.find(orvik::kEdfEndMark, carried); z != std::string::npos) {
+            buf.resize(z);
+            last = true;
+        }
+        // The whole lines (all that is left at the end); a line end cut
+        // between its CR and LF leaves an empty line, which no record is.
+        std::size_t whole = buf.size();
+        if (!last) {
+            const std::size_t end = buf.find_last_of("\r\n");
+            whole = end == std::string::npos ? 0 : end + 1;
+        }
+        for (std::string_view line : orvik::SplitLines(std::string_view(buf).substr(0, whole), false))
+            if (line.substr(0, prefix.size()) == prefix) {
+                kept.emplace_back(text->bytes.size(), line.size());
+                text->bytes.append(line);
+            }
+        buf.erase(0, whole);
+    }
+    text->lines.reserve(kept.size());
+    for (const auto &[at, size] : kept)
+        text->lines.emplace_back(text->bytes.data() + at, size);
+    return text;
+}
+
 bool PluTable::ReadEdf(const std::string &path, const Progress &progress)
 {
     deleted_.clear();
-    auto lines = std::make_shared<const orvik::EdfLines>(path);
-    if (!lines->exists()) {
+    // The job as read before goes first: the new one takes its room.
+    setRead(nullptr);
+    auto lines = ReadRecordLines(path, std::to_string(ctx_.RecordCode()) + ":");
+    if (!lines) {
         ReadLines({}, progress);
         return false;
     }
-    ReadLines(lines->lines(), progress);
+    ReadLines(lines->lines, progress);
     setRead(std::move(lines));
     return true;
 }
@@ -558,6 +651,109 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
 
 // ---- save --------------------------------------------------------------------
 
+PluTable::RowCodec::RowCodec(const PluTable &table)
+    : table_(table), prefix_(std::to_string(table.ctx_.RecordCode()) + ":"), reader_(table.ctx_), writer_(table.ctx_)
+{
+    scratch_.SetColCount(table.ctx_.ColumnCount);
+    scratch_.SetRowCount(2);
+}
+
+const NameBytes *PluTable::RowCodec::namesOf(int row) const
+{
+    if (table_.readNames_.empty())
+        return nullptr;
+    const auto read = table_.readNames_.find(std::string(table_.Code(row)));
+    return read == table_.readNames_.end() ? nullptr : &read->second;
+}
+
+void PluTable::RowCodec::Base(std::string_view read, int row, std::string &out)
+{
+    out.clear();
+    for (int c = 0; c < table_.ctx_.ColumnCount; ++c)
+        scratch_.SetCell(c, 1, std::string_view());
+    reader_.Read(read.substr(prefix_.size()), scratch_, 1, lossy_);
+    scratch_.SetCell(0, 1, table_.Status(row));
+    writer_.Write(scratch_, 1, out, &after_, namesOf(row));
+}
+
+bool PluTable::RowCodec::ChangedFields(std::string_view mine, std::string_view read, int row, std::string &out)
+{
+    // Each line's fields after its record code, the same letters in the same
+    // order in both, else the whole base is made. The fields alike at either
+    // end are the job's.
+    if (mine.substr(0, prefix_.size()) != prefix_ || read.substr(0, prefix_.size()) != prefix_)
+        return false;
+    const FieldSpan span = differingFields(mine, read, prefix_.size());
+    if (span.head >= mine.size() - span.tail || span.head >= read.size() - span.tail)
+        return false;
+    std::string_view m = mine.substr(span.head, mine.size() - span.tail - span.head),
+                     r = read.substr(span.head, read.size() - span.tail - span.head);
+    out.clear();
+    out.reserve(read.size() + 32);
+    out.append(read.substr(0, span.head));
+    scratch_.SetCell(0, 1, table_.Status(row));
+    bool any = span.head > prefix_.size();
+    if (any)
+        out.pop_back();   // the TAB before the first field that differs goes with it
+    while (true) {
+        const std::size_t em = m.find('\t'), er = r.find('\t');
+        const std::string_view fm = m.substr(0, em), fr = r.substr(0, er);
+        if (fm.empty() || fr.empty() || fm[0] != fr[0])
+            return false;
+        if (any)
+            out += '\t';
+        if (fm == fr) {
+            out += fr;
+            any = true;
+        } else if (reader_.ReadField(fr, scratch_, 1) && writer_.WriteField(fr[0], scratch_, 1, out, namesOf(row))) {
+            any = true;
+        } else if (any) {
+            out.pop_back();   // a field the window does not write
+        }
+        if (em == std::string_view::npos || er == std::string_view::npos) {
+            const std::string_view tail = read.substr(read.size() - span.tail);
+            out.append(any || tail.empty() ? tail : tail.substr(1));
+            return em == er;
+        }
+        m.remove_prefix(em + 1);
+        r.remove_prefix(er + 1);
+    }
+}
+
+void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const std::string &modFile) const
+{
+    if (save.Lines.empty())
+        return;
+    const std::vector<std::string_view> keys(save.Lines.begin(), save.Lines.end());
+    const orvik::JobLinesView now = orvik::JobLinesNowViews(edfFile, modFile, keys);
+    std::optional<RowCodec> codec;
+    std::vector<std::string> out;
+    out.reserve(save.Lines.size());
+    const std::string none;
+    for (std::size_t i = 0; i < save.Lines.size(); ++i) {
+        const std::string &mine = save.Lines[i];
+        std::string *base = i < save.Bases.size() ? &save.Bases[i] : nullptr;
+        const std::optional<std::string_view> &theirs = now.lines[i];
+        // A base of the fields the row changed stands for the whole one while
+        // the job holds the line the row was read from; else it is made whole.
+        if (base && i < save.Read.size() && !save.Read[i].empty() && theirs != save.Read[i]) {
+            if (!codec)
+                codec.emplace(*this);
+            codec->Base(save.Read[i], save.Rows[i], *base);
+        }
+        const std::string &b = base ? *base : none;
+        if (b == mine)
+            continue;
+        std::string line = orvik::ComposeRecord(b, mine, theirs);
+        if (!theirs || line != *theirs)
+            out.push_back(std::move(line));
+    }
+    save.Lines = std::move(out);
+    save.Bases.clear();
+    save.Read.clear();
+    save.Rows.clear();
+}
+
 PluTable::SaveLines PluTable::BuildSave(int ramOption)
 {
     ClearFilter();
@@ -627,7 +823,8 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         rowOf.resize(kept);
         renamed.resize(kept);
     }
-    std::vector<std::string> bases = baseLines(rows, rowOf, index);
+    std::vector<std::string_view> read;
+    std::vector<std::string> bases = baseLines(rows, rowOf, index, read);
 
     // The job's code and name lists change only with a line written or a
     // PLU deleted; then they are made anew of every row in grid order.
@@ -660,18 +857,28 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         std::iota(order.begin(), order.end(), std::size_t(0));
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lessNoCase(rows[a], rows[b]); });
         std::vector<std::string> sortedRows, sortedBases;
+        std::vector<std::string_view> sortedRead;
+        std::vector<int> sortedRowOf;
         sortedRows.reserve(rows.size());
         sortedBases.reserve(rows.size());
+        sortedRead.reserve(rows.size());
+        sortedRowOf.reserve(rows.size());
         for (std::size_t i : order) {
             sortedRows.push_back(std::move(rows[i]));
             sortedBases.push_back(std::move(bases[i]));
+            sortedRead.push_back(read[i]);
+            sortedRowOf.push_back(rowOf[i]);
         }
         rows = std::move(sortedRows);
         bases = std::move(sortedBases);
+        read = std::move(sortedRead);
+        rowOf = std::move(sortedRowOf);
     }
     if (ramOption < 0 && deleted_.empty()) {
         out.Lines = std::move(rows);
         out.Bases = std::move(bases);
+        out.Read = std::move(read);
+        out.Rows = std::move(rowOf);
         return out;
     }
     if (ramOption >= 0)
@@ -682,26 +889,24 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     for (const std::string &code : deleted)
         out.Lines.push_back(DeletionLine(ctx_, code));
     out.Bases.assign(out.Lines.size(), std::string());
+    out.Read.assign(out.Lines.size(), std::string_view());
+    out.Rows.assign(out.Lines.size(), 0);
     out.Lines.insert(out.Lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     out.Bases.insert(out.Bases.end(), std::make_move_iterator(bases.begin()), std::make_move_iterator(bases.end()));
+    out.Read.insert(out.Read.end(), read.begin(), read.end());
+    out.Rows.insert(out.Rows.end(), rowOf.begin(), rowOf.end());
     return out;
 }
 
 std::vector<std::string> PluTable::baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows,
-                                             const LineIndex *readLines) const
+                                             const LineIndex *readLines, std::vector<std::string_view> &read) const
 {
     std::vector<std::string> out(lines.size());
+    read.assign(lines.size(), std::string_view());
     if (!readLines || lines.empty())
         return out;
     const LineIndex &index = *readLines;
-    const std::size_t prefix = std::to_string(ctx_.RecordCode()).size() + 1;
-    PluRowReader reader(ctx_);
-    PluRowWriter writer(ctx_);
-    controls::GridStore scratch;
-    scratch.SetColCount(ctx_.ColumnCount);
-    scratch.SetRowCount(2);
-    NameBytes lossy;
-    std::string after;
+    RowCodec codec(*this);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // The job's line the row was read from, found by its key.
         const auto was = index.find(keyOf(lines[i]));
@@ -712,14 +917,9 @@ std::vector<std::string> PluTable::baseLines(const std::vector<std::string> &lin
             out[i] = lines[i];   // the row writes its line as read: no edit
             continue;
         }
-        // The line as this window makes it, read into a row of its own.
-        for (int c = 0; c < ctx_.ColumnCount; ++c)
-            scratch.SetCell(c, 1, std::string_view());
-        reader.Read(l.substr(prefix), scratch, 1, lossy);
-        scratch.SetCell(0, 1, Status(rows[i]));
-        const std::string code(Code(rows[i]));
-        const auto read = readNames_.find(code);
-        writer.Write(scratch, 1, out[i], &after, read == readNames_.end() ? nullptr : &read->second);
+        read[i] = l;
+        if (!codec.ChangedFields(lines[i], l, rows[i], out[i]))
+            codec.Base(l, rows[i], out[i]);
     }
     return out;
 }
@@ -729,7 +929,7 @@ const PluTable::LineIndex &PluTable::readIndex()
     if (!readIndexed_ && read_) {
         const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
         readIndex_.reserve(std::size_t(AllRows().RowCount()));
-        for (std::string_view l : read_->lines())
+        for (std::string_view l : read_->lines)
             if (l.substr(0, prefix.size()) == prefix)
                 readIndex_.emplace(keyOf(l), l);
         readIndexed_ = true;
@@ -744,14 +944,14 @@ PluTable::LineIndex PluTable::readLinesOf(const std::vector<std::string> &lines)
     for (const std::string &l : lines)
         wanted.emplace(keyOf(l), std::string_view());
     const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
-    for (std::string_view l : read_->lines())
+    for (std::string_view l : read_->lines)
         if (l.substr(0, prefix.size()) == prefix)
             if (const auto it = wanted.find(keyOf(l)); it != wanted.end())
                 out.emplace(keyOf(l), l);
     return out;
 }
 
-void PluTable::setRead(std::shared_ptr<const orvik::EdfLines> lines, LineIndex index)
+void PluTable::setRead(std::shared_ptr<const RecordText> lines, LineIndex index)
 {
     read_ = std::move(lines);
     readIndexed_ = read_ && !index.empty();

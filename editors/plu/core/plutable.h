@@ -168,8 +168,13 @@ public:
     struct SaveLines {
         std::vector<std::string> Lines;   // in file order
         // Per line: the row as the window made it of the job's line it read
-        // (empty: a line the window makes, or no line read).
+        // (empty: a line the window makes, or no line read); where Read holds
+        // that line, only the fields the row changed are made of it, the
+        // others are the job's (ComposeOverJob makes the whole where the job
+        // no longer holds the line).
         std::vector<std::string> Bases;
+        std::vector<std::string_view> Read;   // per line: the job's line as read (a view of it), or empty
+        std::vector<int> Rows;                // per line: its grid row (0: no row's)
         std::vector<int> WrittenRows;     // rows whose marks clear once written
         // Whether the save changes the job's PLU codes or names (a line
         // written or a PLU deleted); then Codes, Names and GFields hold every
@@ -183,8 +188,19 @@ public:
     // (a marked row that makes the job's line as it was read writes none).
     // Turns the filter off first. Changes nothing else.
     SaveLines BuildSave(int ramOption = -1);
+    // The lines of save composed over the job as it stands at the save
+    // (orvik::ComposeEdits over edfFile with its pending file modFile): each
+    // line only where it changes the job's record, laid over that record.
+    void ComposeOverJob(SaveLines &save, const std::string &edfFile, const std::string &modFile) const;
     // After a successful write: the written rows' marks and the deleted codes cleared.
     void CommitSave(const SaveLines &save);
+
+    // A job file's record lines of one code, as read: their bytes, one after
+    // another, and the lines in file order.
+    struct RecordText {
+        std::string bytes;
+        std::vector<std::string_view> lines;
+    };
 
     // Approximate bytes held by the rows.
     std::size_t MemoryUsage() const { return store_->MemoryUsage() + full_.MemoryUsage(); }
@@ -198,7 +214,27 @@ private:
     // were read from (rows: the grid row of each line, readLines: the job's
     // lines by key); empty where none was read.
     std::vector<std::string> baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows,
-                                       const LineIndex *readLines) const;
+                                       const LineIndex *readLines, std::vector<std::string_view> &read) const;
+    // The base of a row's line: the job's line it was read from read into a
+    // row of its own and written as the window writes it; or, where the
+    // row's line and the job's have the same fields, only the fields that
+    // differ read and written (the rest as the job's line has them).
+    class RowCodec {
+    public:
+        explicit RowCodec(const PluTable &table);
+        void Base(std::string_view read, int row, std::string &out);
+        bool ChangedFields(std::string_view mine, std::string_view read, int row, std::string &out);
+
+    private:
+        const NameBytes *namesOf(int row) const;
+        const PluTable &table_;
+        std::string prefix_;
+        PluRowReader reader_;
+        PluRowWriter writer_;
+        controls::GridStore scratch_;
+        NameBytes lossy_;
+        std::string after_;
+    };
     // The job's lines as read of the keys of lines.
     LineIndex readLinesOf(const std::vector<std::string> &lines) const;
     void takeFullCopy();
@@ -219,12 +255,12 @@ private:
     // The character maps the rows were read with: a map window may change
     // the job's maps while the rows are shown.
     std::shared_ptr<const orvik::CharMaps> readChars_;
-    // The job file as read (its PLU lines are what the rows were made of).
-    std::shared_ptr<const orvik::EdfLines> read_;
+    // The job's PLU lines as read (what the rows were made of).
+    std::shared_ptr<const RecordText> read_;
     // Its PLU lines by key, made when a save or a refresh needs them all and
     // kept while read_ is the same.
     const LineIndex &readIndex();
-    void setRead(std::shared_ptr<const orvik::EdfLines> lines, LineIndex index = {});
+    void setRead(std::shared_ptr<const RecordText> lines, LineIndex index = {});
     LineIndex readIndex_;
     bool readIndexed_ = false;
     bool filtered_ = false;
@@ -238,5 +274,11 @@ private:
 // false (error gets the reason) when the append failed, the file then as it was.
 bool AppendSaveLines(const QString &modFile, const std::vector<const std::vector<std::string> *> &lines,
                      std::string_view tail, QString *error);
+
+// The lines of a job file (as orvik::EdfLines splits them, up to the end
+// mark) that begin with prefix, read a few megabytes at a time: the other
+// records of the job (customers, keys) are never held. Null when the file is
+// not there; raises orvik::EdfIoError when it cannot be read.
+std::shared_ptr<const PluTable::RecordText> ReadRecordLines(const std::string &path, std::string_view prefix);
 
 } // namespace plu

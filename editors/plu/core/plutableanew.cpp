@@ -45,7 +45,7 @@ void PluTable::ShowThroughMaps()
     NameBytes lossy, oldLossy;
     const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
     if (read_)
-        for (std::string_view l : read_->lines()) {
+        for (std::string_view l : read_->lines) {
             if (l.substr(0, prefix.size()) != prefix)
                 continue;
             const std::string_view data = l.substr(prefix.size());
@@ -95,13 +95,13 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
         ShowThroughMaps();
         reshown = true;
     }
-    auto now = std::make_shared<const orvik::EdfLines>(path);
-    if (!now->exists() || !read_)
-        return Refreshed::Reread;
     const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
-    const auto pluLines = [&prefix](const orvik::EdfLines &file) {
+    std::shared_ptr<const RecordText> now = read_ ? ReadRecordLines(path, prefix) : nullptr;
+    if (!now)
+        return Refreshed::Reread;
+    const auto pluLines = [&prefix](const RecordText &file) {
         std::vector<std::string_view> out;
-        for (std::string_view l : file.lines())
+        for (std::string_view l : file.lines)
             if (l.substr(0, prefix.size()) == prefix)
                 out.push_back(l);
         return out;
