@@ -16,13 +16,16 @@ if [ ! -f Testing/Temporary/CTestCostData.txt ]; then
   cp "$ROOT/tests/ctest-costs.txt" Testing/Temporary/CTestCostData.txt
 fi
 # A case keeps a core busy, except the cases of the programs that mostly wait
-# on a register link or a server (cmake/OrvikTest.cmake): up to two of those
-# wait beside the busy ones.
+# on a register link or a server (cmake/OrvikTest.cmake): up to four of those
+# wait beside the busy ones. A busy case still waits now and then (a window's
+# timer, a program it started), so half as many busy cases again as there are
+# cores run at once: a core one of them leaves idle takes another's work.
 CORES="$(nproc)"
-WAITS=2
+BUSY=$((CORES + (CORES + 1) / 2))
+WAITS=4
 mkdir -p Testing/Temporary
 cat >Testing/Temporary/resources.json <<EOF
 {"version": {"major": 1, "minor": 0},
- "local": [{"cores": [{"id": "0", "slots": $CORES}], "waits": [{"id": "0", "slots": $WAITS}]}]}
+ "local": [{"cores": [{"id": "0", "slots": $BUSY}], "waits": [{"id": "0", "slots": $WAITS}]}]}
 EOF
-ctest --output-on-failure -j"$((CORES + WAITS))" --resource-spec-file Testing/Temporary/resources.json "$@"
+ctest --output-on-failure -j"$((BUSY + WAITS))" --resource-spec-file Testing/Temporary/resources.json "$@"

@@ -1,7 +1,8 @@
 include(GoogleTest)
 
 # What a case takes of the machine, for `ctest --resource-spec-file` (test.sh
-# writes the file): most cases keep a core busy ("cores", one slot per core);
+# writes the file): most cases keep a core busy ("cores", half as many slots
+# again as the machine has cores, for the moments a busy case waits);
 # the cases of a WAITING program spend their time waiting on a register link,
 # a time-out or a server, and take a slot of "waits" instead, so that a few of
 # them wait beside the busy ones. Without the file ctest ignores both.

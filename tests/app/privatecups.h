@@ -154,7 +154,7 @@ private:
             reason_ = QStringLiteral("cupsd and lpadmin are not installed");
             return;
         }
-        dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvik-cups-XXXXXX"));
+        dir_ = std::make_unique<QTemporaryDir>(folderBase() + QStringLiteral("/orvik-cups-XXXXXX"));
         const QString root = dir_->path();
         for (const char *sub : {"conf", "spool", "spool/tmp", "cache", "state", "log", "out"})
             QDir(root).mkpath(QLatin1String(sub));
@@ -206,6 +206,17 @@ private:
         }
         if (!up)
             reason_ = QStringLiteral("the private cupsd did not start: ") + QString::fromUtf8(log());
+    }
+    // Where the print system's folder goes: the program's temporary folder,
+    // unless that lies under /dev (in memory, tests/common/privatetmp.cpp),
+    // where the print system writes a queue's file only if it is there
+    // already (it takes a path under /dev for a device's): then the machine's
+    // shared temporary folder.
+    static QString folderBase()
+    {
+        const QString temp = QDir::tempPath();
+        const QString shared = QFile::decodeName(qgetenv("ORVIK_TEST_SHARED_TMPDIR"));
+        return temp.startsWith(QLatin1String("/dev/")) && !shared.isEmpty() ? shared : temp;
     }
     QByteArray log() const
     {

@@ -12,8 +12,11 @@
 #include <string>
 
 #include <ftw.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -39,13 +42,32 @@ void removeFolder()
     ::nftw(folder().c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+// The folder the private one is made in. Without a TMPDIR of the user's own,
+// the machine's shared memory file system where it is roomy and may run the
+// programs a test copies there: the program's saves sync each file they
+// write, which on a busy disk is most of a short case's time, while nothing
+// of the folder outlives the process. Else the shared temporary folder.
+std::string privateBase(const char* shared)
+{
+    if (shared && *shared == '/')
+        return shared;
+    const char* memory = "/dev/shm";
+    struct statfs fs;
+    struct statvfs vfs;
+    if (::statfs(memory, &fs) == 0 && fs.f_type == TMPFS_MAGIC && ::statvfs(memory, &vfs) == 0
+        && !(vfs.f_flag & (ST_RDONLY | ST_NOEXEC)) && vfs.f_bavail * vfs.f_frsize >= (1ull << 30)
+        && ::access(memory, W_OK | X_OK) == 0)
+        return memory;
+    return "/tmp";
+}
+
 __attribute__((constructor(101))) void makePrivateTemporaryFolder()
 {
     const char* shared = std::getenv("TMPDIR");
-    std::string base = shared && *shared == '/' ? shared : "/tmp";
     // The folder the machine's test programs share on purpose (a lock on a
     // system-wide resource) stays reachable.
-    ::setenv("ORVIK_TEST_SHARED_TMPDIR", base.c_str(), 0);
+    ::setenv("ORVIK_TEST_SHARED_TMPDIR", shared && *shared == '/' ? shared : "/tmp", 0);
+    const std::string base = privateBase(shared);
     std::string pattern = base + "/orvik-test-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         return;  // the tests then use the shared folder as before

@@ -105,8 +105,11 @@ TEST_F(SiteRunLink, TheRegisterOnTheLineIsTheCurrentRowOfBothTreesAndInView)
     writeAll(path("site.sgp"), siteText(2, 62, jobs));
     QSet<QString> inView;
     QStringList faults;
+    // Looked at each time the run lets events through: a register's job may
+    // take less than a millisecond where the disk is fast (or the folder in
+    // memory), and a watch on a clock then misses registers.
     QTimer watch;
-    watch.setInterval(2);
+    watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *net = w->isVisible() ? w->findChild<QTreeWidget *>(QStringLiteral("NetTree")) : nullptr;
