@@ -16,6 +16,24 @@ bool isControl(char c)
     return uint8_t(c) < 32;
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// What a number field of a list or PLU line holds: flag bytes hexadecimal digits (the
+// "/" between them), a group, message, HALO, recyclable PLU or table number
+// digits; a sign or a letter among them is a number the register reads
+// otherwise.
+bool fitsNumberField(char rule, char c)
+{
+    if (rule == 'F')
+        return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '/';
+    if (rule == 'H' || rule == 'L' || rule == 'M' || rule == 'O' || rule == 'T')
+        return isDigit(c);
+    return true;
+}
+
 } // namespace
 
 bool FieldScanner::nextField()
@@ -102,7 +120,7 @@ std::string FieldScanner::listLine()
                 break;
             }
             case 'C': case 'F': case 'L':
-                if (pos_ >= data_.size() || isControl(data_[pos_])) {
+                if (pos_ >= data_.size() || isControl(data_[pos_]) || !fitsNumberField(rule_, data_[pos_])) {
                     failField();
                     break;
                 }
@@ -233,7 +251,7 @@ std::string FieldScanner::pluLine(const std::string& prefix, std::string* links)
         for (int k = 0; k < item->width && cv_.ok(); ++k) {
             switch (rule_) {
             case 'F': case 'H': case 'L': case 'R': case 'T': case 'V':
-                if (pos_ >= data_.size() || isControl(data_[pos_])) {
+                if (pos_ >= data_.size() || isControl(data_[pos_]) || !fitsNumberField(rule_, data_[pos_])) {
                     failField();
                     break;
                 }
@@ -255,7 +273,7 @@ std::string FieldScanner::pluLine(const std::string& prefix, std::string* links)
                     k = item->width;
                     break;
                 }
-                if (isControl(data_[pos_])) {
+                if (isControl(data_[pos_]) || !fitsNumberField(rule_, data_[pos_])) {
                     failField();
                     break;
                 }

@@ -270,6 +270,25 @@ TEST_F(DamagedFiles, AClassicListLineItsFieldsCannotHoldIsRefusedNamingItsRecord
         {"a control character in a PLU's link message", "9001:R000010",
          "9001:R000010\tNPLU 1       \tL00/00\tM0\x1f" "0\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000",
          {"9001", "000010", "M"}},
+        // A sign or a letter in a number: the register would read another
+        // group, HALO, message, table or flag byte than the job shows.
+        {"a PLU's group with a sign", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL-1/00\tM000\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000",
+         {"9001", "000010", "L"}},
+        {"a PLU's flag byte not hexadecimal", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL00/00\tM000\tP000000/000000\tF-G/00/00/00/\tH00\tO000\tT000\tB000000",
+         {"9001", "000010", "F"}},
+        {"a PLU's HALO with a sign", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL00/00\tM000\tP000000/000000\tF00/00/00/00/\tH-5\tO000\tT000\tB000000",
+         {"9001", "000010", "H"}},
+        {"a PLU's link message with a sign", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL00/00\tM0-2\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000",
+         {"9001", "000010", "M"}},
+        {"a PLU's table with a letter", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL00/00\tM000\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT0X1\tB000000",
+         {"9001", "000010", "T"}},
+        {"a clerk's flag byte with a sign", "7001:2/", "7001:2/NCLERK 2     \tR0002\tK00\tJ0000\tF00/-1/00/",
+         {"7001", "2", "F"}},
     };
     const QByteArray job = sample(150);
     for (const Case &c : cases) {
