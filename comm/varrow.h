@@ -19,8 +19,10 @@
  *  - every export catches every C++ exception and returns a code instead.
  *  - exports run on the caller's UI thread and must not be re-entered.
  *  - send data never goes past a register's field: a value longer than its field
- *    (other than a number with extra leading zeros, which are dropped) ends the
- *    conversion with 37. The record and field are then left in the application
+ *    (other than a number with extra leading zeros, which are dropped), a key code
+ *    with a character its kind does not hold, a control character in a value, or
+ *    a field without the value the register reads ends the conversion with 37.
+ *    The record and field are then left in the application
  *    object's property "varrowFieldFault" (QCoreApplication::property) as three
  *    strings: record code, record number (or the key of a record without one)
  *    and field letter. Every conversion clears the property when it starts.

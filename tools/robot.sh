@@ -8,8 +8,9 @@
 # ROUNDS stops after N rounds of every case even before the time is up.
 # Each invocation keeps its runs in a folder of its own, OUT/from-seed-N/:
 # a failing run leaves its output there (with the robot's replay line: seed,
-# window, last 50 events) and a line in failed.txt. At the end the figures are
-# printed and every failing run is named with its case, seed and log.
+# window, last 50 events), the job's files it wrote in job-SEED/ and a line in
+# failed.txt. At the end the figures are printed and every failing run is
+# named with its case, seed and log.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 minutes=${MINUTES:-30}
@@ -55,13 +56,18 @@ while [ "$(date +%s)" -lt "$end" ] && { [ "$rounds" -eq 0 ] || [ "$round" -lt "$
         runs=$((runs + 1))
         (
             log="$out/run-$seed.log"
-            ORVIK_ROBOT_SEED=$seed "$bin" --gtest_filter="$c" >"$log" 2>&1
+            kept="$out/job-$seed"
+            mkdir -p "$kept"
+            ORVIK_ROBOT_KEEP="$kept" ORVIK_ROBOT_SEED=$seed "$bin" --gtest_filter="$c" >"$log" 2>&1
             status=$?
+            rmdir "$kept" 2>/dev/null
             if [ $status -eq 0 ]; then
                 rm -f "$log"
+                rm -rf "$kept"
             else
                 # One line each, written at once: runs end side by side.
                 line="$c seed $seed exit $status log $log"
+                [ -d "$kept" ] && line="$line job $kept"
                 echo "$line" >>"$failures"
                 echo "FAILED: $line"
             fi

@@ -372,6 +372,23 @@ void changedValues(char letter, int index, std::string_view was, std::string_vie
 
 } // namespace
 
+std::vector<FieldEdit> FieldValuesChanged(char letter, int index, std::string_view was, std::string_view now)
+{
+    std::vector<FieldEdit> out;
+    changedValues(letter, index, was, now, out);
+    return out;
+}
+
+std::optional<std::string> WithListValue(std::string_view field, int value, std::string_view bytes)
+{
+    const std::vector<std::string_view> v = listValues(field);
+    if (value < 0 || size_t(value) >= v.size())
+        return std::nullopt;
+    std::vector<std::string> values(v.begin(), v.end());
+    values[size_t(value)] = std::string(bytes);
+    return joinValues(values, closedList(field));
+}
+
 std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std::string_view after)
 {
     const Parts b = split(before), a = split(after);
@@ -404,12 +421,8 @@ void AddFieldEdits(std::vector<FieldEdit> &noted, std::vector<FieldEdit> changed
 {
     auto sameField = [](const FieldEdit &a, const FieldEdit &b) { return a.Letter == b.Letter && a.Index == b.Index; };
     auto setValue = [](std::string &field, int value, const std::string &bytes) {
-        std::vector<std::string_view> v = listValues(field);
-        if (size_t(value) >= v.size())
-            return;
-        std::vector<std::string> values(v.begin(), v.end());
-        values[size_t(value)] = bytes;
-        field = joinValues(values, closedList(field));
+        if (std::optional<std::string> laid = WithListValue(field, value, bytes))
+            field = std::move(*laid);
     };
     for (FieldEdit &f : changed) {
         const auto whole = std::find_if(noted.begin(), noted.end(),
@@ -454,12 +467,8 @@ std::string withFields(std::string_view line, const std::vector<FieldEdit> &fiel
             // One value of a list: laid where the field holds it.
             if (at >= out.size())
                 continue;
-            std::vector<std::string_view> v = listValues(out[at]);
-            if (size_t(f.Value) >= v.size())
-                continue;
-            std::vector<std::string> values(v.begin(), v.end());
-            values[size_t(f.Value)] = was ? f.Was : f.Bytes;
-            out[at] = joinValues(values, closedList(out[at]));
+            if (std::optional<std::string> laid = WithListValue(out[at], f.Value, was ? f.Was : f.Bytes))
+                out[at] = std::move(*laid);
             continue;
         }
         if (at >= out.size()) {

@@ -64,6 +64,17 @@ struct FieldEdit {
 // count of fields, a field's letter changed): the record is the user's whole.
 std::optional<std::vector<FieldEdit>> FieldsChanged(std::string_view before, std::string_view after);
 
+// The edits of one field that changed from was to now, as FieldsChanged
+// tells them (letter and index name the field): each value that changed
+// where both are lists of as many values under one letter, else the field
+// whole, changed or not.
+std::vector<FieldEdit> FieldValuesChanged(char letter, int index, std::string_view was, std::string_view now);
+
+// field with its value-th value of its list (the first with the field's
+// letter, as FieldEdit keeps it) made bytes; nullopt where the field holds
+// fewer values.
+std::optional<std::string> WithListValue(std::string_view field, int value, std::string_view bytes);
+
 // Adds the edits of one more change (FieldsChanged) to a record's noted
 // edits: a field or value noted again keeps what it held before the user's
 // first edit; a value of a field noted whole goes into that field; a field

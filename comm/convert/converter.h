@@ -111,8 +111,10 @@ bool isLargeModel(int model);
 // Text of numbered parameter `number` ('%' line) of a parameter file.
 std::string paraTextFrom(const std::string& paraFile, int number);
 
-// A value longer than the register's field (result 37): the record it
-// belongs to and the field's letter.
+// A value the register's field cannot hold (result 37: longer than the
+// field, a key code with a character its kind does not hold, a control
+// character, none where the field needs one): the record it belongs to and
+// the field's letter.
 struct FieldFault {
     uint32_t code = 0;
     std::string number;   // record number, or the key of a record without one
@@ -183,7 +185,7 @@ public:
             resultCode = code;
     }
     bool ok() const { return resultCode == ResultOk; }
-    // Sets the first failure to 37 for a value that does not fit its field.
+    // Sets the first failure to 37 for a value its field cannot hold.
     void failField(FieldFault fault)
     {
         if (resultCode == ResultOk) {

@@ -228,28 +228,30 @@ void convertEdfToClassic(Converter& cv, const std::string& edf)
             const char* fileNumber = fileNumberOf(rec.code);
             if (!fileNumber || (kind != Send::List && kind != Send::LookUp && kind != Send::Plu))
                 continue;
-            if (rec.data.empty()) {
-                cv.fail(ResultBadField);
-                break;
-            }
             Cached& layout = layoutOf(index);
             if (layout.layoutResult != ResultOk) {
                 cv.fail(layout.layoutResult);
                 break;
             }
-            FieldScanner scanner(cv, dat, layout.entries);
+            if (rec.data.empty()) {
+                // A record without fields: the register's first field has no value.
+                const char first = layout.entries.empty() ? '?' : layout.entries.front().letter;
+                cv.failField({uint32_t(rec.code), recordNameOf(rec), first});
+                break;
+            }
+            FieldScanner scanner(cv, dat, layout.entries, rec);
             std::string line = fileNumber;
             if (kind == Send::List) {
                 int digits = 1;
                 for (int32_t c = dat.recCount; c >= 10 && digits < 6; c /= 10)
                     ++digits;
                 appendDecimal(line, uint32_t(rec.recNo < 0 ? 0 : rec.recNo), digits);
-                line += scanner.listLine(rec.data);
+                line += scanner.listLine();
             } else if (kind == Send::LookUp) {
-                line += scanner.lookUpLine(rec.data);
+                line += scanner.lookUpLine();
             } else {
                 links.clear();
-                line = scanner.pluLine(rec.data, line, &links);
+                line = scanner.pluLine(line, &links);
                 if (!links.empty())
                     put(linkFile, links);
             }

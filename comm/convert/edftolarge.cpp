@@ -93,22 +93,7 @@ private:
         result_ = ResultBadField;
         fault_.code = uint32_t(rec_ ? rec_->code : 0);
         fault_.letter = letter;
-        fault_.number.clear();
-        if (rec_ && rec_->recNo > 0) {
-            fault_.number = std::to_string(rec_->recNo);
-            return;
-        }
-        // A record without number is known by its key, the text of its R field.
-        std::string_view data = rec_ ? rec_->data : std::string_view();
-        while (!data.empty()) {
-            const size_t tab = data.find('\t');
-            const std::string_view field = data.substr(0, tab);
-            if (!field.empty() && (field.front() == 'R' || field.front() == 'V')) {
-                fault_.number.assign(field.substr(1));
-                return;
-            }
-            data = tab == std::string_view::npos ? std::string_view() : data.substr(tab + 1);
-        }
+        fault_.number = rec_ ? recordNameOf(*rec_) : std::string();
     }
     // The value appended for a field `width` characters wide: false (and 37)
     // when it does not fit. A "/" that ends the value closes its list and

@@ -16,6 +16,24 @@ bool isControl(char c)
     return uint8_t(c) < 32;
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// What a number field of a list or PLU line holds: flag bytes hexadecimal digits (the
+// "/" between them), a group, message, HALO, recyclable PLU or table number
+// digits; a sign or a letter among them is a number the register reads
+// otherwise.
+bool fitsNumberField(char rule, char c)
+{
+    if (rule == 'F')
+        return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '/';
+    if (rule == 'H' || rule == 'L' || rule == 'M' || rule == 'O' || rule == 'T')
+        return isDigit(c);
+    return true;
+}
+
 } // namespace
 
 bool FieldScanner::nextField()
@@ -63,6 +81,11 @@ bool FieldScanner::hasItem(char itemLetter) const
     return false;
 }
 
+void FieldScanner::failField()
+{
+    cv_.failField({dat_.code, recordNameOf(rec_), rule_});
+}
+
 void FieldScanner::finishField()
 {
     while (pos_ < data_.size() && data_[pos_] != '\t' && data_[pos_] != '/')
@@ -71,9 +94,9 @@ void FieldScanner::finishField()
         ++pos_;
 }
 
-std::string FieldScanner::listLine(std::string_view data)
+std::string FieldScanner::listLine()
 {
-    data_ = data;
+    data_ = rec_.data;
     pos_ = 0;
     lastItem_ = -1;
     rule_ = 0;
@@ -97,8 +120,8 @@ std::string FieldScanner::listLine(std::string_view data)
                 break;
             }
             case 'C': case 'F': case 'L':
-                if (pos_ >= data_.size() || isControl(data_[pos_])) {
-                    cv_.fail(ResultBadField);
+                if (pos_ >= data_.size() || isControl(data_[pos_]) || !fitsNumberField(rule_, data_[pos_])) {
+                    failField();
                     break;
                 }
                 out += data_[pos_++];
@@ -109,7 +132,7 @@ std::string FieldScanner::listLine(std::string_view data)
                     break;
                 }
                 if (isControl(data_[pos_])) {
-                    cv_.fail(ResultBadField);
+                    failField();
                     break;
                 }
                 out += data_[pos_++];
@@ -135,9 +158,9 @@ std::string FieldScanner::listLine(std::string_view data)
     return line;
 }
 
-std::string FieldScanner::lookUpLine(std::string_view data)
+std::string FieldScanner::lookUpLine()
 {
-    data_ = data;
+    data_ = rec_.data;
     pos_ = 0;
     lastItem_ = -1;
     rule_ = 0;
@@ -160,7 +183,7 @@ std::string FieldScanner::lookUpLine(std::string_view data)
             const std::string_view code = data_.substr(pos_, data_.find('\t', pos_) - pos_);
             std::string_view value = code;
             if (value.empty() || !fitKeyCode(common::KeyKind::Customer, value, item->width)) {
-                cv_.failField({dat_.code, std::string(code), letter_});
+                failField();
                 break;
             }
             pos_ += code.size() - value.size();
@@ -195,15 +218,14 @@ std::string FieldScanner::lookUpLine(std::string_view data)
     return line;
 }
 
-std::string FieldScanner::pluLine(std::string_view data, const std::string& prefix, std::string* links)
+std::string FieldScanner::pluLine(const std::string& prefix, std::string* links)
 {
-    data_ = data;
+    data_ = rec_.data;
     pos_ = 0;
     lastItem_ = -1;
     rule_ = 0;
     std::string line = prefix;
     std::string keyPart;
-    std::string_view code;  // the PLU code as the record gives it
     while (cv_.ok() && nextField()) {
         // A deletion mark uses the item of the PLU code.
         const LayoutEntry* item = findItem(letter_ == 'V' ? 'R' : letter_);
@@ -216,10 +238,8 @@ std::string FieldScanner::pluLine(std::string_view data, const std::string& pref
         if (letter_ != '/' && (rule_ == 'R' || rule_ == 'V' || rule_ == 'B')) {
             std::string_view value = data_.substr(pos_, data_.find_first_of("\t/", pos_) - pos_);
             const size_t written = value.size();
-            if (trailingLetter)
-                code = value;
             if (!fitKeyCode(common::KeyKind::Plu, value, item->width)) {
-                cv_.failField({dat_.code, std::string(code), letter_});
+                failField();
                 break;
             }
             pos_ += written - value.size();
@@ -231,8 +251,8 @@ std::string FieldScanner::pluLine(std::string_view data, const std::string& pref
         for (int k = 0; k < item->width && cv_.ok(); ++k) {
             switch (rule_) {
             case 'F': case 'H': case 'L': case 'R': case 'T': case 'V':
-                if (pos_ >= data_.size() || isControl(data_[pos_])) {
-                    cv_.fail(ResultBadField);
+                if (pos_ >= data_.size() || isControl(data_[pos_]) || !fitsNumberField(rule_, data_[pos_])) {
+                    failField();
                     break;
                 }
                 out += data_[pos_++];
@@ -253,8 +273,8 @@ std::string FieldScanner::pluLine(std::string_view data, const std::string& pref
                     k = item->width;
                     break;
                 }
-                if (isControl(data_[pos_])) {
-                    cv_.fail(ResultBadField);
+                if (isControl(data_[pos_]) || !fitsNumberField(rule_, data_[pos_])) {
+                    failField();
                     break;
                 }
                 out += data_[pos_++];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "comm/convert/converter.h"
+#include "comm/convert/presetline.h"
 
 #include <string>
 #include <string_view>
@@ -10,20 +11,24 @@
 
 namespace varrow::convert {
 
-// Turns the list-record data into one line of the list file.
+// Turns the data of one record into one line of the list file. A value the
+// register's field cannot hold fails with 37 naming the record (its number,
+// or its key) and the field.
 class FieldScanner {
 public:
-    FieldScanner(Converter& cv, const ParaDat& dat, const std::vector<LayoutEntry>& entries)
-        : cv_(cv), dat_(dat), entries_(entries)
+    FieldScanner(Converter& cv, const ParaDat& dat, const std::vector<LayoutEntry>& entries, const PresetLine& rec)
+        : cv_(cv), dat_(dat), entries_(entries), rec_(rec)
     {
     }
 
-    std::string listLine(std::string_view data);
-    std::string lookUpLine(std::string_view data);
+    std::string listLine();
+    std::string lookUpLine();
     // The PLU line after prefix; *links gets the PLU link lines ("B" fields).
-    std::string pluLine(std::string_view data, const std::string& prefix, std::string* links);
+    std::string pluLine(const std::string& prefix, std::string* links);
 
 private:
+    // Fails with 37 for the value of the field being read.
+    void failField();
     // Starts the next field or sub-field; false when the data ends.
     bool nextField();
     // Finds the layout item of the current field (36 when there is none).
@@ -36,6 +41,7 @@ private:
     Converter& cv_;
     const ParaDat& dat_;
     const std::vector<LayoutEntry>& entries_;
+    const PresetLine& rec_;
     std::string_view data_;
     size_t pos_ = 0;
     char letter_ = 0;       // the field's own letter ('/' for a sub-field)

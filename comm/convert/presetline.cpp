@@ -41,4 +41,19 @@ PresetLine parsePresetLine(std::string_view line)
     return rec;
 }
 
+std::string recordNameOf(const PresetLine& rec)
+{
+    if (rec.recNo > 0)
+        return std::to_string(rec.recNo);
+    std::string_view data = rec.data;
+    while (!data.empty()) {
+        const size_t tab = data.find('\t');
+        const std::string_view field = data.substr(0, tab);
+        if (!field.empty() && (field.front() == 'R' || field.front() == 'V'))
+            return std::string(field.substr(1));
+        data = tab == std::string_view::npos ? std::string_view() : data.substr(tab + 1);
+    }
+    return {};
+}
+
 } // namespace varrow::convert

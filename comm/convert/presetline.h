@@ -1,6 +1,7 @@
 // One EDF record line: code ":" [number "/"] data.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace varrow::convert {
@@ -13,5 +14,10 @@ struct PresetLine {
 
 // Codes above 9000 and from 6500 to 6999 carry no record number.
 PresetLine parsePresetLine(std::string_view line);
+
+// How a fault names the record: its number, or for a record without one its
+// key, the text of its R field (of its V field, a deletion's); empty when it
+// has neither.
+std::string recordNameOf(const PresetLine& rec);
 
 } // namespace varrow::convert

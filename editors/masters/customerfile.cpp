@@ -334,15 +334,39 @@ std::string ItemField(const Plan& plan, int item, const std::vector<std::string>
     }
 }
 
+void NoteField(NotedFields& noted, const Plan& plan, int item, std::optional<std::string_view> was,
+               std::string_view now)
+{
+    if (item < 0 || std::size_t(item) >= plan.Items.size())
+        return;
+    const char letter = plan.Items[std::size_t(item)].Letter;
+    const std::string field = letter + std::string(now);
+    std::vector<orvik::FieldEdit> changed;
+    if (letter == 'F' && was)
+        changed = orvik::FieldValuesChanged(letter, item, letter + std::string(*was), field);
+    else
+        changed.push_back({letter, item, field, was ? letter + std::string(*was) : std::string()});
+    orvik::AddFieldEdits(noted, std::move(changed));
+}
+
 std::string ComposeFields(const Plan& plan, std::string_view data, const NotedFields& noted)
 {
     std::vector<std::string> fields = data.empty() ? std::vector<std::string>() : common::SplitTabText(data);
     std::vector<int> itemOf = itemsOfFields(plan, fields);
-    for (const auto& [item, value] : noted) {
+    for (const orvik::FieldEdit& edit : noted) {
+        const int item = edit.Index;
         if (item < 0 || std::size_t(item) >= plan.Items.size())
             continue;
-        std::string field = plan.Items[std::size_t(item)].Letter + value;
         const auto at = std::find(itemOf.begin(), itemOf.end(), item);
+        if (edit.Value >= 0) {
+            // One value of the list, over the record's own.
+            if (at != itemOf.end())
+                if (std::optional<std::string> laid =
+                        orvik::WithListValue(fields[std::size_t(at - itemOf.begin())], edit.Value, edit.Bytes))
+                    fields[std::size_t(at - itemOf.begin())] = std::move(*laid);
+            continue;
+        }
+        std::string field = edit.Bytes;
         if (at != itemOf.end()) {
             fields[std::size_t(at - itemOf.begin())] = std::move(field);
             continue;

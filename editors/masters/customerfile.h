@@ -4,8 +4,9 @@
 #pragma once
 
 #include "app/core/paratable.h"
+#include "app/core/recordcompose.h"
 
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,9 +78,20 @@ std::string InForm(const RecordForm& form, const Plan& plan, int item, std::stri
 std::string WriteLine(const Plan& plan, const std::vector<std::string>& cells, const std::vector<std::string>& raw,
                       const std::vector<bool>& present, const RecordForm& form = {});
 
-// A customer's fields its user changed: per item, the field's value (after
-// its letter) in register codes, as the user's text made it.
-using NotedFields = std::map<int, std::string>;
+// A customer's fields its user changed, in register codes as the user's text
+// made them: each an orvik::FieldEdit whose Index is the item, the field
+// whole (Bytes the field with its letter) or, of the flags' list, one value
+// the user changed (the first with the field's letter). A save and the job
+// shown anew lay only these over the record as the job holds it.
+using NotedFields = std::vector<orvik::FieldEdit>;
+
+// Notes the user's change of item: was, the field's value (after its letter)
+// as the window showed it before the change (nullopt: the record had none);
+// now, as the cells make it (ItemField). The flags are noted value by value:
+// another program's change of another flag byte stays. Any other field is
+// noted whole.
+void NoteField(NotedFields& noted, const Plan& plan, int item, std::optional<std::string_view> was,
+               std::string_view now);
 
 // The value of item's field (after its letter, in register codes) that the
 // cells show: a name or address line without its blanks at the end, then in
@@ -91,8 +103,9 @@ std::string ItemField(const Plan& plan, int item, const std::vector<std::string>
 // The record data (after "6501:") of data, the record as the job holds it
 // (empty: a customer the window made), with the noted fields laid over it:
 // every other field keeps its bytes and its place, letters the layout does
-// not know included; a noted field the record lacks goes after the fields of
-// the items before it in the layout.
+// not know included, and of a list only the values noted change; a noted
+// field the record lacks goes after the fields of the items before it in the
+// layout (a value noted of a list the record lacks goes nowhere).
 std::string ComposeFields(const Plan& plan, std::string_view data, const NotedFields& noted);
 
 // A customer line's stamp: a hash of its key (the first field) and one of its

@@ -750,7 +750,7 @@ void TEditCustomerFileForm::noteItems(int row, const std::vector<int>& items)
     const controls::GridStore& store = Grid()->Store();
     std::vector<std::string> cells(std::size_t(plan_.ColumnCount)), raw;
     std::vector<bool> present;
-    bool asRead = false;
+    bool asRead = false, flags = false;
     for (const int item : items) {
         if (!known(item))
             continue;
@@ -759,12 +759,27 @@ void TEditCustomerFileForm::noteItems(int row, const std::vector<int>& items)
             for (int c = f.Extra; c < plan_.ColumnCount && plan_.ItemOfColumn[std::size_t(c)] == item; ++c)
                 cells[std::size_t(c)] = store.Cell(c, row);
         asRead = asRead || f.Letter == 'F' || f.Extra < 0;
+        flags = flags || f.Letter == 'F';
     }
     if (asRead)
         customer::UnpackRaw(rowRaw(row), plan_.Items.size(), raw, present);
-    for (const int item : items)
-        if (known(item))
-            noted[item] = customer::ItemField(plan_, item, cells, form_, raw, present);
+    // The flags as the row showed them before this change (the job's record
+    // with the fields noted so far over it): only the bytes the user changed
+    // are noted.
+    std::vector<std::string> shown;
+    std::vector<bool> shownPresent;
+    if (flags) {
+        std::vector<std::string> shownCells;
+        customer::ReadLine(plan_, customer::ComposeFields(plan_, rowLine(row), noted), shownCells, shown, shownPresent);
+    }
+    for (const int item : items) {
+        if (!known(item))
+            continue;
+        const std::size_t i = std::size_t(item);
+        const std::optional<std::string_view> was =
+            i < shownPresent.size() && shownPresent[i] ? std::optional<std::string_view>(shown[i]) : std::nullopt;
+        customer::NoteField(noted, plan_, item, was, customer::ItemField(plan_, item, cells, form_, raw, present));
+    }
     Grid()->Store().SetCell(0, row, "1");   // the change mark; the caller shows the row
 }
 

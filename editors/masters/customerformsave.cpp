@@ -451,9 +451,11 @@ void TEditCustomerFileForm::WriteModData()
     // or given another number.
     const int numberCol = plan_.Column('R');
     const int numberItem = numberCol >= 0 ? plan_.ItemOfColumn[std::size_t(numberCol)] : -1;
-    const bool numbersMoved = !deleted_.empty() || std::any_of(edits_.begin(), edits_.end(), [numberItem](const auto& e) {
-                                  return e.second.count(numberItem) > 0;
-                              });
+    const auto movesNumber = [numberItem](const auto& e) {
+        return std::any_of(e.second.begin(), e.second.end(),
+                           [numberItem](const orvik::FieldEdit& f) { return f.Index == numberItem; });
+    };
+    const bool numbersMoved = !deleted_.empty() || std::any_of(edits_.begin(), edits_.end(), movesNumber);
     if (custFileType_ == 1) {
         type1Save();
         writeChangedRows(false);

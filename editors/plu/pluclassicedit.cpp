@@ -61,17 +61,22 @@ bool TEditPluForm::DataGridKeyPress(QChar key)
     const bool editing = CurCol() == typedCol_ && CurRow() == typedRow_;
     const std::string text = Grid()->CellBytes(CurCol(), CurRow());
     const char sep = table_->Context().Separator;
+    const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
     switch (e->Letter) {
     case 'R': return false;
-    // The link PLU code (or look-up key number) is digits, as its box takes it.
-    case 'B': return key >= QLatin1Char('0') && key <= QLatin1Char('9') && !(editing && int(text.size()) >= e->Width);
-    case 'H': return !(editing && int(text.size()) >= e->Width);
+    // The link PLU code (or look-up key number) and HALO are digits, as their boxes take them.
+    case 'B': case 'H': return digit && !(editing && int(text.size()) >= e->Width);
+    // The number of a group, message, recyclable PLU or discount table: the
+    // item of its list, no sign.
+    case 'L': case 'M': case 'O': case 'T': return digit;
     // A name takes every key: its cell's rule (FitNameCell) counts the field.
     case 'N': case 'U': return true;
     case 'P':
         return plu::AmountKeyFits(text, char(key.toLatin1()), editing, e->Width, table_->Context().PriceDecimals, sep);
-    // A flag byte never holds more than its two digits.
-    case 'F': return !(editing && text.size() >= 2) && LengthWithKey() <= 2;
+    // A flag byte is two hexadecimal digits, never more.
+    case 'F':
+        return (digit || (key.toUpper() >= QLatin1Char('A') && key.toUpper() <= QLatin1Char('F')))
+               && !(editing && text.size() >= 2) && LengthWithKey() <= 2;
     case 'S': {
         const char c = char(key.toLatin1());
         const bool sign = c == '-' || c == '+';

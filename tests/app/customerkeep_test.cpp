@@ -20,10 +20,14 @@
 #include "controls/stringgridex.h"
 #include "editors/masters/customerform.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -564,6 +568,110 @@ TEST_F(CustomerKeep, AMapChangeWhileACustomerIsEditedRewritesNoNameNobodyTyped)
         settle();
         EXPECT_TRUE(changed(lines, {{key, LineChange::Is(withField(one, 'A', padded("ADDR X", c.width), 1))}}));
         EXPECT_EQ(w.name->text(), c.shown);
+    }
+}
+
+// A customer's flag bytes are one field (F00/00/): another program changes
+// one byte (and the name) while the user holds a change of the
+// other byte (or none); the job's change is taken with Yes, by File > Save or
+// by another window's Close. The line then holds both bytes, the window shows
+// the other program's byte, and the next edit and save keep it.
+TEST_F(CustomerKeep, AFlagByteAnotherProgramChangedStaysBesideTheUsers)
+{
+    struct Case {
+        const char *what;
+        bool hold;          // flag byte 1's b ticked before the change (40)
+        bool renamed;       // the other program renames the customer too
+        bool byClose;       // taken at the clerk window's Close > Yes; else at File > Save
+        const char *saved;  // the flags after the save with Yes (nullptr: the line as the other program left it)
+        bool nextName;      // then the name retyped; else a flag ticked: byte 2's a where
+                            // byte 1 is held, else byte 1's b
+        const char *again;  // the flags after the next save
+    };
+    const Case cases[] = {
+        {"byte 1 held, File > Save", true, false, false, "F40/08/", false, "F40/88/"},
+        {"byte 1 held, the name changed too, another window's Close", true, true, true, "F40/08/", true, "F40/08/"},
+        {"nothing held, the name changed too, another window's Close", false, true, true, nullptr, false, "F40/08/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form_ && form_->jobs()->JobOpen()) {
+            BoxAnswers no({QMessageBox::No, QMessageBox::No, QMessageBox::No});
+            form_->jobs()->AFile_CloseExecute();
+        }
+        for (const QString &name : QDir(dir_.path()).entryList({QStringLiteral("S.*")}, QDir::Files))
+            QFile::remove(path(name));
+        orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
+        if (!f)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const RecordChange lines(path(QStringLiteral("S.EDF")));
+        const std::string three = lines.Before().at("6501:R00000003");
+        Window w = openCustomers(*f);
+        ASSERT_NE(w.form, nullptr);
+        clickCustomer(w, QStringLiteral("00000003"));
+        auto *pages = w.form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        auto *bytes = w.form->findChild<QTabBar *>(QStringLiteral("FlagPanel"));
+        auto *flags = w.form->findChild<QListWidget *>(QStringLiteral("ClkFlag"));
+        ASSERT_TRUE(pages && bytes && flags);
+        auto flagPage = [&](int byte) {
+            const int page = pages->indexOf(w.form->findChild<QWidget *>(QStringLiteral("FlagPage")));
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+            QTest::mouseClick(bytes, Qt::LeftButton, {}, bytes->tabRect(byte).center());
+            settle();
+        };
+        if (c.hold) {
+            flagPage(0);
+            tickListRow(flags, 1);
+        }
+        std::string theirs = withField(three, 'F', "00/08/");
+        if (c.renamed)
+            theirs = withField(theirs, 'N', padded("OUTSIDE 3", 24));
+        {
+            std::string job = readFile(QStringLiteral("S.EDF"));
+            const size_t at = job.find(three);
+            ASSERT_NE(at, std::string::npos);
+            job.replace(at, three.size(), theirs);
+            QTest::qWait(20);
+            writeFile(QStringLiteral("S.EDF"), job);
+        }
+        std::string held = theirs;
+        if (c.byClose) {
+            EXPECT_EQ(closeClerkRenamed(*f, QStringLiteral("CLOSED2"), {QMessageBox::Yes, QMessageBox::Yes}).size(), 2);
+            w.form->activateWindow();
+            QTest::mouseClick(w.name, Qt::LeftButton);
+            ctrlS();
+        } else {
+            BoxAnswers yes({QMessageBox::Yes});
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            settle();
+            EXPECT_EQ(yes.texts.size(), 1) << yes.texts.join(QLatin1Char('|')).toStdString();
+            keyboardBack();
+        }
+        if (c.saved)
+            held = withField(theirs, 'F', std::string(c.saved + 1));
+        std::map<std::string, LineChange> expected{{"6501:R00000003", LineChange::Is(held)}};
+        if (c.byClose)
+            expected.emplace("7001:2", LineChange::Holds("NCLOSED2"));
+        EXPECT_TRUE(changed(lines, expected));
+        // The window shows the other program's byte (flag e of byte 2) and name.
+        flagPage(1);
+        EXPECT_EQ(flags->item(4)->checkState(), Qt::Checked);
+        if (c.renamed) {
+            EXPECT_EQ(w.name->text(), QStringLiteral("OUTSIDE 3"));
+        }
+        if (c.nextName) {
+            retype(w.name, QStringLiteral("CUST3"));
+            held = withField(held, 'N', padded("CUST3", 24));
+        } else if (c.hold) {
+            tickListRow(flags, 0);
+        } else {
+            flagPage(0);
+            tickListRow(flags, 1);
+        }
+        ctrlS();
+        expected["6501:R00000003"] = LineChange::Is(withField(held, 'F', std::string(c.again + 1)));
+        EXPECT_TRUE(changed(lines, expected));
+        EXPECT_FALSE(w.form->HasChanges());
     }
 }
 

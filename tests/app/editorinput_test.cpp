@@ -114,6 +114,85 @@ TEST_F(EditorInput, ALinkPluCodeCellTakesDigitsOnly)
     EXPECT_TRUE(testing_support::JobIsSendable(path(QStringLiteral("C.EDF"))));
 }
 
+// The PLU windows' number columns hold what their fields hold: the links to
+// a group, message, category, table or list, HALO, a count digits only, a
+// flag, kitchen printer or KDS byte hexadecimal digits; a sign or another
+// letter typed (or pasted) among them is refused, so the save writes numbers
+// the register reads as the window shows them (the classic window wrote
+// L-1/00, M0-2 and H-5, the large one L00-0/ and F-G/, which the send passed
+// on as they stood).
+TEST_F(EditorInput, ThePluGridsNumberColumnsTakeNoSign)
+{
+    struct Case {
+        const char *code, *heading, *keys;
+        bool paste;   // a paste of keys, refused whole, then of keys without their first
+    };
+    struct Window {
+        const char *sample, *job, *prefix;
+        std::vector<Case> cases;
+        // Per PLU the fields the save writes.
+        std::map<std::string, std::vector<std::string>> saved;
+    };
+    const Window windows[] = {
+        {"ORV101.EDF", "C.EDF", "9001:R",
+         {{"000080", "GA", "-1X2", false}, {"000080", "GB", "+-3", false}, {"000080", "LM", "-2", false},
+          {"000080", "HL", "-5", false},   {"000080", "F1", "-G8", false}, {"000080", "RP", "-1", false},
+          {"000080", "QD", "-1", false},   {"000090", "GA", "-4", true},   {"000090", "F2", "-C1", true},
+          {"000090", "HL", "-7", true}},
+         {{"000080", {"\tL12/03\tM002\tP000000/000000\tF08/00/00/00/\tH05\tO001\tT001\t"}},
+          {"000090", {"\tL04/00\tM000\tP000000/000000\tF00/C1/00/00/\tH07\t"}}}},
+        {"ORVK210.EDF", "K.EDF", "9010:R",
+         {{"00000000000020", "Grp", "-1X2", false}, {"00000000000020", "Cat", "-3", false},
+          {"00000000000020", "HL", "-5", false}, {"00000000000020", "F1", "-G8", false},
+          {"00000000000020", "KP", "-X1", false}, {"00000000000020", "ID1", "+2", false},
+          {"00000000000020", "KDS Category", "-7", false}, {"00000000000020", "Ck", "-1", false},
+          {"00000000000020", "Mix & Match Table", "-1", false}, {"00000000000020", "Piece Count", "-9", false},
+          {"00000000000030", "HL", "-6", true}, {"00000000000030", "F2", "-A0", true}},
+         {{"00000000000020",
+           {"\tL0012/", "\tG0003\t", "\tH05\tF08/00/00/00/00/00/\tK01\tJ02/00/00/00/\tA0007\t", "\tI0001\tT0001\t",
+            "\tY0009\t"}},
+          {"00000000000030", {"\tH06\tF00/A0/00/00/00/00/\t"}}}},
+    };
+    for (const Window &w : windows) {
+        SCOPED_TRACE(w.sample);
+        controls::TStringGridEx *grid = openPluGrid(w.sample, QLatin1String(w.job));
+        if (!grid)
+            GTEST_SKIP() << "no sample job in the program folder";
+        const testing_support::RecordChange lines(path(QLatin1String(w.job)));
+        for (const Case &c : w.cases) {
+            SCOPED_TRACE(std::string(c.code) + " " + c.heading);
+            const int col = columnHeaded(grid, QLatin1String(c.heading));
+            ASSERT_GT(col, 0);
+            const int row = rowHolding(grid, 1, QLatin1String(c.code));
+            ASSERT_GT(row, 0);
+            clickGridCell(grid, col, row);
+            if (c.paste) {
+                pressKey(Qt::Key_F2);
+                for (const char *text : {c.keys, c.keys + 1}) {
+                    QApplication::clipboard()->setText(QLatin1String(text));
+                    pressKey(Qt::Key_A, Qt::ControlModifier);
+                    pressKey(Qt::Key_V, Qt::ControlModifier);
+                }
+            } else {
+                typeKeys(QLatin1String(c.keys));
+            }
+            pressKey(Qt::Key_Return);
+        }
+        NoBoxes none;
+        form_->action(QStringLiteral("AFile_Save"))->trigger();
+        EXPECT_EQ(none.texts, QStringList());
+        std::map<std::string, testing_support::LineChange> expected;
+        for (const auto &[code, parts] : w.saved)
+            expected[w.prefix + code] = {"holds each of the fields",
+                                         [parts](const std::string &data) {
+                                             return std::all_of(parts.begin(), parts.end(), [&](const std::string &p) {
+                                                 return data.find(p) != std::string::npos;
+                                             });
+                                         }};
+        EXPECT_TRUE(lines.Changed(expected));
+    }
+}
+
 // A PLU linked to a look-up key (the flag option 1311 names) whose link is
 // beyond the job's look-up keys: a number typed into its L.PLU cell beyond
 // them takes the first key, as the list shows nothing chosen; before, the

@@ -52,9 +52,9 @@ private:
 };
 
 
-// Flag cells that are not one or two hexadecimal digits and group cells with
-// another character than digits or more digits than the field holds are
-// refused, named in the closing report, and the PLU keeps its value; the
+// Flag cells that are not one or two hexadecimal digits and group, KDS
+// category and piece count cells with another character than digits (a
+// sign among them) or more digits than the field holds are refused, named in the closing report, and the PLU keeps its value; the
 // good cells of the same file are taken.
 TEST_F(PluImportWindows, FlagAndGroupCellsTheRegisterCannotReadAreRefusedAndTheCellsKeepTheirValues)
 {
@@ -69,6 +69,8 @@ TEST_F(PluImportWindows, FlagAndGroupCellsTheRegisterCannotReadAreRefusedAndTheC
                                              replaceIn(line, "\tK00", "\tK03");
                                              replaceIn(line, "\tJ00/", "\tJ04/");
                                              replaceIn(line, "\tL0000/", "\tL0002/");
+                                             replaceIn(line, "\tA0000", "\tA0004");
+                                             replaceIn(line, "\tY0000", "\tY0006");
                                              bytes.replace(at, end - at, line);
                                          }
                                      }, {}});
@@ -77,14 +79,14 @@ TEST_F(PluImportWindows, FlagAndGroupCellsTheRegisterCannotReadAreRefusedAndTheC
     job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
     ASSERT_NE(plu, nullptr);
     const QString csv = path(QStringLiteral("flags.csv"));
-    writeFile(QStringLiteral("flags.csv"), "PLU Code,F1,KP,ID1,Grp\r\n"
-                                           "20,ZZ,255,-1,99999\r\n"
-                                           "30,7,ff, 1 ,  12 \r\n"
-                                           "40,255,7,G,-1\r\n");
+    writeFile(QStringLiteral("flags.csv"), "PLU Code,F1,KP,ID1,Grp,KDS Category,Piece Count\r\n"
+                                           "20,ZZ,255,-1,99999,-7,+9\r\n"
+                                           "30,7,ff, 1 ,  12 , 5 ,3\r\n"
+                                           "40,255,7,G,-1,1X,-3\r\n");
     const QStringList texts = importFile(plu, csv);
     ASSERT_EQ(texts.size(), 2) << texts.join(QStringLiteral(" | ")).toStdString();
     const QString report = texts.back();
-    EXPECT_TRUE(report.contains(QStringLiteral("Value refused: 7 (row 2: F1, KP, ID1, Grp; row 4: F1, ID1, Grp)")))
+    EXPECT_TRUE(report.contains(QStringLiteral("Value refused: 11 (row 2: F1, KP, ID1, Grp, KDS Category, Piece Count; row 4: F1, ID1, Grp, KDS Category, Piece Count)")))
         << report.toStdString();
 
     const std::string l20 = savedLine(*f, "00000000000020");
@@ -94,7 +96,9 @@ TEST_F(PluImportWindows, FlagAndGroupCellsTheRegisterCannotReadAreRefusedAndTheC
     for (const Case &c : {Case{l20, 'F', "F5A/00/00/00/00/00/"}, Case{l20, 'K', "K03"}, Case{l20, 'J', "J04/00/00/00/"},
                           Case{l20, 'L', "L0002/"}, Case{l30, 'F', "F07/00/00/00/00/00/"}, Case{l30, 'K', "KFF"},
                           Case{l30, 'J', "J01/00/00/00/"}, Case{l30, 'L', "L0012/"}, Case{l40, 'F', "F5A/00/00/00/00/00/"},
-                          Case{l40, 'K', "K07"}, Case{l40, 'J', "J04/00/00/00/"}, Case{l40, 'L', "L0002/"}})
+                          Case{l40, 'K', "K07"}, Case{l40, 'J', "J04/00/00/00/"}, Case{l40, 'L', "L0002/"},
+                          Case{l20, 'A', "A0004"}, Case{l20, 'Y', "Y0006"}, Case{l30, 'A', "A0005"}, Case{l30, 'Y', "Y0003"},
+                          Case{l40, 'A', "A0004"}, Case{l40, 'Y', "Y0006"}})
         EXPECT_EQ(field(c.line, c.letter), c.value) << c.line;
 }
 

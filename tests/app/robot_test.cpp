@@ -8,7 +8,8 @@
 //   ORVIK_ROBOT_SEED (default 109), ORVIK_ROBOT_EVENTS (events per window,
 //   default 200), ORVIK_ROBOT_HANG_MS (default 5000) and ORVIK_ROBOT_WAIT_MS
 //   (a dialog unanswered or no event run between the robot's events; default
-//   a minute) set a run;
+//   a minute) set a run; ORVIK_ROBOT_KEEP names a folder a failed run
+//   leaves its job's files in;
 //   tools/robot.sh runs long ones with new seeds.
 #include "editorwindows.h"
 #include "windowsize.h"
@@ -24,6 +25,8 @@
 #include "common/wait.h"
 #include "robot.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMdiSubWindow>
@@ -79,6 +82,24 @@ std::map<QString, std::string> jobFilesOf(const QString &folder)
         if (!name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
             common::ReadFileBytes(folder + QLatin1Char('/') + name, out[name]);
     return out;
+}
+
+// ORVIK_ROBOT_KEEP: a folder the job's files of a failed run are copied to,
+// each into a folder named for what failed (the files as the first Save left
+// them, and as they are now), so that a failure timing brings on leaves the
+// job it wrote.
+void keepFiles(const QString &what, const std::map<QString, std::string> &files)
+{
+    const QString keep = QString::fromLocal8Bit(qgetenv("ORVIK_ROBOT_KEEP"));
+    if (keep.isEmpty())
+        return;
+    const QString folder = keep + QLatin1Char('/') + what;
+    QDir().mkpath(folder);
+    for (const auto &[name, bytes] : files) {
+        QFile out(folder + QLatin1Char('/') + name);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes.data(), qint64(bytes.size()));
+    }
 }
 
 // The messages the program showed since the request log's entry from.
@@ -314,21 +335,30 @@ TEST_P(RobotRun, EveryEditEntry)
                                    << bot.report(QStringLiteral("the saved job")).toStdString();
     const ::testing::AssertionResult sendable = testing_support::JobIsSendable(job);
     EXPECT_TRUE(sendable) << bot.report(QStringLiteral("the saved job")).toStdString();
-    // ORVIK_ROBOT_KEEP: a folder the job of a failed run is copied to.
-    if (!sendable && !qgetenv("ORVIK_ROBOT_KEEP").isEmpty())
-        QFile::copy(job, QString::fromLocal8Bit(qgetenv("ORVIK_ROBOT_KEEP")) + QLatin1Char('/') + QLatin1String(p.sample));
+    const auto saved1 = jobFilesOf(jobFolder());
+    if (!sendable)
+        keepFiles(QStringLiteral("unsendable"), saved1);
 
     // A second Save without edits, and a close and reopen, change no file.
-    const auto saved1 = jobFilesOf(jobFolder());
     from = DialogService::requests().size();
     EXPECT_TRUE(f->jobs()->File_Save()) << messagesSince(from).join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(changedFiles(saved1, jobFilesOf(jobFolder())), QStringList())
+    const auto saved2 = jobFilesOf(jobFolder());
+    EXPECT_EQ(changedFiles(saved1, saved2), QStringList())
         << bot.report(QStringLiteral("the second Save changed files")).toStdString();
+    if (!changedFiles(saved1, saved2).isEmpty()) {
+        keepFiles(QStringLiteral("first-save"), saved1);
+        keepFiles(QStringLiteral("second-save"), saved2);
+    }
     from = DialogService::requests().size();
     EXPECT_EQ(f->jobs()->File_Close(), 0) << messagesSince(from).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(f->jobs()->OpenJob(job), 0) << messagesSince(from).join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(changedFiles(saved1, jobFilesOf(jobFolder())), QStringList())
+    const auto reopened = jobFilesOf(jobFolder());
+    EXPECT_EQ(changedFiles(saved1, reopened), QStringList())
         << bot.report(QStringLiteral("the reopen changed files")).toStdString();
+    if (!changedFiles(saved1, reopened).isEmpty()) {
+        keepFiles(QStringLiteral("first-save"), saved1);
+        keepFiles(QStringLiteral("reopened"), reopened);
+    }
 }
 
 const char *const kSamples[] = {"ORV101.EDF", "ORV150.EDF", "ORVK203.EDF", "ORVK210.EDF", "ORVK220.EDF"};

@@ -116,7 +116,9 @@ TEST(CustomerCore, LinesReadAndWrittenInLayoutOrder)
 // The fields a user changed laid over a record as the job holds it: every
 // other field keeps its bytes and place (letters the layout does not know
 // too); a field the record lacks goes after the fields of the items before
-// it; a customer the window made is its noted fields in layout order.
+// it; a customer the window made is its noted fields in layout order. Of the
+// flags, noted as the user changed them, only the bytes changed are laid: the
+// record's other byte stays as the job holds it.
 TEST(CustomerCore, NotedFieldsOverTheRecordAsTheJobHoldsIt)
 {
     std::vector<orvik::ParaField> layout;
@@ -124,29 +126,54 @@ TEST(CustomerCore, NotedFieldsOverTheRecordAsTheJobHoldsIt)
     const customer::Plan plan = customer::MakePlan(layout, "RNAGSF");
     const int name = 1, adr1 = 2, adr2 = 3, group = 5, flags = 7;
     const std::string odd = "R5\tN\xB0\xA1X  \tAStreet\tX9\tG01\tS80\tF01/02/\tZtail";
+    // The user's changes, each from the field as shown to the field now.
+    struct Change {
+        int item;
+        std::optional<std::string> was;
+        std::string now;
+    };
     struct Case {
         const char* what;
         std::string data;
-        customer::NotedFields noted;
+        std::vector<Change> changes;
         std::string composed;
     };
     const std::vector<Case> cases = {
         {"nothing noted", odd, {}, odd},
         {"the second address line, which the record lacks, after the first",
          odd,
-         {{adr2, "TOWN"}},
+         {{adr2, std::nullopt, "TOWN"}},
          "R5\tN\xB0\xA1X  \tAStreet\tATOWN\tX9\tG01\tS80\tF01/02/\tZtail"},
         {"the first address line and the flags in their places",
          odd,
-         {{adr1, "ROAD"}, {flags, "03/04/"}},
+         {{adr1, "Street", "ROAD"}, {flags, "00/00/", "03/04/"}},
          "R5\tN\xB0\xA1X  \tAROAD\tX9\tG01\tS80\tF03/04/\tZtail"},
-        {"the name, bytes as noted", odd, {{name, "NEW\x84"}},
+        {"flag byte 2 alone: the record's byte 1 stays", odd, {{flags, "00/00/", "00/40/"}},
+         "R5\tN\xB0\xA1X  \tAStreet\tX9\tG01\tS80\tF01/40/\tZtail"},
+        {"flag byte 1 twice, then byte 2", odd,
+         {{flags, "00/00/", "80/00/"}, {flags, "80/00/", "C0/00/"}, {flags, "C0/00/", "C0/08/"}},
+         "R5\tN\xB0\xA1X  \tAStreet\tX9\tG01\tS80\tFC0/08/\tZtail"},
+        {"flags the record ends otherwise: its own ending", "R5\tNBOB\tF01/02", {{flags, "00/00/", "00/40/"}},
+         "R5\tNBOB\tF01/40"},
+        {"flags noted of a record without them: whole", "R5\tNBOB\tS00", {{flags, std::nullopt, "00/40/"}},
+         "R5\tNBOB\tS00\tF00/40/"},
+        {"a byte of flags the record no longer holds goes nowhere", "R5\tNBOB\tS00", {{flags, "00/00/", "00/40/"}},
+         "R5\tNBOB\tS00"},
+        {"the name, bytes as noted", odd, {{name, std::nullopt, "NEW\x84"}},
          "R5\tNNEW\x84\tAStreet\tX9\tG01\tS80\tF01/02/\tZtail"},
-        {"a record without the group", "R5\tNBOB\tS00", {{group, "02"}}, "R5\tNBOB\tG02\tS00"},
-        {"a new customer", "", {{0, "7"}, {name, "NEW"}, {group, "00"}}, "R7\tNNEW\tG00"},
+        {"a record without the group", "R5\tNBOB\tS00", {{group, std::nullopt, "02"}}, "R5\tNBOB\tG02\tS00"},
+        {"a new customer, then a flag byte", "",
+         {{0, std::nullopt, "7"}, {name, std::nullopt, "NEW"}, {group, std::nullopt, "00"},
+          {flags, std::nullopt, "00/00/"}, {flags, "00/00/", "00/20/"}},
+         "R7\tNNEW\tG00\tF00/20/"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(customer::ComposeFields(plan, c.data, c.noted), c.composed) << c.what;
+    for (const Case& c : cases) {
+        customer::NotedFields noted;
+        for (const Change& change : c.changes)
+            customer::NoteField(noted, plan, change.item,
+                                change.was ? std::optional<std::string_view>(*change.was) : std::nullopt, change.now);
+        EXPECT_EQ(customer::ComposeFields(plan, c.data, noted), c.composed) << c.what;
+    }
     // Read back, each noted field is in its cells.
     std::vector<std::string> cells, raw;
     std::vector<bool> present;

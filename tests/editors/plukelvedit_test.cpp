@@ -82,6 +82,7 @@ TEST(PluKelvKeys, KeyRulesOfEachField)
 {
     const orvik::PluParaEntry name{'N', 1, 4, 0}, condi{'C', 5, 4, 0}, flag{'F', 6, 2, 0};
     const orvik::PluParaEntry stock{'S', 3, 10, 0}, alert{'Z', 3, 10, 0}, price{'P', 7, 8, 3};
+    const orvik::PluParaEntry group{'L', 1, 4, 0}, halo{'H', 1, 2, 0}, count{'Y', 1, 4, 0}, pound{'Q', 1, 4, 0};
     struct Case { const orvik::PluParaEntry* e; const char* cell; char key; bool editing; bool accepted; };
     for (const Case& c : {
              // A name takes every key (the cell's rule counts the field); a full
@@ -89,6 +90,12 @@ TEST(PluKelvKeys, KeyRulesOfEachField)
              Case{&name, "ABCD", 'X', false, true}, Case{&name, "ABCD", 'X', true, true}, Case{&name, "ABC", 'X', true, true},
              Case{&condi, "12", 'a', false, false}, Case{&condi, "12", '3', true, true}, Case{&condi, "1234", '\b', true, true},
              Case{&flag, "8", 'F', true, true}, Case{&flag, "80", '1', true, false},
+             // A byte is hexadecimal digits; a number of a list, HALO and a count digits: no sign, no letter.
+             Case{&flag, "8", 'G', true, false}, Case{&flag, "", '-', false, false}, Case{&flag, "8", 'a', true, true},
+             Case{&group, "12", '-', true, false}, Case{&group, "12", 'X', false, false}, Case{&group, "12", '3', true, true},
+             Case{&halo, "", '+', false, false}, Case{&halo, "9", '8', true, true},
+             Case{&count, "", '-', false, false}, Case{&count, "12", '3', true, true},
+             Case{&pound, "", '-', false, false}, Case{&pound, "", '.', false, true}, Case{&pound, "", '2', false, true},
              Case{&stock, "-5", '+', false, false}, Case{&stock, "5", '-', true, true}, Case{&stock, "1.234", '5', true, false},
              Case{&stock, "1.23", '4', true, true}, Case{&stock, "1.2", '.', true, false}, Case{&stock, "1", 'x', true, false},
              Case{&stock, "123456", '7', true, false}, Case{&stock, "-123456", '7', true, false}, Case{&stock, "-12345", '7', true, true},

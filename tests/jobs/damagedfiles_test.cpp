@@ -241,6 +241,69 @@ TEST_F(DamagedFiles, AKeyCodeItsKindCannotHoldIsRefusedNamingItsRecord)
     }
 }
 
+// A classic list, look-up or PLU line whose value its field cannot hold (a
+// record without fields, a value shorter than the field the register reads
+// whole, a control character) is refused with 37 naming the record by its
+// number, or a PLU by its code, and the field, as a value too long is.
+TEST_F(DamagedFiles, AClassicListLineItsFieldsCannotHoldIsRefusedNamingItsRecord)
+{
+    struct Case {
+        const char *what;
+        QByteArray line;     // the sample's line (its start) ...
+        QByteArray damaged;  // ... made this line
+        QStringList fault;   // record code, number or code, field
+    };
+    const Case cases[] = {
+        {"a clerk without fields", "7001:2/", "7001:2/", {"7001", "2", "N"}},
+        {"a clerk's flags cut short", "7001:2/", "7001:2/NCLERK 2     \tR0002\tK00\tJ0000\tF00/00/",
+         {"7001", "2", "F"}},
+        {"a control character in a clerk's key", "7001:2/", "7001:2/NCLERK 2     \tR0002\tK0\x01\tJ0000\tF00/00/00/",
+         {"7001", "2", "K"}},
+        {"a group's link cut short", "8001:1/", "8001:1/NGROUP A 1   \tF00/00/\tL0", {"8001", "1", "L"}},
+        {"a recyclable PLU's group B cut short", "7003:1/", "7003:1/NR.PLU 1     \tP000000\tL00/0\tF00/",
+         {"7003", "1", "L"}},
+        {"a look-up PLU's flag cut short", "7004:1/", "7004:1/NLOOKUP 1    \tF0\tB0/0/0/0/0/0/0/0/",
+         {"7004", "1", "F"}},
+        {"a PLU's flags cut short", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL00/00\tM000\tP000000/000000\tF00/00/00/0\tH00\tO000\tT000\tB000000",
+         {"9001", "000010", "F"}},
+        {"a control character in a PLU's link message", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL00/00\tM0\x1f" "0\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000",
+         {"9001", "000010", "M"}},
+        // A sign or a letter in a number: the register would read another
+        // group, HALO, message, table or flag byte than the job shows.
+        {"a PLU's group with a sign", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL-1/00\tM000\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000",
+         {"9001", "000010", "L"}},
+        {"a PLU's flag byte not hexadecimal", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL00/00\tM000\tP000000/000000\tF-G/00/00/00/\tH00\tO000\tT000\tB000000",
+         {"9001", "000010", "F"}},
+        {"a PLU's HALO with a sign", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL00/00\tM000\tP000000/000000\tF00/00/00/00/\tH-5\tO000\tT000\tB000000",
+         {"9001", "000010", "H"}},
+        {"a PLU's link message with a sign", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL00/00\tM0-2\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT000\tB000000",
+         {"9001", "000010", "M"}},
+        {"a PLU's table with a letter", "9001:R000010",
+         "9001:R000010\tNPLU 1       \tL00/00\tM000\tP000000/000000\tF00/00/00/00/\tH00\tO000\tT0X1\tB000000",
+         {"9001", "000010", "T"}},
+        {"a clerk's flag byte with a sign", "7001:2/", "7001:2/NCLERK 2     \tR0002\tK00\tJ0000\tF00/-1/00/",
+         {"7001", "2", "F"}},
+    };
+    const QByteArray job = sample(150);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bad = job;
+        const qsizetype at = bad.indexOf("\n" + c.line) + 1;
+        ASSERT_GT(at, 0);
+        bad.replace(at, bad.indexOf("\r\n", at) - at, c.damaged);
+        QByteArray sent;
+        EXPECT_EQ(convert(150, bad, sent), VARROW_PRESET_FILE);
+        EXPECT_EQ(sent, QByteArray());
+        EXPECT_EQ(qApp->property(common::ui::kFieldFaultProperty).toStringList(), c.fault);
+    }
+}
+
 // The register reads a PLU code's digits as nibbles: a code of hex digits of
 // either case converts on every model, as written, in the PLU lines, the
 // links, the captions and a deletion; the classic register's PLU list comes

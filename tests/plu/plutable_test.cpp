@@ -415,7 +415,8 @@ TEST(PluValues, CheckPluDataLarge)
     // Flag bytes that are not one or two hexadecimal digits, number cells with other characters or more digits.
     struct Bad { char letter; const char *in; };
     for (const Bad &c : {Bad{'F', "ZZ"}, Bad{'F', "255"}, Bad{'F', ""}, Bad{'K', "ABC"}, Bad{'J', "-1"},
-                         Bad{'L', "99999"}, Bad{'L', "-1"}, Bad{'L', "x"}, Bad{'H', "5x"}, Bad{'L', "1.5"}})
+                         Bad{'L', "99999"}, Bad{'L', "-1"}, Bad{'L', "x"}, Bad{'H', "5x"}, Bad{'L', "1.5"},
+                         Bad{'A', "-7"}, Bad{'Y', "+9"}, Bad{'C', "1X"}, Bad{'Q', "-2"}, Bad{'T', "-1"}, Bad{'I', "-1"}})
         EXPECT_TRUE(plu::CheckPluData(ctx, c.in, ctx.ColumnOf(c.letter)).Refused) << c.letter << " " << c.in;
     // The image number flags its image for the save.
     EXPECT_EQ(plu::CheckPluData(ctx, "12", ctx.ColumnOf('g')).ImageIndex, 11);
@@ -442,6 +443,10 @@ TEST(PluValues, CheckPluDataClassicAndFinishingRules)
     for (const char *bad : {"12ab", "1234567"})
         EXPECT_TRUE(plu::CheckPluData(ctx, bad, ctx.ColumnOf('B')).Refused) << bad;
     EXPECT_TRUE(plu::CheckPluData(ctx, "G1", ctx.ColumnOf('F')).Refused);
+    // The numbers of a list's item and HALO hold no sign.
+    for (const char letter : {'L', 'M', 'O', 'T', 'H'})
+        for (const char *bad : {"-1", "+2", " -3"})
+            EXPECT_TRUE(plu::CheckPluData(ctx, bad, ctx.ColumnOf(letter)).Refused) << letter << " " << bad;
     EXPECT_EQ(plu::SetInitData(ctx, ctx.ColumnOf('M'), "000020"), "000");
     EXPECT_EQ(plu::SetInitData(ctx, ctx.ColumnOf('L') + 1, "000020"), "00");
 

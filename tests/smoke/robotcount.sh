@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tools/robot.sh counts the runs that failed in this invocation, names each
-# with its case, seed and exit status, and keeps its log; runs of an earlier
-# invocation are no part of the count. A stand-in robot program lists three
+# with its case, seed and exit status, and keeps its log and the job files
+# it left; runs of an earlier invocation are no part of the count. A stand-in robot program lists three
 # cases: one passes, one fails, one is ended by a signal.
 # Argument: the source folder.
 set -u
@@ -17,7 +17,9 @@ if [ "$1" = --gtest_list_tests ]; then
 fi
 echo "running $1 with seed $ORVIK_ROBOT_SEED"
 case "$1" in
-    *Fails) echo "replay: seed $ORVIK_ROBOT_SEED"; exit 1 ;;
+    *Fails) echo "replay: seed $ORVIK_ROBOT_SEED"
+            mkdir -p "$ORVIK_ROBOT_KEEP/unsendable" && echo "seed $ORVIK_ROBOT_SEED" >"$ORVIK_ROBOT_KEEP/unsendable/J.EDF"
+            exit 1 ;;
     *Crashes) kill -ABRT $$ ;;
 esac
 exit 0
@@ -32,10 +34,12 @@ grep -q "robot: 6 runs .*, 4 failed$" <<<"$output" || fail "not 6 runs and 4 fai
 for seed in 201 202 203 204 205 206; do
     case $(( (seed - 201) % 3 )) in
         0) grep -q "seed $seed " <<<"$output" && fail "the passing run $seed is named"
-           [ -e "$tmp/runs/from-seed-201/run-$seed.log" ] && fail "the passing run $seed kept its log" ;;
-        1) grep -q "^  Robot.Fails seed $seed exit 1 log .*/from-seed-201/run-$seed.log$" <<<"$output" ||
-               fail "run $seed is not named"
-           grep -q "replay: seed $seed" "$tmp/runs/from-seed-201/run-$seed.log" || fail "no log of run $seed" ;;
+           [ -e "$tmp/runs/from-seed-201/run-$seed.log" ] && fail "the passing run $seed kept its log"
+           [ -e "$tmp/runs/from-seed-201/job-$seed" ] && fail "the passing run $seed kept a job folder" ;;
+        1) grep -q "^  Robot.Fails seed $seed exit 1 log .*/from-seed-201/run-$seed.log job .*/from-seed-201/job-$seed$" \
+               <<<"$output" || fail "run $seed is not named with its job"
+           grep -q "replay: seed $seed" "$tmp/runs/from-seed-201/run-$seed.log" || fail "no log of run $seed"
+           grep -qx "seed $seed" "$tmp/runs/from-seed-201/job-$seed/unsendable/J.EDF" || fail "no job of run $seed" ;;
         2) grep -q "^  Robot.Crashes seed $seed exit 134 log .*/run-$seed.log$" <<<"$output" ||
                fail "run $seed is not named"
            [ -s "$tmp/runs/from-seed-201/run-$seed.log" ] || fail "no log of run $seed" ;;
@@ -43,4 +47,4 @@ for seed in 201 202 203 204 205 206; do
 done
 # The first invocation's runs stay where they were, counted there.
 [ "$(wc -l <"$tmp/runs/from-seed-101/failed.txt")" -eq 2 ] || fail "the first invocation's failures are not its own"
-echo "robot count: 6 runs, 4 failed, each named with its log"
+echo "robot count: 6 runs, 4 failed, each named with its log and the job it left"

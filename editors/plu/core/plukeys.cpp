@@ -6,6 +6,7 @@ namespace plu {
 namespace {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
+bool hexDigit(char c) { return digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool sign(char c) { return c == '+' || c == '-'; }
 
 bool stockKey(const orvik::PluParaEntry &e, std::string_view cell, char key, bool editing, char sep)
@@ -59,18 +60,24 @@ bool AcceptLargeCellKey(const orvik::PluParaEntry &e, std::string_view cell, cha
         return true;
     const int len = int(cell.size());
     switch (e.Letter) {
-    case 'A': case 'Y':
-        return !editing || len < e.Width;
     case 'N': case 'n':
         // A name takes every key: the window's name cell rule counts the
         // field's register bytes, the padding giving way.
         return true;
     case 'E': case 'P':
         return AmountKeyFits(cell, key, editing, e.Width, priceDecimals, separator);
-    case 'C': case 'D': case 'V': case 'g':
+    case 'A': case 'C': case 'D': case 'V': case 'Y': case 'g':
         return digit(key) && (!editing || len < e.Width);
+    // The number of a group, category, cooking group or mix-and-match
+    // table (the item of its list), and HALO: digits, no sign.
+    case 'G': case 'H': case 'I': case 'L': case 'T':
+        return digit(key);
+    // A flag, kitchen printer or KDS byte: two hexadecimal digits.
     case 'F': case 'J': case 'K':
-        return !editing || len < 2;
+        return hexDigit(key) && (!editing || len < 2);
+    // The multiple pound weight keeps its first digit.
+    case 'Q':
+        return digit(key) || key == separator;
     case 'S':
         return stockKey(e, cell, key, editing, separator);
     case 'Z':

@@ -213,12 +213,25 @@ CheckResult CheckPluData(const PluContext &ctx, std::string_view data, int col)
         switch (e->Letter) {
         case 'A':
         case 'C':
-        case 'Y':
-            out.Value = padOrCut(data, w);
+        case 'Y': {
+            // Digits, as the cell takes them: a sign or a letter would be a
+            // number the register cannot read.
+            const std::string_view t = trimmed(data);
+            if (!std::all_of(t.begin(), t.end(), isDigit)) {
+                out.Refused = true;
+                return out;
+            }
+            out.Value = padOrCut(t, w);
             return out;
+        }
         case 'Q': {
-            const std::string_view v = data.empty() ? std::string_view("0") : data;
-            out.Value = std::string(1, v[0]) + ctx.Separator + "000";
+            // The multiple pound weight keeps its first digit.
+            const std::string_view t = trimmed(data);
+            if (!t.empty() && !isDigit(t[0])) {
+                out.Refused = true;
+                return out;
+            }
+            out.Value = std::string(1, t.empty() ? '0' : t[0]) + ctx.Separator + "000";
             return out;
         }
         case 'Z':
