@@ -143,12 +143,10 @@ void settleFileKeys(TouchEditorState &st, const std::vector<TTouchCell> &before,
 
 // The lines of a layout file with the buttons the REG screens share (PLU and
 // look-up key lines) replaced by shared: in a file without sections in the
-// whole file, else in each section that holds such lines (only in the section
-// named only, when given). Shared takes the place of the lines it replaces,
-// before the first cooking key line or at the end. Lines that already agree
-// come out byte for byte.
-std::vector<std::string> withSharedButtons(const std::vector<std::string> &lines, const std::vector<std::string> &shared,
-                                           const std::string &only = {})
+// whole file, else in each section that holds such lines. Shared takes the
+// place of the lines it replaces, before the first cooking key line or at the
+// end. Lines that already agree come out byte for byte.
+std::vector<std::string> withSharedButtons(const std::vector<std::string> &lines, const std::vector<std::string> &shared)
 {
     auto isHeader = [](const std::string &l) { return l == "[CS]" || l == "[OT]"; };
     auto isShared = [](const std::string &l) { return !l.empty() && (l[0] == 'P' || l[0] == 'L'); };
@@ -159,7 +157,7 @@ std::vector<std::string> withSharedButtons(const std::vector<std::string> &lines
     for (size_t i = 0, header = none; i < lines.size(); ++i) {
         if (isHeader(lines[i]))
             header = i;
-        else if (header != none && isShared(lines[i]) && (only.empty() || lines[header] == only))
+        else if (header != none && isShared(lines[i]))
             holding.insert(header);
     }
     std::vector<std::string> out;
