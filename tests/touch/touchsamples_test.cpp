@@ -843,3 +843,107 @@ TEST(TouchSamples, ALayoutFileOfAnotherModelLeavesNoOverlappingKeys)
         EXPECT_FALSE(st.KeptByOpen.empty());   // the 6 x 13 keys the file has no line for
     }
 }
+
+// The two layouts of one REG screen share their look-up key and PLU buttons
+// (one record each): a large-font mark set or cleared on the cashier-station
+// layout is what the order-taker layout reads from its section of the layout
+// file (and of the other REG page's), so opening either again without an edit
+// writes neither file, and each section stays where it was.
+TEST(TouchSamples, ASharedButtonSavedOnOneLayoutOpensUnchangedOnTheOther)
+{
+    struct Row {
+        int screen;
+        bool large;
+    };
+    for (const Row row : {Row{Reg, true}, Row{Reg, false}, Row{Reg2, true}, Row{Reg2, false}}) {
+        SCOPED_TRACE(std::to_string(row.screen) + (row.large ? " large" : " not large"));
+        SampleJob job(203);
+        const std::string own = job.scratch.path(std::string("JOB") + TouchEditorState::LayoutExtension(row.screen));
+        const std::string sibling =
+            job.scratch.path(std::string("JOB") + TouchEditorState::LayoutExtension(row.screen == Reg ? Reg2 : Reg));
+        // Both REG pages have their layout file (each written by its own save).
+        for (int screen : {Reg2, Reg}) {
+            TouchEditorState st(screen);
+            ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+            st.SaveBtnFile(job.scratch.path(std::string("JOB") + TouchEditorState::LayoutExtension(screen)));
+        }
+        // The cell of a look-up key on a layout's grid, placed on its first
+        // key when the grid does not show it.
+        auto lookUpKey = [](TouchEditorState &st, int code) -> std::pair<int, int> {
+            std::pair<int, int> first{0, 0};
+            for (int c = 1; c <= st.Cols; ++c)
+                for (int r = 1; r <= st.Rows; ++r) {
+                    if (!IsKeySize(st.Cell(c, r).SizeCode))
+                        continue;
+                    if (st.Cell(c, r).KeyNo == code)
+                        return {c, r};
+                    if (first.first == 0)
+                        first = {c, r};
+                }
+            if (first.first == 0 || !st.SelectCells(first.first, first.second, first.first, first.second)
+                || !st.AssignKey(code))
+                return {0, 0};
+            return first;
+        };
+        auto open = [&](TouchEditorState &st, bool cashier) {
+            st.CsChosen = cashier;
+            st.LayoutSwitching = cashier;
+            ASSERT_EQ(st.Setup(job.edfPath), SetupOk);
+            st.LayoutSwitching = false;
+        };
+        int code = 0;
+        {
+            // The order taker: a caption of its own, and the mark the other way.
+            TouchEditorState ot(row.screen);
+            open(ot, false);
+            code = ot.LookUpKeyBase + 4;
+            ASSERT_GT(ot.LookUpKeyCount, 4);
+            const auto [c, r] = lookUpKey(ot, code);
+            ASSERT_GT(c, 0);
+            ASSERT_NE(ot.NumToPKeyImgDat(c, r), nullptr);
+            typeCaption(ot, c, r, "ITEM 6");
+            if (!row.large) {
+                ASSERT_TRUE(ot.LargeBtnClick());
+            }
+            ot.WriteModData();
+            job.merge();
+        }
+        {
+            TouchEditorState cs(row.screen);
+            open(cs, true);
+            const auto [c, r] = lookUpKey(cs, code);
+            ASSERT_GT(c, 0);
+            cs.SelectCells(c, r, c, r);
+            TBtnData *b = cs.NumToPKeyImgDat(c, r);
+            ASSERT_NE(b, nullptr);
+            ASSERT_EQ(b->Large, !row.large);
+            ASSERT_TRUE(cs.LargeBtnClick());
+            ASSERT_EQ(b->Large, row.large);
+            cs.WriteModData();
+            job.merge();
+        }
+        const std::string saved = coretest::read(own), savedSibling = coretest::read(sibling);
+        ASSERT_NE(saved.find("[CS]"), std::string::npos);
+        ASSERT_NE(saved.find("[OT]"), std::string::npos);
+        // Each section of either file marks the key as the job's record does.
+        char head[16];
+        std::snprintf(head, sizeof head, "LC$%4.4X\t", unsigned(code));
+        for (const std::string *text : {&saved, &savedSibling})
+            for (size_t at = text->find(head); at != std::string::npos; at = text->find(head, at + 1)) {
+                const std::string l = text->substr(at, text->find("\r\n", at) - at);
+                EXPECT_NE(l.find(row.large ? "\tL1\t" : "\tL0\t"), std::string::npos) << l;
+            }
+        EXPECT_LT(saved.find("[OT]"), saved.find("[CS]"));   // where the first save put it
+        for (bool cashier : {false, true}) {
+            SCOPED_TRACE(cashier ? "cashier station" : "order taker");
+            TouchEditorState st(row.screen);
+            open(st, cashier);
+            const TBtnData *b = st.LookUpKeyBtnList.BtnDataItem(st.LookUpKeyBtnList.IndexOfCode(code));
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->Large, row.large);
+            // (Compared whole; the files are too long to print.)
+            EXPECT_TRUE(coretest::read(own) == saved) << "the layout file was written again";
+            EXPECT_TRUE(coretest::read(sibling) == savedSibling) << "the other REG page's file was written again";
+        }
+    }
+}

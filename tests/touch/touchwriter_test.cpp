@@ -378,7 +378,8 @@ TEST(TouchLayoutFile, SiblingAndOtherSectionKeptAndFailedWritesLeaveFilesWhole)
     EXPECT_LT(tr2.find("\tNNEW\t"), tr2.find("KC$0700"));
     EXPECT_NE(tr2.find("[CS]"), std::string::npos);
 
-    // The cashier-station layout saved into the same file keeps the [OT] section.
+    // The cashier-station layout saved into the same file keeps the [OT]
+    // section where it was, its own after it.
     TouchEditorState cs(Reg);
     cs.CsChosen = true;
     cs.LayoutSwitching = true;
@@ -386,8 +387,8 @@ TEST(TouchLayoutFile, SiblingAndOtherSectionKeptAndFailedWritesLeaveFilesWhole)
     cs.LayoutSwitching = false;
     cs.SaveBtnFile(job.scratch.path("JOB.tlr"));
     std::string tlr = coretest::read(job.scratch.path("JOB.tlr"));
-    EXPECT_EQ(tlr.find("[CS]"), tlr.find("CATEGORY:0\r\n") + 12);
-    ASSERT_NE(tlr.find("[OT]"), std::string::npos);
+    EXPECT_EQ(tlr.find("[OT]"), tlr.find("CATEGORY:0\r\n") + 12);
+    ASSERT_NE(tlr.find("[CS]"), std::string::npos);
     ot.SaveBtnFile(job.scratch.path("JOB.tlr"));
     tlr = coretest::read(job.scratch.path("JOB.tlr"));
     EXPECT_LT(tlr.find("[OT]"), tlr.find("[CS]"));

@@ -141,6 +141,54 @@ void settleFileKeys(TouchEditorState &st, const std::vector<TTouchCell> &before,
         });
 }
 
+// The lines of a layout file with the buttons the REG screens share (PLU and
+// look-up key lines) replaced by shared: in a file without sections in the
+// whole file, else in each section that holds such lines. Shared takes the
+// place of the lines it replaces, before the first cooking key line or at the
+// end. Lines that already agree come out byte for byte.
+std::vector<std::string> withSharedButtons(const std::vector<std::string> &lines, const std::vector<std::string> &shared)
+{
+    auto isHeader = [](const std::string &l) { return l == "[CS]" || l == "[OT]"; };
+    auto isShared = [](const std::string &l) { return !l.empty() && (l[0] == 'P' || l[0] == 'L'); };
+    const bool sectioned = std::any_of(lines.begin(), lines.end(), isHeader);
+    // The sections (by their header's index) that hold shared lines.
+    std::set<size_t> holding;
+    const size_t none = lines.size();
+    for (size_t i = 0, header = none; i < lines.size(); ++i) {
+        if (isHeader(lines[i]))
+            header = i;
+        else if (header != none && isShared(lines[i]))
+            holding.insert(header);
+    }
+    std::vector<std::string> out;
+    bool inside = !sectioned, placed = false;
+    auto close = [&] {
+        if (inside && !placed)
+            out.insert(out.end(), shared.begin(), shared.end());
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string &l = lines[i];
+        if (l.empty())
+            continue;
+        if (sectioned && isHeader(l)) {
+            close();
+            inside = holding.count(i) > 0;
+            placed = false;
+            out.push_back(l);
+            continue;
+        }
+        if (inside && isShared(l))
+            continue;
+        if (inside && !placed && l[0] == 'K') {
+            out.insert(out.end(), shared.begin(), shared.end());
+            placed = true;
+        }
+        out.push_back(l);
+    }
+    close();
+    return out;
+}
+
 // The screen's file among the job's touch layout files, in their order (-1:
 // a screen without one).
 int layoutVariant(int screenType)
@@ -289,6 +337,16 @@ bool TouchEditorState::recordsOverFile(const std::string &made, const std::vecto
         LoadLkupScreen(CurLkupScreen);
     }
     return true;
+}
+
+std::vector<std::string> TouchEditorState::sharedButtonLines() const
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < PluBtnList.BtnDataCount(); ++i)
+        out.push_back(BtnDataToStr('P', *PluBtnList.BtnDataItem(i)));
+    for (int i = 0; i < LookUpKeyBtnList.BtnDataCount(); ++i)
+        out.push_back(BtnDataToStr('L', *LookUpKeyBtnList.BtnDataItem(i)));
+    return out;
 }
 
 std::string TouchEditorState::BtnDataToStr(char letter, const TBtnData &b) const
@@ -573,14 +631,11 @@ void TouchEditorState::SaveBtnFile(const std::string &fileName)
         previous = fileLines(fileName);
 
     std::vector<std::string> out{"MODEL:" + std::to_string(jobState().ModelCode), "CATEGORY:" + std::to_string(ScreenType)};
-    auto plusLookUpsCooking = [&](std::vector<std::string> &dest, bool withCooking) {
-        for (int i = 0; i < PluBtnList.BtnDataCount(); ++i)
-            dest.push_back(BtnDataToStr('P', *PluBtnList.BtnDataItem(i)));
-        for (int i = 0; i < LookUpKeyBtnList.BtnDataCount(); ++i)
-            dest.push_back(BtnDataToStr('L', *LookUpKeyBtnList.BtnDataItem(i)));
-        if (withCooking)
-            for (int i = 0; i < CookingKeyBtnList.BtnDataCount(); ++i)
-                dest.push_back(BtnDataToStr('K', *CookingKeyBtnList.BtnDataItem(i)));
+    auto plusLookUpsCooking = [&](std::vector<std::string> &dest) {
+        for (std::string &l : sharedButtonLines())
+            dest.push_back(std::move(l));
+        for (int i = 0; i < CookingKeyBtnList.BtnDataCount(); ++i)
+            dest.push_back(BtnDataToStr('K', *CookingKeyBtnList.BtnDataItem(i)));
     };
     if (ScreenType == LookUp2) {
         SaveLkUpScreenList(CurLkupScreen);
@@ -589,29 +644,38 @@ void TouchEditorState::SaveBtnFile(const std::string &fileName)
             out.push_back(k < ScreenPosLines.size() ? ScreenPosLines[k] : std::string());
         for (const std::string &k : ScreenKeyLines)
             out.push_back(k);
-        plusLookUpsCooking(out, true);
+        plusLookUpsCooking(out);
     } else {
         const std::string mine = CsChosen ? "[CS]" : "[OT]", other = CsChosen ? "[OT]" : "[CS]";
+        std::vector<std::string> own;
         if (TwoLayoutModel)
-            out.push_back(mine);
+            own.push_back(mine);
         for (std::string &l : CellLines())
-            out.push_back(std::move(l));
+            own.push_back(std::move(l));
         for (int i = 0; i < FuncBtnList.BtnDataCount(); ++i)
-            out.push_back(BtnDataToStr('F', *FuncBtnList.BtnDataItem(i)));
+            own.push_back(BtnDataToStr('F', *FuncBtnList.BtnDataItem(i)));
         if (ScreenType == Reg || ScreenType == Reg2)
-            plusLookUpsCooking(out, true);
-        if (TwoLayoutModel) {
-            // The other layout's section of the previous file follows.
-            bool copying = false;
-            for (const std::string &l : previous) {
-                if (l == other)
-                    copying = true;
-                else if (l == mine)
-                    copying = false;
-                if (copying)
-                    out.push_back(l);
+            plusLookUpsCooking(own);
+        // The other layout's section of the previous file, where it was: the
+        // buttons both layouts share (their records are one) as this
+        // layout's, so that the other layout reads what the job holds.
+        std::vector<std::string> kept;
+        bool otherFirst = false, copying = false, seenMine = false;
+        for (const std::string &l : previous) {
+            if (l == other) {
+                copying = true;
+                otherFirst = !seenMine;
+            } else if (l == mine) {
+                copying = false;
+                seenMine = true;
             }
+            if (copying)
+                kept.push_back(l);
         }
+        if (ScreenType == Reg || ScreenType == Reg2)
+            kept = withSharedButtons(kept, sharedButtonLines());
+        out.insert(out.end(), otherFirst ? kept.begin() : own.begin(), otherFirst ? kept.end() : own.end());
+        out.insert(out.end(), otherFirst ? own.begin() : kept.begin(), otherFirst ? own.end() : kept.end());
     }
     if (TwoLayoutModel && !previous.empty())
         writeLines(bak, previous);
@@ -624,27 +688,7 @@ void TouchEditorState::SaveBtnFile(const std::string &fileName)
         const std::string sibling = replaceExtension(fileName, LayoutExtension(ScreenType == Reg ? Reg2 : Reg));
         if (!exists(sibling))
             return;
-        std::vector<std::string> mineLines;
-        for (int i = 0; i < PluBtnList.BtnDataCount(); ++i)
-            mineLines.push_back(BtnDataToStr('P', *PluBtnList.BtnDataItem(i)));
-        for (int i = 0; i < LookUpKeyBtnList.BtnDataCount(); ++i)
-            mineLines.push_back(BtnDataToStr('L', *LookUpKeyBtnList.BtnDataItem(i)));
-        std::vector<std::string> rewritten;
-        bool placed = false;
-        for (const std::string &l : fileLines(sibling)) {
-            if (l.empty())
-                continue;
-            if (!placed && l[0] == 'K') {
-                rewritten.insert(rewritten.end(), mineLines.begin(), mineLines.end());
-                placed = true;
-            }
-            if (!placed && (l[0] == 'P' || l[0] == 'L'))
-                continue;
-            rewritten.push_back(l);
-        }
-        if (!placed)
-            rewritten.insert(rewritten.end(), mineLines.begin(), mineLines.end());
-        writeLines(sibling, rewritten);
+        writeLines(sibling, withSharedButtons(fileLines(sibling), sharedButtonLines()));
     }
 }
 

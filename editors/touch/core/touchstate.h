@@ -404,6 +404,9 @@ private:
     // colours kept where the file's make the same register colour. True
     // when any was.
     bool recordsOverFile(const std::string &made, const std::vector<TTouchCell> &grid);
+    // The layout file lines of the buttons the REG screens and both layouts
+    // share (their records are one): PLU buttons, then look-up keys.
+    std::vector<std::string> sharedButtonLines() const;
     void makeTableDat();
     void makeColourEntries();
     std::string colourTextCaption(int item) const;
