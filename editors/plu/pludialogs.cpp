@@ -453,14 +453,7 @@ std::optional<QString> TEditPluCopyForm::rangeUnseen(bool always) const
     std::string start = entryCode(stCb_), end = sngRadio_->isChecked() ? start : entryCode(edCb_);
     if (start.empty() || end.empty())
         return always ? std::optional<QString>(QString()) : std::nullopt;
-    if (codeWidth_ > 0) {
-        common::RightAlignDigits(start, codeWidth_);
-        common::RightAlignDigits(end, codeWidth_);
-    }
-    if (common::IsAllZeroText(end))
-        end = start;
-    else if (start > end)
-        std::swap(start, end);
+    plu::PluTable::OrderRange(start, end, codeWidth_);
     // Counted over every PLU: a filtered list shows only some of them, and
     // the job clears the filter and takes the whole range.
     const plu::PluTable::RangeCount count = jobs_.CountPluRange(start, end);

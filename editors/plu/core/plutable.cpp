@@ -429,12 +429,7 @@ PluTable::AddResult PluTable::Add(std::string start, std::string end, bool withD
 {
     AddResult out;
     ClearFilter();
-    common::RightAlignDigits(start, codeWidth_);
-    common::RightAlignDigits(end, codeWidth_);
-    if (common::IsAllZeroText(end))
-        end = start;
-    else if (start > end)
-        std::swap(start, end);
+    OrderRange(start, end, codeWidth_);
     const auto span = digitValue(common::SubtractDigitText(end, start));
     const long long freePlaces = ctx_.Capacity < 0 ? -1 : (long long)ctx_.Capacity - PluCount();
     if (!span || freePlaces < 0 || (unsigned long long)freePlaces < *span + 1) {
@@ -488,15 +483,8 @@ namespace {
 // end of zeros the start alone, the lower first; false for a start of zeros.
 bool deleteRange(std::string &start, std::string &end, int width)
 {
-    common::RightAlignDigits(start, width);
-    common::RightAlignDigits(end, width);
-    if (common::IsAllZeroText(start))
-        return false;
-    if (common::IsAllZeroText(end))
-        end = start;
-    else if (start > end)
-        std::swap(start, end);
-    return true;
+    PluTable::OrderRange(start, end, width);
+    return !common::IsAllZeroText(start);
 }
 
 int countCodes(const controls::GridStore &rows, int codeCol, const std::string &start, const std::string &end)
@@ -510,6 +498,18 @@ int countCodes(const controls::GridStore &rows, int codeCol, const std::string &
 }
 
 } // namespace
+
+void PluTable::OrderRange(std::string &start, std::string &end, int width)
+{
+    if (width > 0) {
+        common::RightAlignDigits(start, width);
+        common::RightAlignDigits(end, width);
+    }
+    if (common::IsAllZeroText(end))
+        end = start;
+    else if (start > end)
+        std::swap(start, end);
+}
 
 PluTable::RangeCount PluTable::CountRange(std::string start, std::string end) const
 {

@@ -149,6 +149,10 @@ public:
         int Listed = 0;
     };
     RangeCount CountRange(std::string start, std::string end) const;
+    // A range of codes as the table takes it: both right-aligned to width
+    // (where it is one), an end empty or of zeros the start alone, the lower
+    // first.
+    static void OrderRange(std::string &start, std::string &end, int width);
     // Appends a PLU with initial values for each code (full width, none in
     // the table, none all zeros) in one pass, past the capacity check of the
     // caller; the row of the first.
