@@ -467,7 +467,7 @@ std::optional<QString> TEditPluCopyForm::rangeUnseen(bool always) const
         const std::string code = plu::EntryCode(entries->index(i, 0).data().toString().toStdString());
         std::string aligned = code;
         if (codeWidth_ > 0)
-            common::RightAlignDigits(aligned, codeWidth_);
+            plu::PluTable::AlignCode(aligned, codeWidth_);
         between += aligned >= start && aligned <= end ? 1 : 0;
     }
     const int unlisted = count.All - count.Listed;

@@ -128,6 +128,14 @@ TEST(PluTable, DeleteAndReAddWritesNoDeletion)
     EXPECT_EQ(save.Codes.size(), 8u);
     EXPECT_EQ(save.Codes.back(), t.code(40));
 
+    // A code of hex digits is a range of its own: PLU 10, whose digits it
+    // holds, stays.
+    t.table.AddCodes({"00000000000b10"});
+    EXPECT_EQ(t.table.CountRange("00000000000b10", "").All, 1);
+    EXPECT_EQ(t.table.Delete("00000000000b10", ""), 1);
+    EXPECT_GE(t.table.RowOfCode(t.code(10)), 1);
+    EXPECT_LT(t.table.RowOfCode("00000000000b10"), 0);
+
     // Deleting every PLU leaves the headings alone.
     EXPECT_EQ(t.table.Delete("1", "99999"), 8);
     EXPECT_EQ(t.table.Store().RowCount(), 1);

@@ -11,6 +11,7 @@
 #include "editors/plu/core/pluvalues.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -499,11 +500,27 @@ int countCodes(const controls::GridStore &rows, int codeCol, const std::string &
 
 } // namespace
 
+void PluTable::AlignCode(std::string &code, int width)
+{
+    // A PLU code holds hex digits of either case: a letter of one is no
+    // blank to drop (0b10 is not PLU 10).
+    std::string digits;
+    for (const char c : code)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            digits.push_back(c);
+    const std::size_t w = std::size_t(std::max(width, 0));
+    if (digits.size() > w)
+        digits.erase(0, digits.size() - w);
+    else
+        digits.insert(0, w - digits.size(), '0');
+    code = std::move(digits);
+}
+
 void PluTable::OrderRange(std::string &start, std::string &end, int width)
 {
     if (width > 0) {
-        common::RightAlignDigits(start, width);
-        common::RightAlignDigits(end, width);
+        AlignCode(start, width);
+        AlignCode(end, width);
     }
     if (common::IsAllZeroText(end))
         end = start;
@@ -550,14 +567,8 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
     Match filter = filtered_ ? match_ : Match();
     const std::string sourceCode = sourceRow >= 1 && sourceRow < store_->RowCount() ? std::string(Code(sourceRow)) : "";
     ClearFilter();
-    common::RightAlignDigits(start, codeWidth_);
-    common::RightAlignDigits(end, codeWidth_);
-    if (common::IsAllZeroText(start))
+    if (!deleteRange(start, end, codeWidth_))
         return 0;
-    if (common::IsAllZeroText(end))
-        end = start;
-    else if (start > end)
-        std::swap(start, end);
 
     std::vector<int> cols;
     for (std::size_t i = 0; i < pattern.size(); ++i)

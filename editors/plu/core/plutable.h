@@ -153,6 +153,8 @@ public:
     // (where it is one), an end empty or of zeros the start alone, the lower
     // first.
     static void OrderRange(std::string &start, std::string &end, int width);
+    // A code right-aligned to width with zeros, its hex digits kept.
+    static void AlignCode(std::string &code, int width);
     // Appends a PLU with initial values for each code (full width, none in
     // the table, none all zeros) in one pass, past the capacity check of the
     // caller; the row of the first.
