@@ -4,6 +4,7 @@
 #include "gridinput.h"
 #include "pluwindowinput.h"
 
+#include "../common/sendablejob.h"
 #include "../common/windowcheck.h"
 
 #include "controls/stringgridex.h"
@@ -698,6 +699,34 @@ TEST_P(PluWindows, AddCopyAndDeleteChangeOnlyTheirPlus)
         EXPECT_EQ(plus, std::set<int>(c.sent.begin(), c.sent.end()));
     }
     EXPECT_EQ(gridCodes(grid), gridCodes({10, 20, 25, 30, 40, 50, 60, 100, 101, 102, 103}));
+}
+
+// PLU Copy opened while the cell editor still holds a number typed into a
+// group cell (never left, so never finished): the copies are saved in the
+// field's own width as the typed PLU is, and the job converts for sending.
+TEST_P(PluWindows, CopyOfAGroupStillBeingTypedSavesTheFieldsWidth)
+{
+    controls::TStringGridEx *grid = openPlu();
+    if (!grid)
+        GTEST_SKIP() << "no sample job in the program folder";
+    const bool classic = GetParam().codeWidth == 6;
+    const std::string before = jobBytes();
+    typeIntoPlu20(grid, classic ? "GB" : "Grp", QStringLiteral("6"));
+    {
+        NoBoxes none;
+        fromButton<editors::TEditPluCopyForm>(plu_, "PluCopyBtn", [&](editors::TEditPluCopyForm *d) {
+            clickButton(kid<QRadioButton>(d, "RngRadio"));
+            chooseCode(kid<QComboBox>(d, "PluStCb"), 40);
+            chooseCode(kid<QComboBox>(d, "PluEdCb"), 40);
+            QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+            EXPECT_FALSE(d->isVisible());
+        });
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    save();
+    const std::string six = classic ? "\tL00/06\t" : "\tL0006/\t";
+    expectSameJob(jobBytes(), withPlu(withPlu20(before, GetParam().groupBefore, six), 40, GetParam().groupBefore, six));
+    EXPECT_TRUE(testing_support::JobIsSendable(path(QLatin1String(GetParam().job))));
 }
 
 // A PLU added between others takes its place in code order at once, and a

@@ -130,6 +130,34 @@ TEST(PluCodec, ClassicLayoutOrderFlagsNamesAndExtraValues)
     }
 }
 
+// A number cell holding what was typed but never finished (the cell not left
+// through its rule) is written as the finished cell would be: its digits to
+// the field's width, zeros in front. A finished cell writes what it holds.
+TEST(PluCodec, NumberCellsLeftUnfinishedWriteTheFieldsWidth)
+{
+    struct Case {
+        int model;
+        const char *letter;
+        int k;
+        const char *cell, *field;
+    };
+    for (const Case &c : {Case{101, "L", 1, "6", "L00/06\t"}, Case{101, "L", 0, "6", "L06/00\t"}, Case{101, "L", 1, "", "L00/00\t"},
+                          Case{101, "M", 0, "7", "M007\t"}, Case{101, "O", 0, "12", "O012\t"}, Case{101, "T", 0, "", "T000\t"},
+                          Case{101, "H", 0, "5", "H05\t"}, Case{101, "B", 0, "9", "B000009"}, Case{101, "F", 2, "8", "F00/00/08/00/"},
+                          Case{101, "M", 0, "123", "M123\t"}, Case{101, "L", 1, "06", "L00/06\t"},
+                          Case{203, "L", 0, "3", "L0003/"}, Case{203, "H", 0, "1", "H01\t"}, Case{203, "F", 1, "8", "F00/08/"},
+                          Case{203, "C", 2, "5", "/0005/0000/0000/\t"}, Case{203, "Y", 0, "", "Y0000"}}) {
+        const plu::PluContext ctx = sampleContext(c.model);
+        const std::string record = c.model == 101 ? "9001:R000040" : "9010:R00000000000020";
+        plu::Row row = readLine(ctx, sampleLine(c.model, record));
+        const int col = ctx.ColumnOf(c.letter[0]);
+        ASSERT_GT(col, 0) << c.letter;
+        row[std::size_t(col + c.k)] = c.cell;
+        const std::string out = plu::WritePluLine(ctx, row);
+        EXPECT_NE(out.find(c.field), std::string::npos) << c.model << " " << c.letter << c.k << " '" << c.cell << "': " << out;
+    }
+}
+
 TEST(PluCodec, LargeMultiValuesImageNumberAndBadInput)
 {
     const plu::PluContext ctx = contextOf(203, fieldsOf("R4_4:N16_16:F2_2:C5_4:P9_8:g1_4:Q1_1:S3_10:"));

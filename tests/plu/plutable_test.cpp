@@ -652,8 +652,10 @@ TEST(PluTable, ASaveLaysOnlyTheChangedFieldsOverTheJobsLine)
         {"the A field typed", "0007", {}, {{"\tNPLU 2", "\tNLATTE"}, {"\tA5", "\tA0007"}}},
         {"the A field typed over another program's", "0007", {{"\tA5", "\tA9"}},
          {{"\tNPLU 2", "\tNLATTE"}, {"\tA5", "\tA0007"}}},
+        // Written in the field's width as the window's finished cell is, the
+        // value the job held is no change: another program's stays.
         {"the A field typed as the job held it, over another program's", "5", {{"\tA5", "\tA9"}},
-         {{"\tNPLU 2", "\tNLATTE"}}},
+         {{"\tNPLU 2", "\tNLATTE"}, {"\tA5", "\tA9"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -472,9 +472,13 @@ bool PluRowWriter::writeLarge(const orvik::PluParaEntry &e, Cell &&cell, std::st
     case 'R': appendRightAligned(line, v, e.Width, isCodeDigit); return true;
     case 'Z': appendRightAligned(line, v, e.Width); return true;
     case 'N': case 'n': names_.Append(v, line); return true;
-    case 'L': line += v; line += '/'; return true;
-    case 'G': case 'H': case 'I': case 'K': case 'T': case 'V': line += v; return true;
-    case 'A': case 'Y': line += v.empty() ? std::string_view("0") : v; return true;
+    // A number as its finished cell holds it (digits to the field's width,
+    // zeros in front), whatever route the value took to the cell.
+    case 'L': appendPadded(line, v, e.Width); line += '/'; return true;
+    case 'G': line += v; return true;
+    case 'H': case 'I': case 'T': case 'V': appendPadded(line, v, e.Width); return true;
+    case 'K': appendPadded(line, v, 2); return true;
+    case 'A': case 'Y': appendPadded(line, v, e.Width); return true;
     case 'E': price(v, e.Width, line); return true;
     case 'P':
         for (int k = 0; k < 9; ++k) {
@@ -483,9 +487,10 @@ bool PluRowWriter::writeLarge(const orvik::PluParaEntry &e, Cell &&cell, std::st
         }
         return true;
     case 'F': case 'J': case 'C': case 'D': {
-        const int count = e.Letter == 'C' || e.Letter == 'D' ? 5 : e.Count;
+        const bool flags = e.Letter == 'F' || e.Letter == 'J';
+        const int count = flags ? e.Count : 5;
         for (int k = 0; k < count; ++k) {
-            line += cell(col + k);
+            appendPadded(line, cell(col + k), flags ? 2 : e.Width);
             line += '/';
         }
         return true;
@@ -516,17 +521,20 @@ bool PluRowWriter::writeClassic(const orvik::PluParaEntry &e, Cell &&cell, std::
     const int col = e.Column;
     const std::string_view v = cell(col);
     switch (e.Letter) {
-    case 'B': case 'H': case 'M': case 'O': case 'R': case 'T': line += v; return true;
+    case 'R': line += v; return true;
+    // A number as its finished cell holds it (digits to the field's width,
+    // zeros in front), whatever route the value took to the cell.
+    case 'B': case 'H': case 'M': case 'O': case 'T': appendPadded(line, v, e.Width); return true;
     case 'F':
         for (int k = 0; k < e.Count; ++k) {
-            line += cell(col + k);
+            appendPadded(line, cell(col + k), 2);
             line += '/';
         }
         return true;
     case 'L':
-        line += v;
+        appendPadded(line, v, e.Width);
         line += '/';
-        line += cell(col + 1);
+        appendPadded(line, cell(col + 1), e.Width);
         return true;
     case 'N': case 'U': names_.Append(v, line); return true;
     case 'P':
