@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace common {
@@ -259,11 +260,11 @@ void FormatDecimalText(std::string& text, int decimals, char separator)
     text = dec > 0 ? integer + separator + fraction : integer;
 }
 
-void RightAlignDigits(std::string& text, int width)
+void RightAlignDigits(std::string& text, int width, bool hexDigits)
 {
     std::string digits;
     for (const char c : text) {
-        if (isDigit(c))
+        if (isDigit(c) || (hexDigits && std::isxdigit(static_cast<unsigned char>(c))))
             digits.push_back(c);
     }
     const std::size_t w = std::size_t(std::max(width, 0));

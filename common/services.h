@@ -70,7 +70,8 @@ void FormatPriceText(std::string& text, int priceWidth, int decimals, char separ
 // Display form back to stored digits (unchanged when priceWidth <= 0).
 void UnformatPriceText(std::string& text, int priceWidth, char separator);
 void FormatDecimalText(std::string& text, int decimals, char separator);
-void RightAlignDigits(std::string& text, int width);
+// The digits of text (hex digits too where asked), right-aligned to width with zeros.
+void RightAlignDigits(std::string& text, int width, bool hexDigits = false);
 void StripNumberText(std::string& text, char separator);
 
 // ---- Decimal digit strings -------------------------------------------------------

@@ -11,7 +11,6 @@
 #include "editors/plu/core/pluvalues.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -504,16 +503,7 @@ void PluTable::AlignCode(std::string &code, int width)
 {
     // A PLU code holds hex digits of either case: a letter of one is no
     // blank to drop (0b10 is not PLU 10).
-    std::string digits;
-    for (const char c : code)
-        if (std::isxdigit(static_cast<unsigned char>(c)))
-            digits.push_back(c);
-    const std::size_t w = std::size_t(std::max(width, 0));
-    if (digits.size() > w)
-        digits.erase(0, digits.size() - w);
-    else
-        digits.insert(0, w - digits.size(), '0');
-    code = std::move(digits);
+    common::RightAlignDigits(code, width, true);
 }
 
 void PluTable::OrderRange(std::string &start, std::string &end, int width)
