@@ -829,7 +829,9 @@ void saveMeanwhile(const QString &file, const QByteArray &text)
 
 TEST_F(SiteRunLink, AChangeSavedDuringTheRunStaysWithTheRunsStatuses)
 {
-    startRegister({"--family", "morv"});
+    // A register that takes its time over each transmission, as a real one does:
+    // a run in memory on a fast machine was over before the watch below saw it.
+    startRegister({"--family", "morv", "--answer-delay", "20"});
     const QByteArray date = "T,0,\"\",\"\",-1,\"Date\",0,0";
     const QByteArray original = siteText(0, 62, {{date}, {date}, {date}});
     writeAll(path("site.sgp"), original);
