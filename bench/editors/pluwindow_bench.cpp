@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "benchjob.h"
+#include "namepricepairs.h"
 
 namespace {
 
@@ -234,17 +235,7 @@ void BM_PluWindowImport(benchmark::State& state)
                                                const std::vector<std::string>& targets, int,
                                                const QString&) -> std::optional<std::vector<editors::ColumnPair>> {
         // Each target with the heading its grid column exports under.
-        std::vector<editors::ColumnPair> pairs;
-        const plu::PluTable& table = *current->Table();
-        for (const char* code : {"N", "P1"})
-            for (int c = 2; c < table.Context().ColumnCount; ++c) {
-                if (plu::FieldCodeOfColumn(table.Context(), c) != code)
-                    continue;
-                const auto t = std::find(targets.begin(), targets.end(), code);
-                const auto s = std::find(sources.begin(), sources.end(), std::string(table.Store().Cell(c, 0)));
-                if (t != targets.end() && s != sources.end())
-                    pairs.push_back({int(t - targets.begin()), int(s - sources.begin())});
-            }
+        const std::vector<editors::ColumnPair> pairs = NameAndFirstPricePairs(*current->Table(), sources, targets);
         ok = std::chrono::steady_clock::now();
         return pairs;
     };
@@ -336,7 +327,7 @@ void BM_PluKelvShownAnew100k(benchmark::State& state)
         state.PauseTiming();
         common::ReplaceFileAtomic(edf, more ? added : was);
         more = !more;
-        sort += sortSeconds(j.edf);
+        sort += benchjob::SortSeconds(j.edf);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         w->ShowJobAsItStands();

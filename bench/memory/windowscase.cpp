@@ -6,6 +6,8 @@
 // and the customers exported. The job file is the input the rule counts.
 #include "windowscase.h"
 
+#include "bench/editors/namepricepairs.h"
+
 #include "app/core/jobstate.h"
 #include "app/job/jobcontroller.h"
 #include "common/filelayer.h"
@@ -175,18 +177,7 @@ int Run(const std::vector<std::string> &files)
     editors::ColumnMatcher() = [plu](QWidget *, const std::vector<std::string> &sources,
                                      const std::vector<std::string> &targets, int,
                                      const QString &) -> std::optional<std::vector<editors::ColumnPair>> {
-        std::vector<editors::ColumnPair> pairs;
-        const plu::PluTable &table = *plu->Table();
-        for (const char *code : {"N", "P1"})
-            for (int c = 2; c < table.Context().ColumnCount; ++c) {
-                if (plu::FieldCodeOfColumn(table.Context(), c) != code)
-                    continue;
-                const auto t = std::find(targets.begin(), targets.end(), code);
-                const auto s = std::find(sources.begin(), sources.end(), std::string(table.Store().Cell(c, 0)));
-                if (t != targets.end() && s != sources.end())
-                    pairs.push_back({int(t - targets.begin()), int(s - sources.begin())});
-            }
-        return pairs;
+        return NameAndFirstPricePairs(*plu->Table(), sources, targets);
     };
     common::ui::DialogService::queueFileName(book);
     auto *import = plu->findChild<QAbstractButton *>(QStringLiteral("ImportBtn"));
