@@ -1,4 +1,4 @@
-// The customer file editor: deleting, inactive customers and saving.
+// The customer file editor: adding and deleting customers, inactive customers and saving.
 #include "editors/masters/customerform.h"
 
 #include "app/core/corefiles.h"
@@ -468,6 +468,146 @@ void TEditCustomerFileForm::WriteModData()
     }
     if (!Empty())
         SetDataEdt(std::min(std::max(CurRow(), 1), DataRowCount()));
+}
+
+// ---- adding --------------------------------------------------------------------------------
+
+bool TEditCustomerFileForm::memoryFull() const
+{
+    const orvik::TParaDat* para = ParaDat();
+    return para && DataRowCount() + int(outside_.size()) >= para->RecCount;
+}
+
+void TEditCustomerFileForm::noteJobNumbers()
+{
+    jobNumbers_ = outside_;
+    const int col = plan_.Column('R');
+    for (int r = 1; col >= 0 && r <= DataRowCount(); ++r)
+        jobNumbers_.insert(customer::NumberKey(Grid()->CellBytes(col, r)));
+}
+
+void TEditCustomerFileForm::NewBtnClick()
+{
+    if (memoryFull()) {
+        DialogService::error(this, windowTitle(), Text({10, 901, 117, "Customer file memory is full."}));
+        return;
+    }
+    TEditCustomerFileAddForm dialog(this);
+    if (!dialog.Run())
+        return;
+    const CustomerEntry entry = dialog.Entry();
+    if (entry.Number.empty())
+        return;
+    AddData(entry);
+}
+
+bool TEditCustomerFileForm::AddData(const CustomerEntry& entry)
+{
+    switch (addCustomer(entry)) {
+    case AddResult::Full:
+        DialogService::error(this, windowTitle(), Text({10, 901, 117, "Customer file memory is full."}));
+        return false;
+    case AddResult::Duplicate:
+        DialogService::error(this, windowTitle(),
+                             Text({10, 901, 118, "Duplicate customer number. ["}) + common::DecodeText(entry.Number) +
+                                 Text({10, 901, 119, "]"}));
+        return false;
+    case AddResult::NotNumber:
+    case AddResult::TooLong:
+        // What the send would refuse, or take for another customer, is not added.
+        DialogService::error(this, windowTitle(),
+                             Text({10, 138, 2, "A customer number is digits, blanks and hyphens between them "
+                                                 "aside, no more than the number field holds. Not added: ["}) +
+                                 common::DecodeText(entry.Number) + Text({10, 901, 119, "]"}));
+        return false;
+    case AddResult::Added:
+        break;
+    }
+    // Every field of a new customer is its user's.
+    noteAllItems(DataRowCount());
+    SetDelBtnCondition();
+    Grid()->FocusCell(std::max(Grid()->Col(), 1), DataRowCount());
+    DispUpdateEditValue();
+    return true;
+}
+
+TEditCustomerFileForm::AddResult TEditCustomerFileForm::addCustomer(const CustomerEntry& entry)
+{
+    if (memoryFull())
+        return AddResult::Full;
+    // A number is taken in the form the send takes ("12-34" is 1234), in the
+    // register's full width ("1" is customer "00000001"); a group of digits
+    // in its full width.
+    customer::NumberFault fault = customer::NumberFault::None;
+    std::string number = customer::TakeNumber(entry.Number, widthOfColumn(plan_.Column('R')), fault);
+    if (fault == customer::NumberFault::NotDigits)
+        return AddResult::NotNumber;
+    if (fault == customer::NumberFault::TooLong)
+        return AddResult::TooLong;
+    const std::string group = customer::FullWidth(entry.Group, widthOfColumn(plan_.Column('G')));
+    const std::string key = customer::NumberKey(number);
+    // The customers an import left out of the grid are still the job's.
+    if (const auto it = numbers_.find(key); (it != numbers_.end() && it->second > 0) || outside_.count(key))
+        return AddResult::Duplicate;
+    // Re-adding a deleted customer under its number (as typed, or of digits
+    // by value) cancels its deletion, and the customer keeps the number as
+    // the job holds it. A number that only files alike ("0000-0001" for
+    // "00000001") is another record of the job: the old one is still
+    // deleted first.
+    if (!deleted_.empty())
+        std::erase_if(deleted_, [&](const std::string& d) {
+            const std::string held =
+                custFileType_ == 1 ? common::GetCodeField(std::string_view(d).substr(d.find(':') + 1)) : d;
+            if (held != entry.Number && held != number && !customer::SameNumberValue(held, number))
+                return false;
+            number = held;
+            return true;
+        });
+
+    const bool wasEmpty = Empty();
+    controls::GridStore& store = Grid()->Store();
+    const int row = store.RowCount();
+    store.SetRowCount(row + 1);
+    std::size_t address = 0;
+    // Name and address lines in the form of the job's other records.
+    for (int item = 0; item < int(plan_.Items.size()); ++item) {
+        const orvik::ParaField& f = plan_.Items[std::size_t(item)];
+        if (f.Extra < 0)
+            continue;
+        switch (f.Letter) {
+        case 'R': store.SetCell(f.Extra, row, number); break;
+        case 'N': store.SetCell(f.Extra, row, customer::InForm(form_, plan_, item, entry.Name)); break;
+        case 'G': store.SetCell(f.Extra, row, group); break;
+        case 'A':
+            if (address < 5)
+                store.SetCell(f.Extra, row, customer::InForm(form_, plan_, item, entry.Address[address]));
+            ++address;
+            break;
+        case 'S': store.SetCell(f.Extra, row, "00"); break;
+        case 'F':
+            for (int k = 0; k < std::max(f.Count, 1); ++k)
+                store.SetCell(f.Extra + k, row, "00");
+            break;
+        default: break;
+        }
+    }
+    store.SetCell(0, row, "1");
+    store.SetCell(rawCol_, row, customer::PackRaw(std::vector<std::string>(plan_.Items.size()),
+                                                  std::vector<bool>(plan_.Items.size(), false)));
+    ++numbers_[key];
+    Grid()->Changed();
+    if (wasEmpty)
+        leaveEmptyState();
+    return AddResult::Added;
+}
+
+void TEditCustomerFileForm::leaveEmptyState()
+{
+    showEmptyState(false);
+    Grid()->AutoSizeColumns();
+    Grid()->setColWidths(0, -1);
+    Grid()->setColWidths(rawCol_, -1);
+    Grid()->setColWidths(lineCol_, -1);
 }
 
 }  // namespace editors

@@ -1,0 +1,359 @@
+// The job's record lines as they stand (the job file with its pending edits
+// over it), and the lines a window's save changes over them.
+#include "recordcompose.h"
+
+#include "corefiles.h"
+#include "edffile.h"
+#include "merge.h"
+#include "recordlines.h"
+#include "savereads.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace orvik {
+
+namespace {
+
+// A tagged record's code and number ("9010:0001" of "9010:R0001\t.." and of
+// its deletion line "9010:V0001"): a deletion names the record by these.
+std::string numbered(std::string_view line)
+{
+    const size_t end = std::min(line.find('\t'), line.size());
+    const size_t start = std::min(end, size_t(6));
+    return std::string(line.substr(0, 5)).append(line.substr(start, end - start));
+}
+
+bool isDeletion(std::string_view line) { return recordlines::isTaggedCode(line) && line.find('\t') == std::string_view::npos; }
+
+// The job's records as they stand, of the lines wanted takes: the job file,
+// then the pending file's lines in their order (the last of a record wins, a
+// deletion takes the record away, a cut last line is no edit). A record the
+// job file holds more than once is left out: which of its lines a window
+// shows and the merge replaces is not the last one, so nothing is laid over
+// it and a window writes it as it makes it.
+RecordsByKey standing(const std::string &edfFile, const std::string &modFile,
+                      const std::function<bool(std::string_view line)> &wanted)
+{
+    RecordsByKey out;
+    std::unordered_map<std::string, std::vector<std::string>> byNumber;   // tagged records by code and number
+    std::unordered_set<std::string> twice;
+    auto take = [&](std::string_view line, bool inJob) {
+        if (!recordlines::isRecordLine(line) || !wanted(line))
+            return;
+        std::string key = PendingKey(recordlines::codeOf(line), line);
+        if (recordlines::isTaggedCode(line))
+            byNumber[numbered(line)].push_back(key);
+        if (auto [it, added] = out.try_emplace(std::move(key), line); !added) {
+            if (inJob)
+                twice.insert(it->first);
+            it->second = std::string(line);
+        }
+    };
+    try {
+        if (const std::shared_ptr<const JobFileText> job = edfFile.empty() ? nullptr : ReadJobFile(edfFile))
+            for (std::string_view line : job->lines)
+                take(line, true);
+    } catch (const std::exception &) {
+        // An unreadable job file adds nothing: the pending lines stand on their own.
+    }
+    std::string mod;
+    if (corefiles::size(modFile) > 0 && corefiles::readAll(modFile, mod)) {
+        // A last line without its line end is a write cut short: no edit. A CR
+        // without its LF ends a line whose bytes are all there.
+        if (!mod.empty() && mod.back() != '\n' && mod.back() != '\r') {
+            const size_t end = mod.find_last_of("\r\n");
+            mod.resize(end == std::string::npos ? 0 : end + 1);
+        }
+        for (std::string_view line : SplitLines(mod, false)) {
+            if (!recordlines::isRecordLine(line) || !isDeletion(line)) {
+                take(line, false);
+                continue;
+            }
+            if (const auto it = byNumber.find(numbered(line)); it != byNumber.end()) {
+                for (const std::string &key : it->second)
+                    out.erase(key);
+                byNumber.erase(it);
+            }
+        }
+    }
+    for (const std::string &key : twice)
+        out.erase(key);
+    return out;
+}
+
+} // namespace
+
+RecordsByKey RecordLinesByKey(std::string_view text)
+{
+    RecordsByKey out;
+    recordlines::eachLine(text, [&](std::string_view line) {
+        if (recordlines::isRecordLine(line))
+            out[PendingKey(recordlines::codeOf(line), line)] = std::string(line);
+    });
+    return out;
+}
+
+RecordsByKey JobRecordsAsTheyStand(const std::string &edfFile, const std::string &modFile,
+                                   std::optional<std::string_view> ofLines)
+{
+    if (!ofLines)
+        return standing(edfFile, modFile, [](std::string_view) { return true; });
+    std::vector<bool> codes(10000, false);
+    recordlines::eachLine(*ofLines, [&](std::string_view line) {
+        if (recordlines::isRecordLine(line))
+            codes[size_t(recordlines::codeOf(line))] = true;
+    });
+    return standing(edfFile, modFile, [&](std::string_view line) { return codes[size_t(recordlines::codeOf(line))]; });
+}
+
+RecordsByKey PendingRecords(const std::string &modFile)
+{
+    return standing(std::string(), modFile, [](std::string_view) { return true; });
+}
+
+namespace {
+
+// PendingKey as a view into the line: a prefix of it, or a tagged deletion's number.
+std::string_view pendingKeyView(std::string_view line)
+{
+    if (recordlines::isTaggedCode(line)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string_view::npos)
+            return line.substr(0, tab + 1);
+        return line.size() > 6 ? line.substr(6) : std::string_view();
+    }
+    const size_t slash = line.find('/');
+    return slash == std::string_view::npos ? std::string_view() : line.substr(0, slash + 1);
+}
+
+// Views to small numbers by open addressing: one table for all the keys of a
+// save, no allocation per key.
+class ViewIndex {
+public:
+    static constexpr uint32_t kNone = ~uint32_t(0);
+    explicit ViewIndex(size_t count)
+    {
+        size_t buckets = 16;
+        while (buckets < count * 2)
+            buckets *= 2;
+        slots_.assign(buckets, kNone);
+        mask_ = buckets - 1;
+        keys_.reserve(count);
+    }
+    // The number of key, given the next one when it is new.
+    uint32_t insert(std::string_view key)
+    {
+        for (size_t b = std::hash<std::string_view>()(key) & mask_;; b = (b + 1) & mask_) {
+            if (slots_[b] == kNone) {
+                slots_[b] = uint32_t(keys_.size());
+                keys_.push_back(key);
+                return slots_[b];
+            }
+            if (keys_[slots_[b]] == key)
+                return slots_[b];
+        }
+    }
+    uint32_t find(std::string_view key) const
+    {
+        for (size_t b = std::hash<std::string_view>()(key) & mask_;; b = (b + 1) & mask_) {
+            if (slots_[b] == kNone || keys_[slots_[b]] == key)
+                return slots_[b];
+        }
+    }
+    size_t size() const { return keys_.size(); }
+    std::string_view key(uint32_t n) const { return keys_[n]; }
+
+private:
+    std::vector<uint32_t> slots_;
+    std::vector<std::string_view> keys_;
+    size_t mask_ = 0;
+};
+
+} // namespace
+
+// The same records as standing() gives for the keys of lines, looked up by
+// views without a string made per line.
+JobLinesView JobLinesNowViews(const std::string &edfFile, const std::string &modFile,
+                              const std::vector<std::string_view> &lines)
+{
+    JobLinesView out;
+    out.lines.resize(lines.size());
+    if (lines.empty())
+        return out;
+    ViewIndex wanted(lines.size());
+    std::vector<uint32_t> keyOf(lines.size(), ViewIndex::kNone);
+    std::vector<bool> codes(10000, false);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (recordlines::isRecordLine(lines[i]) && !isDeletion(lines[i]))
+            if (const std::string_view key = pendingKeyView(lines[i]); !key.empty()) {
+                keyOf[i] = wanted.insert(key);
+                codes[size_t(recordlines::codeOf(lines[i]))] = true;
+            }
+    struct Now {
+        std::string_view line;
+        bool held = false;
+        bool twice = false;
+    };
+    std::vector<Now> now(wanted.size());
+    auto take = [&](std::string_view line, bool inJob) {
+        if (!recordlines::isRecordLine(line) || !codes[size_t(recordlines::codeOf(line))])
+            return;
+        const uint32_t k = wanted.find(pendingKeyView(line));
+        if (k == ViewIndex::kNone)
+            return;
+        Now &n = now[k];
+        n.twice = n.twice || (n.held && inJob);
+        n.held = true;
+        n.line = line;
+    };
+    try {
+        out.job = edfFile.empty() ? nullptr : ReadJobFile(edfFile);
+        if (out.job)
+            for (std::string_view line : out.job->lines)
+                take(line, true);
+    } catch (const std::exception &) {
+        // An unreadable job file adds nothing: the pending lines stand on their own.
+        out.job.reset();
+    }
+    if (corefiles::size(modFile) > 0 && corefiles::readAll(modFile, out.mod)) {
+        std::string &mod = out.mod;
+        // A last line without its line end is a write cut short: no edit. A CR
+        // without its LF ends a line whose bytes are all there.
+        if (!mod.empty() && mod.back() != '\n' && mod.back() != '\r') {
+            const size_t end = mod.find_last_of("\r\n");
+            mod.resize(end == std::string::npos ? 0 : end + 1);
+        }
+        // A tagged deletion takes away the records of its code and number
+        // held so far; the records of a number are found once one is deleted.
+        std::unordered_map<std::string, std::vector<uint32_t>> byNumber;
+        for (std::string_view line : SplitLines(mod, false)) {
+            if (!recordlines::isRecordLine(line) || !isDeletion(line)) {
+                take(line, false);
+                continue;
+            }
+            if (byNumber.empty())
+                for (uint32_t k = 0; k < wanted.size(); ++k)
+                    if (recordlines::isTaggedCode(wanted.key(k)))
+                        byNumber[numbered(wanted.key(k))].push_back(k);
+            if (const auto it = byNumber.find(numbered(line)); it != byNumber.end())
+                for (uint32_t k : it->second)
+                    now[k].held = false;
+        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (keyOf[i] != ViewIndex::kNone)
+            if (const Now &n = now[keyOf[i]]; n.held && !n.twice)
+                out.lines[i] = n.line;
+    return out;
+}
+
+std::vector<std::optional<std::string>> JobLinesNow(const std::string &edfFile, const std::string &modFile,
+                                                    const std::vector<std::string_view> &lines)
+{
+    const JobLinesView now = JobLinesNowViews(edfFile, modFile, lines);
+    std::vector<std::optional<std::string>> out(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (now.lines[i])
+            out[i] = std::string(*now.lines[i]);
+    return out;
+}
+
+std::vector<std::string> ComposeEdits(const std::string &edfFile, const std::string &modFile,
+                                      const std::vector<RecordEdit> &edits)
+{
+    std::vector<const RecordEdit *> changed;
+    std::vector<std::string_view> keys;
+    changed.reserve(edits.size());
+    keys.reserve(edits.size());
+    for (const RecordEdit &e : edits)
+        if (e.base != e.mine) {
+            changed.push_back(&e);
+            keys.push_back(e.mine);
+        }
+    const JobLinesView now = JobLinesNowViews(edfFile, modFile, keys);
+    std::vector<std::string> out;
+    out.reserve(changed.size());
+    for (size_t i = 0; i < changed.size(); ++i) {
+        const std::optional<std::string_view> &theirs = now.lines[i];
+        std::string line = ComposeRecord(changed[i]->base, changed[i]->mine, theirs);
+        if (!theirs || line != *theirs)
+            out.push_back(std::move(line));
+    }
+    return out;
+}
+
+namespace {
+
+// Whether the fields of made can be told apart from those of base: more than
+// one, as many, each with the letter its place had.
+bool composable(const std::string &key, std::string_view made, std::string_view base)
+{
+    const auto now = recordlines::tabFields(made.substr(std::min(key.size(), made.size())));
+    const auto was = recordlines::tabFields(base.substr(std::min(key.size(), base.size())));
+    if (now.size() < 2 || now.size() != was.size())
+        return false;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (now[i].substr(0, 1) != was[i].substr(0, 1))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string ChangedRecordLines(std::string_view made, const RecordsByKey &base, const RecordsByKey &job,
+                               const std::function<bool(int code)> &wholeList)
+{
+    struct Line {
+        std::string_view text;
+        std::string key;
+        bool changed = false;
+    };
+    std::vector<Line> lines;
+    std::vector<int> listsChanged;
+    recordlines::eachLine(made, [&](std::string_view line) {
+        if (line.empty())
+            return;
+        if (!recordlines::isRecordLine(line)) {
+            lines.push_back({line, {}, true});
+            return;
+        }
+        Line l{line, PendingKey(recordlines::codeOf(line), line), true};
+        const auto b = base.find(l.key);
+        l.changed = b == base.end() || b->second != line;
+        if (l.changed && wholeList && wholeList(recordlines::codeOf(line)))
+            listsChanged.push_back(recordlines::codeOf(line));
+        lines.push_back(std::move(l));
+    });
+    auto listChanged = [&](std::string_view line) {
+        return recordlines::isRecordLine(line) && std::find(listsChanged.begin(), listsChanged.end(), recordlines::codeOf(line)) != listsChanged.end();
+    };
+    std::string out;
+    for (const Line &l : lines) {
+        if (l.key.empty()) {
+            out.append(l.text);
+            out += "\r\n";
+            continue;
+        }
+        const auto j = job.find(l.key);
+        if (!l.changed) {
+            if (listChanged(l.text)) {
+                out += j == job.end() ? std::string(l.text) : j->second;
+                out += "\r\n";
+            }
+            continue;
+        }
+        const auto b = base.find(l.key);
+        if (j == job.end() || b == base.end() || !composable(l.key, l.text, b->second))
+            out.append(l.text);
+        else
+            out += ComposeRecord(b->second, l.text, j->second);
+        out += "\r\n";
+    }
+    return out;
+}
+
+} // namespace orvik

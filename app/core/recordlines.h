@@ -1,0 +1,60 @@
+// The record lines of a job file as text: what a line is, its code, its
+// fields. Shared by the record compose and the reading of the job's lines.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace orvik::recordlines {
+
+inline bool isRecordLine(std::string_view line)
+{
+    if (line.size() < 5 || line[4] != ':')
+        return false;
+    return std::all_of(line.begin(), line.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+inline bool isTaggedCode(std::string_view line)
+{
+    const std::string_view code = line.substr(0, 4);
+    return code == "6501" || code == "9001" || code == "9010" || code == "9011";
+}
+
+// The TAB-separated fields of rest; one empty field of an empty rest.
+inline std::vector<std::string_view> tabFields(std::string_view rest)
+{
+    std::vector<std::string_view> out;
+    while (true) {
+        const size_t tab = rest.find('\t');
+        out.push_back(rest.substr(0, tab));
+        if (tab == std::string_view::npos)
+            break;
+        rest.remove_prefix(tab + 1);
+    }
+    return out;
+}
+
+inline int codeOf(std::string_view line)
+{
+    return (line[0] - '0') * 1000 + (line[1] - '0') * 100 + (line[2] - '0') * 10 + (line[3] - '0');
+}
+
+template <typename F> void eachLine(std::string_view text, F f)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        while (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        f(line);
+        at = next;
+    }
+}
+
+} // namespace orvik::recordlines
