@@ -21,7 +21,9 @@ bool BmpPixelsHeld(std::string_view head, uint64_t fileSize)
 {
     if (head.size() < 26 || head[0] != 'B' || head[1] != 'M')
         return true;
-    const uint32_t info = le(head, 14, 4);
+    // The decoder takes the header's size as a signed number: a size with the
+    // top bit set is below the 40-byte header too.
+    const int32_t info = int32_t(le(head, 14, 4));
     int64_t width = 0, height = 0;
     uint32_t bits = 0, compression = 0;
     if (info < 40) {

@@ -380,7 +380,10 @@ TEST_F(BmpResizeTool, BadInputLeavesTheToolReady)
     qToLittleEndian<qint32>(4000, claims.data() + 18);
     qToLittleEndian<qint32>(4000, claims.data() + 22);
     writeFile(QStringLiteral("claims.bmp"), claims.toStdString());
-    for (const char *bad : {"text.bmp", "cut.bmp", "half.bmp", "claims.bmp"}) {
+    // A header size with its top bit set, which the decoder reads as the short
+    // header: 16-bit width and height claiming 18234 x 73 over a few bytes.
+    writeFile(QStringLiteral("short.bmp"), QByteArray::fromBase64("Qk2WCQAAADAhAP3+///8////OkdJAAEAAQAGAAADABQAAAA=").toStdString());
+    for (const char *bad : {"text.bmp", "cut.bmp", "half.bmp", "claims.bmp", "short.bmp"}) {
         DialogService::clearScript();
         upload(path(QLatin1String(bad)));
         ASSERT_EQ(messages(), 1) << bad;
