@@ -68,6 +68,10 @@ private:
     std::string guess_, code_;
 };
 
+// Many lines are looked at on a thread for every 20,000 of them, at most as
+// many as the processors this program may run on, and four.
+constexpr std::size_t kLinesPerThread = 20000, kMostThreads = 4;
+
 // The processors this program may run on.
 std::size_t processors()
 {
@@ -112,10 +116,8 @@ RowsShowing rowsShowing(const PluContext &ctx, int codeCol, const controls::Grid
                 lossy.emplace_back(k, names);
         }
     };
-    // A thread for every 20,000 lines, at most as many as the processors
-    // this program may run on, and four.
-    constexpr std::size_t kLinesPerThread = 20000;
-    const std::size_t threads = std::clamp<std::size_t>(std::min(lines.size() / kLinesPerThread, processors()), 1, 4);
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min(lines.size() / kLinesPerThread, processors()), 1, kMostThreads);
     if (threads == 1) {
         look(0, lines.size(), out.lossy);
         return out;
@@ -161,12 +163,18 @@ struct PluTable::LookAhead {
     std::vector<int> rowOfLine;                 // per line of lines: the row that shows it, or 0
     std::vector<std::string_view> shown;        // per row: the line it shows, of lines
     std::unordered_map<int, NameBytes> lossy;   // per row shown: the names' bytes its cells do not give back
-    std::thread worker;
-    ~LookAhead()
+    // Each thread looks at a part of lines: the names of its lines shown
+    // whose cells do not give their bytes back, in line order.
+    std::vector<std::thread> workers;
+    std::vector<std::vector<std::pair<std::size_t, NameBytes>>> names;
+    std::vector<char> failed;
+    void join()
     {
-        if (worker.joinable())
-            worker.join();
+        for (std::thread &w : workers)
+            if (w.joinable())
+                w.join();
     }
+    ~LookAhead() { join(); }
 };
 
 void PluTable::StartLookAhead(std::shared_ptr<const void> owner, std::vector<std::string_view> lines)
@@ -181,37 +189,35 @@ void PluTable::StartLookAhead(std::shared_ptr<const void> owner, std::vector<std
     const controls::GridStore &rows = filtered_ ? full_ : *store_;
     ahead->rows = rows.RowCount();
     ahead->rowOfLine.assign(ahead->lines.size(), 0);
-    ahead->shown.assign(std::size_t(rows.RowCount()), std::string_view());
     ahead->rowOf = [this](std::string_view code) { return filtered_ ? fullIndex_.find(code) : RowOfCode(code); };
     prepareMaps(ctx_);
     LookAhead &a = *ahead;
-    const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
-    try {
-        a.worker = std::thread([this, &a, &rows, prefix] {
-            try {
-                RowLooker looker(ctx_, codeCol_, rows, prefix.size(), a.rowOf);
-                NameBytes names;
-                for (std::size_t i = 0; i < a.lines.size(); ++i) {
-                    const std::string_view line = a.lines[i];
-                    if (line.substr(0, prefix.size()) != prefix)
-                        continue;
-                    const int at = looker.Row(line, names);
-                    if (at < 1)
-                        continue;
-                    a.rowOfLine[i] = at;
-                    a.shown[std::size_t(at)] = line;
-                    if (names.empty())
-                        a.lossy.erase(at);
-                    else
-                        a.lossy[at] = names;
-                }
-            } catch (...) {
-                // Nothing found: the rows are looked at when shown.
-                a.rowOfLine.assign(a.rowOfLine.size(), 0);
-                a.shown.assign(a.shown.size(), std::string_view());
-                a.lossy.clear();
+    const std::string record = std::to_string(ctx_.RecordCode()) + ":";
+    // The merge keeps a processor busy.
+    const std::size_t parts =
+        std::clamp<std::size_t>(std::min(a.lines.size() / kLinesPerThread, processors() - 1), 1, kMostThreads);
+    const std::size_t step = (a.lines.size() + parts - 1) / parts;
+    a.names.resize(parts);
+    a.failed.assign(parts, 0);
+    const auto look = [this, &a, &rows, record, step](std::size_t part) {
+        try {
+            RowLooker looker(ctx_, codeCol_, rows, record.size(), a.rowOf);
+            NameBytes names;
+            for (std::size_t i = part * step; i < std::min(a.lines.size(), (part + 1) * step); ++i) {
+                const std::string_view line = a.lines[i];
+                if (line.substr(0, record.size()) != record)
+                    continue;
+                a.rowOfLine[i] = std::max(looker.Row(line, names), 0);
+                if (a.rowOfLine[i] > 0 && !names.empty())
+                    a.names[part].emplace_back(i, names);
             }
-        });
+        } catch (...) {
+            a.failed[part] = 1;   // its lines are looked at when shown
+        }
+    };
+    try {
+        for (std::size_t part = 0; part < parts; ++part)
+            a.workers.emplace_back(look, part);
     } catch (const std::system_error &) {
         return;   // no thread: the rows are looked at when shown
     }
@@ -222,12 +228,35 @@ void PluTable::EndLookAhead(bool keep)
 {
     if (!lookAhead_)
         return;
-    if (lookAhead_->worker.joinable())
-        lookAhead_->worker.join();
-    if (keep)
-        lookAhead_->kept = true;
-    else
+    LookAhead &a = *lookAhead_;
+    a.join();
+    if (!keep) {
         lookAhead_.reset();
+        return;
+    }
+    a.kept = true;
+    // The lines in order, the last of a row's standing.
+    a.shown.assign(std::size_t(a.rows), std::string_view());
+    const std::size_t step = (a.lines.size() + a.failed.size() - 1) / a.failed.size();
+    for (std::size_t part = 0; part < a.failed.size(); ++part) {
+        const std::size_t end = std::min(a.lines.size(), (part + 1) * step);
+        if (a.failed[part]) {
+            std::fill(a.rowOfLine.begin() + std::ptrdiff_t(part * step), a.rowOfLine.begin() + std::ptrdiff_t(end), 0);
+            continue;
+        }
+        auto names = a.names[part].begin();
+        for (std::size_t i = part * step; i < end; ++i) {
+            const int at = a.rowOfLine[i];
+            if (at < 1)
+                continue;
+            a.shown[std::size_t(at)] = a.lines[i];
+            if (names != a.names[part].end() && names->first == i)
+                a.lossy[at] = std::move((names++)->second);
+            else if (!a.lossy.empty())
+                a.lossy.erase(at);
+        }
+    }
+    a.names.clear();
 }
 
 bool PluTable::MapsChanged() const { return readChars_ && ctx_.Chars && !ctx_.Chars->SameMaps(*readChars_); }
@@ -305,8 +334,6 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     // What the look beside the save's merge found, for this showing only.
     std::shared_ptr<LookAhead> ahead = std::move(lookAhead_);
     lookAhead_.reset();
-    if (ahead && ahead->worker.joinable())
-        ahead->worker.join();
     // The names show through the maps they were read with: once a map
     // window changed the job's maps every row is read anew, the user's
     // edits laid over where rows are marked.
