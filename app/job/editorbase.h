@@ -91,6 +91,13 @@ public:
     // onto the open job, a character map changed): show the job as it now stands,
     // keeping the edits the window's user has not saved.
     virtual void ShowJobAsItStands() {}
+    // A save's merge of the pending edits starts: a window may ready its
+    // showing of the job beside it, reading nothing but itself (it neither
+    // changes nor shows anything until the merge ends). MergeEnded waits for
+    // that; shownNext: the job is shown as it stands next (the merge took
+    // the edits), else what was readied goes.
+    virtual void MergeStarting() {}
+    virtual void MergeEnded(bool shownNext) { (void)shownNext; }
 
     // The job is saved under another name with the window open: from now on
     // the window reads and writes the job's files under that name.

@@ -146,7 +146,24 @@ int JobController::BuildSendFiles()
     });
     StartWait();
     orvik::MergeReport report;
-    int r = orvik::BuildSendFiles(edfs, st.ModelCode, d->saving ? d->saving->Merge() : d->progressBar(), &report);
+    int r = kResultCancelled;
+    {
+        // The windows ready their showing of the job beside the merge, and
+        // are done with it before anything else is asked of them.
+        struct Beside {
+            QList<EditorBase*> windows;
+            bool shownNext = false;
+            ~Beside()
+            {
+                for (EditorBase* e : windows)
+                    e->MergeEnded(shownNext);
+            }
+        } beside{merging ? EditorWindows() : QList<EditorBase*>()};
+        for (EditorBase* e : beside.windows)
+            e->MergeStarting();
+        r = orvik::BuildSendFiles(edfs, st.ModelCode, d->saving ? d->saving->Merge() : d->progressBar(), &report);
+        beside.shownNext = r == 0;
+    }
     if (!d->saving)
         d->progress(0, 0);
     stampJobFiles();

@@ -6,6 +6,7 @@
 #include "app/core/jobtables.h"
 #include "app/core/paratable.h"
 #include "app/core/recordcompose.h"
+#include "app/core/savereads.h"
 #include "common/codepage.h"
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
@@ -870,6 +871,27 @@ void PluWindowBase::ComposeOverJob(plu::PluTable::SaveLines& save) const
     if (save.Lines.empty())
         return;
     table_->ComposeOverJob(save, orvik::corefiles::bytesPath(EdfFile()), orvik::corefiles::bytesPath(ModFile()));
+}
+
+void PluWindowBase::MergeStarting()
+{
+    if (!table_)
+        return;
+    // The lines this window has just written, as the merge takes them.
+    std::shared_ptr<const orvik::WrittenPendingFile> written =
+        orvik::WrittenPendingLines(orvik::corefiles::bytesPath(ModFile()));
+    if (!written)
+        return;
+    std::vector<std::string_view> lines;
+    for (const std::vector<std::string>& list : written->lines)
+        lines.insert(lines.end(), list.begin(), list.end());
+    table_->StartLookAhead(std::move(written), std::move(lines));
+}
+
+void PluWindowBase::MergeEnded(bool shownNext)
+{
+    if (table_)
+        table_->EndLookAhead(shownNext);
 }
 
 void PluWindowBase::ShowJobAsItStands()

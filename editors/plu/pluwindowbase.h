@@ -60,6 +60,8 @@ public:
     // PLU, sort, filter and scroll kept. An edited PLU the job no longer
     // holds stays, and a word names it.
     void ShowJobAsItStands() override;
+    void MergeStarting() override;
+    void MergeEnded(bool shownNext) override;
     // The save's lines composed over the job as it stands (the job file and
     // its waiting edits): of each marked row only the fields its user changed.
     void ComposeOverJob(plu::PluTable::SaveLines& save) const;

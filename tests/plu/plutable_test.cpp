@@ -674,3 +674,117 @@ TEST(PluTable, ASaveLaysOnlyTheChangedFieldsOverTheJobsLine)
         EXPECT_EQ(save.Lines, std::vector<std::string>{changed(read, c.written)});
     }
 }
+
+// The rows shown anew after the window's own save went into the job: each
+// row ends as a fresh read of the job shows it, cell for cell, whether it
+// showed its saved line already (a name typed as the job reads it) or the
+// line reads back in another form (a price typed with its decimal point, a
+// field typed short of its width), on the large and the classic series, with
+// the rows filtered or not; only the latter show anything anew. The same
+// with the rows looked at beside the merge (kept for the showing, or
+// dropped), and where the job's line is not the line the window wrote
+// (another program's price in the same instant).
+TEST(PluTable, RowsShownAnewAfterTheirOwnSaveAreAsTheJobReads)
+{
+    struct Typed {
+        int plu;
+        char letter;
+        const char *text;
+    };
+    enum class Ahead { None, Kept, Dropped };
+    struct Case {
+        const char *what;
+        int model;
+        std::vector<Typed> typed;
+        bool filtered;
+        plu::PluTable::Refreshed shown;
+        Ahead ahead = Ahead::None;
+        int theirs = 0;   // a PLU whose line the job holds with another program's price
+    };
+    const Case cases[] = {
+        {"names as the job reads them", 203, {{20, 'N', "LATTE"}, {30, 'N', "MOCHA"}}, false,
+         plu::PluTable::Refreshed::Nothing},
+        {"a price with its point, a field short of its width", 203,
+         {{20, 'N', "LATTE"}, {30, 'P', "1.50"}, {40, 'A', "7"}}, false, plu::PluTable::Refreshed::Rows},
+        {"the same, filtered", 203, {{20, 'N', "LATTE"}, {30, 'P', "1.50"}, {40, 'A', "7"}}, true,
+         plu::PluTable::Refreshed::Rows},
+        {"classic names", 101, {{20, 'N', "PLU 2X"}}, false, plu::PluTable::Refreshed::Rows},
+        {"classic price with its point", 101, {{20, 'P', "1.50"}, {30, 'N', "TEA"}}, false,
+         plu::PluTable::Refreshed::Rows},
+        {"names, looked at beside the merge", 203, {{20, 'N', "LATTE"}, {30, 'N', "MOCHA"}}, false,
+         plu::PluTable::Refreshed::Nothing, Ahead::Kept},
+        {"other forms, looked at beside the merge", 203, {{20, 'N', "LATTE"}, {30, 'P', "1.50"}, {40, 'A', "7"}},
+         false, plu::PluTable::Refreshed::Rows, Ahead::Kept},
+        {"other forms, filtered, looked at beside the merge", 203,
+         {{20, 'N', "LATTE"}, {30, 'P', "1.50"}, {40, 'A', "7"}}, true, plu::PluTable::Refreshed::Rows, Ahead::Kept},
+        {"classic, looked at beside the merge", 101, {{20, 'P', "1.50"}, {30, 'N', "TEA"}}, false,
+         plu::PluTable::Refreshed::Rows, Ahead::Kept},
+        {"a look beside the merge dropped", 203, {{20, 'N', "LATTE"}, {30, 'P', "1.50"}}, false,
+         plu::PluTable::Refreshed::Rows, Ahead::Dropped},
+        {"another program's price over a line looked at", 203, {{20, 'N', "LATTE"}, {30, 'N', "MOCHA"}}, false,
+         plu::PluTable::Refreshed::Rows, Ahead::Kept, 30},
+        {"classic, another program's price over a line looked at", 101, {{20, 'N', "PLU 2X"}}, false,
+         plu::PluTable::Refreshed::Rows, Ahead::Kept, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string edf = QFile::encodeName(dir.filePath(QStringLiteral("job.edf"))).toStdString();
+        const std::string mod = QFile::encodeName(dir.filePath(QStringLiteral("job.mod"))).toStdString();
+        std::string bytes;
+        ASSERT_TRUE(common::ReadFileBytes(QString::fromStdString(sampleEdf(c.model)), bytes));
+        ASSERT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(edf), bytes));
+        controls::GridStore store;
+        plu::PluTable table(store, SampleTable::makeContext(c.model, 1000));
+        ASSERT_TRUE(table.ReadEdf(edf));
+        const plu::PluContext &ctx = table.Context();
+        auto code = [&](int n) {
+            std::string s = std::to_string(n);
+            return std::string(std::size_t(ctx.WidthOf('R')) - s.size(), '0') + s;
+        };
+        for (const Typed &t : c.typed) {
+            const int row = table.RowOfCode(code(t.plu));
+            ASSERT_GT(row, 0);
+            table.SetCell(ctx.ColumnOf(t.letter), row, t.text);
+            table.SetEditStatus(row);
+        }
+        plu::PluTable::SaveLines save = table.BuildSave();
+        table.ComposeOverJob(save, edf, mod);
+        ASSERT_EQ(save.Lines.size(), c.typed.size());
+        table.CommitSave(save);
+        if (c.filtered)
+            table.ApplyFilter([&](const controls::GridStore &s, int r) { return s.Cell(ctx.ColumnOf('R'), r) <= code(40); });
+        const auto written = std::make_shared<const std::vector<std::string>>(save.Lines);
+        if (c.ahead != Ahead::None)
+            table.StartLookAhead(written, std::vector<std::string_view>(written->begin(), written->end()));
+        // The merge of the save: each line in place of its PLU's.
+        for (const std::string &line : save.Lines) {
+            const std::string key = line.substr(0, line.find('\t') + 1);
+            const std::size_t at = bytes.find("\n" + key) + 1;
+            bytes.replace(at, bytes.find("\r\n", at) - at, line);
+        }
+        if (c.theirs) {
+            const std::size_t at = bytes.find("\n" + std::to_string(ctx.RecordCode()) + ":R" + code(c.theirs) + "\t");
+            const std::size_t price = bytes.find("\tP", at) + 2;
+            bytes[price + 3] = bytes[price + 3] == '7' ? '8' : '7';
+        }
+        ASSERT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(edf), bytes));
+        if (c.ahead != Ahead::None)
+            table.EndLookAhead(c.ahead == Ahead::Kept);
+        EXPECT_EQ(table.Refresh(edf), c.shown);
+        table.ClearFilter();
+        controls::GridStore freshStore;
+        plu::PluTable fresh(freshStore, SampleTable::makeContext(c.model, 1000));
+        ASSERT_TRUE(fresh.ReadEdf(edf));
+        EXPECT_EQ(store.RowCount(), freshStore.RowCount());
+        std::string differs;   // the first cell that is not as the job reads
+        for (int r = 1; r < store.RowCount() && differs.empty(); ++r)
+            for (int col = 0; col < ctx.ColumnCount && differs.empty(); ++col)
+                if (store.Cell(col, r) != freshStore.Cell(col, r))
+                    differs = "row " + std::to_string(r) + " column " + std::to_string(col) + ": "
+                              + std::string(store.Cell(col, r)) + " for " + std::string(freshStore.Cell(col, r));
+        EXPECT_EQ(differs, "");
+        // Saved and shown: nothing left to save.
+        EXPECT_TRUE(table.BuildSave().Lines.empty());
+    }
+}

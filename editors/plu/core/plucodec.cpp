@@ -250,6 +250,30 @@ bool PluRowReader::ReadField(std::string_view field, controls::GridStore &store,
     return true;
 }
 
+bool PluRowReader::Shows(std::string_view data, const controls::GridStore &store, int r, int codeCol,
+                         std::string &code, NameBytes &lossy)
+{
+    lossy.clear();
+    code.clear();
+    const int columns = std::max(ctx_.ColumnCount, 1);
+    shown_.assign(std::size_t(columns), 0);
+    // A later field of the same cell stands, as Read leaves it.
+    readFields(
+        data,
+        [&](int col, std::string_view text) {
+            shown_[std::size_t(col)] = store.Cell(col, r) == text ? 1 : -1;
+            if (col == codeCol)
+                code.assign(text);
+        },
+        &lossy);
+    if (store.Cell(0, r) != status::Unchanged)
+        return false;
+    for (int c = 1; c < columns; ++c)
+        if (shown_[std::size_t(c)] < 0 || (shown_[std::size_t(c)] == 0 && !store.Cell(c, r).empty()))
+            return false;
+    return true;
+}
+
 void PluRowReader::Read(std::string_view data, Row &row)
 {
     row.resize(std::size_t(std::max(ctx_.ColumnCount, 1)));

@@ -40,6 +40,13 @@ public:
     // nothing put, where the letter has no column. lossy (when given) gets
     // the field's LossyNames appended.
     bool ReadField(std::string_view field, controls::GridStore &store, int r, NameBytes *lossy = nullptr);
+    // Whether row r of store shows data as Read would leave it in a row of
+    // empty cells (the status unchanged, every cell Read fills with its
+    // text, the others empty), without putting anything; code gets the text
+    // Read gives column codeCol (empty where none), lossy the row's
+    // LossyNames.
+    bool Shows(std::string_view data, const controls::GridStore &store, int r, int codeCol, std::string &code,
+               NameBytes &lossy);
 
 private:
     template <class Put> void readFields(std::string_view data, Put &&put, NameBytes *lossy);
@@ -52,6 +59,7 @@ private:
     // it, whatever stands beside them; plain_[b] is 0 for the others.
     std::array<char, 256> plain_{};
     std::string scratch_;
+    std::vector<signed char> shown_;   // Shows: per column, 0 not filled, 1 as the row has it, -1 not
 };
 
 // The record line of a row ("9010:..." / "9001:..."), fields in the layout's

@@ -60,6 +60,13 @@ public:
     // ShowThroughMaps), and Rows said at least.
     enum class Refreshed { Nothing, Rows, Reread };
     Refreshed Refresh(const std::string &path);
+    // While the save's merge writes the job (the rows neither change nor
+    // show anything meanwhile), the rows are looked at beside it on a thread
+    // of their own: which of them show the lines the window wrote (lines,
+    // whose bytes owner holds) as the job will hold them. EndLookAhead waits
+    // for it; the next Refresh takes what it found (keep), or it is dropped.
+    void StartLookAhead(std::shared_ptr<const void> owner, std::vector<std::string_view> lines);
+    void EndLookAhead(bool keep);
     // The job's character maps are no longer those the rows were read with.
     bool MapsChanged() const;
     // Every row shown anew through the job's maps now, of the job's lines it
@@ -273,6 +280,9 @@ private:
     Match match_;
     controls::GridStore full_;
     CodeIndex fullIndex_;
+    // Last: its thread reads the members above until it is gone.
+    struct LookAhead;
+    std::shared_ptr<LookAhead> lookAhead_;
 };
 
 // Appends the lines of a save, each with CR LF, and then tail to the

@@ -8,10 +8,256 @@
 #include "app/core/edffile.h"
 #include "editors/plu/core/plucodec.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 namespace plu {
+
+namespace {
+
+// Whether the row of a PLU line shows it as PluRowReader::Read makes it: the
+// row unmarked, found by the code the line's first field gives (rowOf),
+// showing the line's cells. Each looker reads with a reader of its own; it
+// changes nothing.
+class RowLooker {
+public:
+    using RowOf = std::function<int(std::string_view code)>;
+    RowLooker(const PluContext &ctx, int codeCol, const controls::GridStore &rows, std::size_t prefix, const RowOf &rowOf)
+        : reader_(ctx), codeCol_(codeCol), rows_(rows), prefix_(prefix), rowOf_(rowOf)
+    {
+        scratch_.SetColCount(ctx.ColumnCount);
+        scratch_.SetRowCount(2);
+    }
+    // The row of the PLU whose code the line's first field gives, -1 when
+    // there is none.
+    int RowOfLine(std::string_view line)
+    {
+        if (codeCol_ <= 0 || line.size() < prefix_)
+            return -1;
+        const std::string_view data = line.substr(prefix_);
+        if (!reader_.ReadField(data.substr(0, data.find('\t')), scratch_, 1))
+            return -1;
+        guess_.assign(scratch_.Cell(codeCol_, 1));
+        const int at = rowOf_(guess_);
+        return at >= 1 ? at : -1;
+    }
+    // The row that shows line, -1 when none does; names: the names' bytes
+    // its cells do not give back.
+    int Row(std::string_view line, NameBytes &names)
+    {
+        const int at = RowOfLine(line);
+        if (at < 1 || status::IsMarked(rows_.Cell(0, at))
+            || !reader_.Shows(line.substr(prefix_), rows_, at, codeCol_, code_, names) || code_ != guess_)
+            return -1;
+        return at;
+    }
+
+private:
+    PluRowReader reader_;
+    int codeCol_;
+    const controls::GridStore &rows_;
+    std::size_t prefix_;
+    const RowOf &rowOf_;
+    controls::GridStore scratch_;
+    std::string guess_, code_;
+};
+
+// Many lines are looked at on a thread for every 20,000 of them, at most as
+// many as the processors this program may run on, and four.
+constexpr std::size_t kLinesPerThread = 20000, kMostThreads = 4;
+
+// The processors this program may run on.
+std::size_t processors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::size_t(std::max(CPU_COUNT(&set), 1));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The character maps make their kanji look-up on first use: made before
+// threads read the maps.
+void prepareMaps(const PluContext &ctx)
+{
+    if (ctx.Chars)
+        ctx.PcToEcr("\x81\x40");
+}
+
+// Of each line, whether the row of its PLU shows it already (RowLooker).
+// lossy: the names' bytes of each line shown whose cells do not give them
+// back, in line order. Many lines are looked at on a few threads.
+struct RowsShowing {
+    std::vector<char> shows;
+    std::vector<std::pair<std::size_t, NameBytes>> lossy;
+};
+
+RowsShowing rowsShowing(const PluContext &ctx, int codeCol, const controls::GridStore &rows,
+                        const std::vector<std::string_view> &lines, std::size_t prefix, const RowLooker::RowOf &rowOf)
+{
+    RowsShowing out;
+    out.shows.assign(lines.size(), 0);
+    if (codeCol <= 0 || lines.empty())
+        return out;
+    const auto look = [&](std::size_t from, std::size_t to, std::vector<std::pair<std::size_t, NameBytes>> &lossy) {
+        RowLooker looker(ctx, codeCol, rows, prefix, rowOf);
+        NameBytes names;
+        for (std::size_t k = from; k < to; ++k) {
+            if (looker.Row(lines[k], names) < 0)
+                continue;
+            out.shows[k] = 1;
+            if (!names.empty())
+                lossy.emplace_back(k, names);
+        }
+    };
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min(lines.size() / kLinesPerThread, processors()), 1, kMostThreads);
+    if (threads == 1) {
+        look(0, lines.size(), out.lossy);
+        return out;
+    }
+    prepareMaps(ctx);
+    std::vector<std::vector<std::pair<std::size_t, NameBytes>>> lossy(threads);
+    std::vector<char> failed(threads, 0);
+    std::vector<std::thread> workers;
+    const std::size_t step = (lines.size() + threads - 1) / threads;
+    const auto part = [&](std::size_t t) {
+        try {
+            look(t * step, std::min(lines.size(), (t + 1) * step), lossy[t]);
+        } catch (...) {
+            failed[t] = 1;   // its lines are read whole, one by one
+        }
+    };
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.emplace_back(part, t);
+    part(0);
+    for (std::thread &w : workers)
+        w.join();
+    for (std::size_t t = 0; t < threads; ++t) {
+        if (failed[t]) {
+            std::fill(out.shows.begin() + std::ptrdiff_t(t * step),
+                      out.shows.begin() + std::ptrdiff_t(std::min(lines.size(), (t + 1) * step)), 0);
+            continue;
+        }
+        for (auto &l : lossy[t])
+            out.lossy.push_back(std::move(l));
+    }
+    return out;
+}
+
+} // namespace
+
+struct PluTable::LookAhead {
+    std::shared_ptr<const void> owner;   // holds the bytes of lines
+    std::vector<std::string_view> lines;
+    bool filtered = false;
+    int rows = 0;
+    bool kept = false;
+    RowLooker::RowOf rowOf;
+    std::vector<int> rowOfLine;                 // per line of lines: the row that shows it, or 0
+    std::vector<std::string_view> shown;        // per row: the line it shows, of lines
+    std::unordered_map<int, NameBytes> lossy;   // per row shown: the names' bytes its cells do not give back
+    // Each thread looks at a part of lines: the names of its lines shown
+    // whose cells do not give their bytes back, in line order.
+    std::vector<std::thread> workers;
+    std::vector<std::vector<std::pair<std::size_t, NameBytes>>> names;
+    std::vector<char> failed;
+    void join()
+    {
+        for (std::thread &w : workers)
+            if (w.joinable())
+                w.join();
+    }
+    ~LookAhead() { join(); }
+};
+
+void PluTable::StartLookAhead(std::shared_ptr<const void> owner, std::vector<std::string_view> lines)
+{
+    lookAhead_.reset();
+    if (codeCol_ <= 0 || lines.empty() || MapsChanged())
+        return;
+    auto ahead = std::make_shared<LookAhead>();
+    ahead->owner = std::move(owner);
+    ahead->lines = std::move(lines);
+    ahead->filtered = filtered_;
+    const controls::GridStore &rows = filtered_ ? full_ : *store_;
+    ahead->rows = rows.RowCount();
+    ahead->rowOfLine.assign(ahead->lines.size(), 0);
+    ahead->rowOf = [this](std::string_view code) { return filtered_ ? fullIndex_.find(code) : RowOfCode(code); };
+    prepareMaps(ctx_);
+    LookAhead &a = *ahead;
+    const std::string record = std::to_string(ctx_.RecordCode()) + ":";
+    // The merge keeps a processor busy.
+    const std::size_t parts =
+        std::clamp<std::size_t>(std::min(a.lines.size() / kLinesPerThread, processors() - 1), 1, kMostThreads);
+    const std::size_t step = (a.lines.size() + parts - 1) / parts;
+    a.names.resize(parts);
+    a.failed.assign(parts, 0);
+    const auto look = [this, &a, &rows, record, step](std::size_t part) {
+        try {
+            RowLooker looker(ctx_, codeCol_, rows, record.size(), a.rowOf);
+            NameBytes names;
+            for (std::size_t i = part * step; i < std::min(a.lines.size(), (part + 1) * step); ++i) {
+                const std::string_view line = a.lines[i];
+                if (line.substr(0, record.size()) != record)
+                    continue;
+                a.rowOfLine[i] = std::max(looker.Row(line, names), 0);
+                if (a.rowOfLine[i] > 0 && !names.empty())
+                    a.names[part].emplace_back(i, names);
+            }
+        } catch (...) {
+            a.failed[part] = 1;   // its lines are looked at when shown
+        }
+    };
+    try {
+        for (std::size_t part = 0; part < parts; ++part)
+            a.workers.emplace_back(look, part);
+    } catch (const std::system_error &) {
+        return;   // no thread: the rows are looked at when shown
+    }
+    lookAhead_ = std::move(ahead);
+}
+
+void PluTable::EndLookAhead(bool keep)
+{
+    if (!lookAhead_)
+        return;
+    LookAhead &a = *lookAhead_;
+    a.join();
+    if (!keep) {
+        lookAhead_.reset();
+        return;
+    }
+    a.kept = true;
+    // The lines in order, the last of a row's standing.
+    a.shown.assign(std::size_t(a.rows), std::string_view());
+    const std::size_t step = (a.lines.size() + a.failed.size() - 1) / a.failed.size();
+    for (std::size_t part = 0; part < a.failed.size(); ++part) {
+        const std::size_t end = std::min(a.lines.size(), (part + 1) * step);
+        if (a.failed[part]) {
+            std::fill(a.rowOfLine.begin() + std::ptrdiff_t(part * step), a.rowOfLine.begin() + std::ptrdiff_t(end), 0);
+            continue;
+        }
+        auto names = a.names[part].begin();
+        for (std::size_t i = part * step; i < end; ++i) {
+            const int at = a.rowOfLine[i];
+            if (at < 1)
+                continue;
+            a.shown[std::size_t(at)] = a.lines[i];
+            if (names != a.names[part].end() && names->first == i)
+                a.lossy[at] = std::move((names++)->second);
+            else if (!a.lossy.empty())
+                a.lossy.erase(at);
+        }
+    }
+    a.names.clear();
+}
 
 bool PluTable::MapsChanged() const { return readChars_ && ctx_.Chars && !ctx_.Chars->SameMaps(*readChars_); }
 
@@ -85,6 +331,9 @@ void PluTable::ShowThroughMaps()
 
 PluTable::Refreshed PluTable::Refresh(const std::string &path)
 {
+    // What the look beside the save's merge found, for this showing only.
+    std::shared_ptr<LookAhead> ahead = std::move(lookAhead_);
+    lookAhead_.reset();
     // The names show through the maps they were read with: once a map
     // window changed the job's maps every row is read anew, the user's
     // edits laid over where rows are marked.
@@ -101,6 +350,7 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
         return Refreshed::Reread;
     const auto pluLines = [&prefix](const RecordText &file) {
         std::vector<std::string_view> out;
+        out.reserve(file.lines.size());
         for (std::string_view l : file.lines)
             if (l.substr(0, prefix.size()) == prefix)
                 out.push_back(l);
@@ -112,19 +362,19 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     // rows were read (the window's own additions, once saved). Most often the
     // job holds the PLUs in the order they were read (a save's merge keeps
     // it): the lines are then compared side by side.
-    bool inStep = wasLines.size() == count;
-    for (std::size_t i = 0; inStep && i < count; ++i)
-        inStep = keyOf(wasLines[i]) == keyOf(nowLines[i]);
     // Each changed line with the line it was when the rows were read (empty
     // for a PLU the job did not hold then).
     std::vector<std::pair<std::string_view, std::string_view>> changed;
+    bool inStep = wasLines.size() == count;
+    for (std::size_t i = 0; inStep && i < count; ++i)
+        if (wasLines[i] != nowLines[i]) {
+            inStep = keyOf(wasLines[i]) == keyOf(nowLines[i]);
+            changed.emplace_back(wasLines[i], nowLines[i]);
+        }
     std::vector<std::string_view> gone;
     LineIndex nowIndex;
-    if (inStep) {
-        for (std::size_t i = 0; i < count; ++i)
-            if (wasLines[i] != nowLines[i])
-                changed.emplace_back(wasLines[i], nowLines[i]);
-    } else {
+    if (!inStep) {
+        changed.clear();
         const LineIndex &was = readIndex();
         std::size_t kept = 0;
         nowIndex.reserve(count);
@@ -171,7 +421,89 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     // them where it was read from none (a PLU the window made).
     controls::GridStore &rowsOf = filtered_ ? full_ : *store_;
     bool shown = false;
-    for (const auto &[wasLine, l] : changed) {
+    // The names' bytes the row's cells do not give back, as read of its line now.
+    const auto keepNames = [this](const std::string &code, const NameBytes &names) {
+        if (!names.empty())
+            readNames_[code] = names;
+        else if (!readNames_.empty())
+            readNames_.erase(code);
+    };
+    // Whether each changed line's row shows it already (most often the
+    // window's own save wrote the line), looked at without reading the line
+    // into cells: its row found by the code of its first field. The look
+    // beside the merge tells it of the rows that show the very line it
+    // looked at; the others are looked at here.
+    const RowLooker::RowOf rowOfCode = [&](std::string_view code) {
+        return filtered_ ? fullIndex_.find(code) : RowOfCode(code);
+    };
+    if (ahead && (!ahead->kept || reshown || ahead->filtered != filtered_ || ahead->rows != rowsOf.RowCount()))
+        ahead.reset();
+    RowsShowing already;
+    std::vector<std::string_view> rest;   // the lines looked at here
+    std::vector<std::size_t> restAt;      // the changed line of each
+    if (ahead) {
+        already.shows.assign(changed.size(), 0);
+        RowLooker looker(ctx_, codeCol_, rowsOf, prefix.size(), rowOfCode);
+        // The window's lines mostly come in the job's order: the next one
+        // shown is tried before the line's row is looked up.
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < changed.size(); ++k) {
+            const std::string_view l = changed[k].second;
+            while (next < ahead->lines.size() && ahead->rowOfLine[next] < 1)
+                ++next;
+            int at = -1;
+            if (next < ahead->lines.size() && ahead->lines[next] == l)
+                at = ahead->rowOfLine[next++];
+            else
+                at = looker.RowOfLine(l);
+            if (at >= 1 && ahead->shown[std::size_t(at)] == l && !status::IsMarked(rowsOf.Cell(0, at))) {
+                already.shows[k] = 1;
+                if (const auto names = ahead->lossy.find(at); names != ahead->lossy.end())
+                    already.lossy.emplace_back(k, names->second);
+                continue;
+            }
+            rest.push_back(l);
+            restAt.push_back(k);
+        }
+        ahead.reset();
+    } else {
+        rest.reserve(changed.size());
+        for (const auto &c : changed)
+            rest.push_back(c.second);
+    }
+    RowsShowing restShowing = rowsShowing(ctx_, codeCol_, rowsOf, rest, prefix.size(), rowOfCode);
+    if (restAt.empty() && already.shows.empty()) {
+        already = std::move(restShowing);
+    } else if (!rest.empty()) {
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            already.shows[restAt[i]] = restShowing.shows[i];
+        // Both in line order: merged.
+        std::vector<std::pair<std::size_t, NameBytes>> lossy;
+        lossy.reserve(already.lossy.size() + restShowing.lossy.size());
+        auto a = already.lossy.begin();
+        for (auto &r : restShowing.lossy) {
+            const std::size_t k = restAt[r.first];
+            for (; a != already.lossy.end() && a->first < k; ++a)
+                lossy.push_back(std::move(*a));
+            lossy.emplace_back(k, std::move(r.second));
+        }
+        for (; a != already.lossy.end(); ++a)
+            lossy.push_back(std::move(*a));
+        already.lossy = std::move(lossy);
+    }
+    std::size_t nextLossy = 0;
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        const auto &[wasLine, l] = changed[k];
+        if (already.shows[k]) {
+            const NameBytes *names = nullptr;
+            if (nextLossy < already.lossy.size() && already.lossy[nextLossy].first == k)
+                names = &already.lossy[nextLossy++].second;
+            if (names || !readNames_.empty()) {
+                reader.ReadField(keyOf(l).substr(prefix.size()), scratch, 1);
+                keepNames(std::string(scratch.Cell(codeCol_, 1)), names ? *names : NameBytes());
+            }
+            continue;
+        }
         const std::string code = readLine(l);
         const int at = rowOf(code);
         if (at < 0) {
@@ -179,10 +511,7 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
                 continue;   // deleted in the window: the save deletes it
             return Refreshed::Reread;   // a PLU the window has no row of
         }
-        if (lossy.empty())
-            readNames_.erase(code);
-        else
-            readNames_[code] = lossy;
+        keepNames(code, lossy);
         const bool marked = status::IsMarked(rowsOf.Cell(0, at));
         if (marked && wasLine.empty())
             continue;
