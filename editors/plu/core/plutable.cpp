@@ -728,29 +728,35 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
     const std::vector<std::string_view> keys(save.Lines.begin(), save.Lines.end());
     const orvik::JobLinesView now = orvik::JobLinesNowViews(edfFile, modFile, keys);
     std::optional<RowCodec> codec;
-    std::vector<std::string> out;
-    out.reserve(save.Lines.size());
-    const std::string none;
+    std::string base, line;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < save.Lines.size(); ++i) {
-        const std::string &mine = save.Lines[i];
-        std::string *base = i < save.Bases.size() ? &save.Bases[i] : nullptr;
+        std::string &mine = save.Lines[i];
+        const std::string_view read = i < save.Read.size() ? save.Read[i] : std::string_view();
         const std::optional<std::string_view> &theirs = now.lines[i];
-        // A base of the fields the row changed stands for the whole one while
-        // the job holds the line the row was read from; else it is made whole.
-        if (base && i < save.Read.size() && !save.Read[i].empty() && theirs != save.Read[i]) {
+        // The row as the window made it of the job's line it was read from:
+        // of the fields the row changed while the job holds that line, else
+        // whole.
+        base.clear();
+        if (!read.empty()) {
             if (!codec)
                 codec.emplace(*this);
-            codec->Base(save.Read[i], save.Rows[i], *base);
+            if (theirs != read || !codec->ChangedFields(mine, read, save.Rows[i], base))
+                codec->Base(read, save.Rows[i], base);
         }
-        const std::string &b = base ? *base : none;
-        if (b == mine)
+        if (base == mine)
             continue;
-        std::string line = orvik::ComposeRecord(b, mine, theirs);
-        if (!theirs || line != *theirs)
-            out.push_back(std::move(line));
+        orvik::ComposeRecordInto(base, mine, theirs, line);
+        if (theirs && line == *theirs)
+            continue;
+        // The line composed takes the room of the row's own.
+        if (line != mine)
+            mine.assign(line);
+        if (kept != i)
+            save.Lines[kept] = std::move(mine);
+        ++kept;
     }
-    save.Lines = std::move(out);
-    save.Bases.clear();
+    save.Lines.resize(kept);
     save.Read.clear();
     save.Rows.clear();
 }
@@ -772,60 +778,85 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     }
     NameBytes asRead;
     // A marked row that makes the job's line as it was read holds no edit:
-    // its mark clears with the save and it writes nothing. The job's lines
-    // are looked up through the index of all of them once it is made or
-    // worth making (many rows marked), else found for the few marked rows.
+    // its mark clears with the save and it writes nothing. The job's line of
+    // a row is found by its key among the lines as read: by their order where
+    // the job keeps its lines in the order of their keys (most rows then
+    // stand where their lines do), else through the index of all of them
+    // once it is made or worth making (many rows marked), else for the few
+    // marked rows.
     std::size_t marked = 0;
     for (int r = 1; r < store_->RowCount(); ++r)
         marked += status::IsMarked(Status(r)) ? 1 : 0;
-    const LineIndex *index = read_ && (readIndexed_ || marked * 8 > std::size_t(store_->RowCount())) ? &readIndex() : nullptr;
-    const auto isAsRead = [](const LineIndex &lines, const std::string &l) {
-        const auto was = lines.find(keyOf(l));
-        return was != lines.end() && was->second == l;
+    const bool inOrder = read_ && marked > 0 && readInOrder();
+    const bool indexed = read_ && !inOrder && (readIndexed_ || marked * 8 > std::size_t(store_->RowCount()));
+    std::size_t hint = 0;
+    const auto readOf = [&](std::string_view line) -> std::string_view {
+        if (inOrder)
+            return readLineOf(keyOf(line), hint);
+        if (!indexed)
+            return {};
+        const auto was = readIndex_.find(keyOf(line));
+        return was == readIndex_.end() ? std::string_view() : was->second;
     };
+    if (indexed)
+        readIndex();
     std::vector<std::string> rows;
+    std::vector<std::string_view> read;   // per line of rows: the job's line as read
     std::vector<int> rowOf;     // the grid row of each line of rows
     std::vector<char> renamed;  // per line of rows: the name's mark stays after the write
+    rows.reserve(marked);
+    read.reserve(marked);
+    rowOf.reserve(marked);
+    renamed.reserve(marked);
+    out.WrittenRows.reserve(marked);
+    // Whether the lines come in strictly rising order, as the sort would give them.
+    bool rising = true;
     std::string line, after;
     for (int r = 1; r < store_->RowCount(); ++r) {
         if (!status::IsMarked(Status(r)))
             continue;
-        const auto read = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(Code(r)));
-        const NameBytes *names = read == readNames_.end() ? nullptr : &read->second;
+        const auto names = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(Code(r)));
+        const NameBytes *namesRead = names == readNames_.end() ? nullptr : &names->second;
         if (mapChanged) {
-            asRead = PluRowWriter::NamesAsRead(readCtx, *store_, r, names);
-            names = &asRead;
+            asRead = PluRowWriter::NamesAsRead(readCtx, *store_, r, namesRead);
+            namesRead = &asRead;
         }
         line.clear();
-        writer.Write(*store_, r, line, &after, names);
+        writer.Write(*store_, r, line, &after, namesRead);
         out.WrittenRows.push_back(r);
-        if (index && isAsRead(*index, line))
+        const std::string_view was = readOf(line);
+        if (!was.empty() && was == line)
             continue;
+        if (rising && !rows.empty())
+            rising = lessNoCase(rows.back(), line);
         rows.emplace_back(line);
+        read.push_back(was);
         rowOf.push_back(r);
         renamed.push_back(status::HasName(after) ? 1 : 0);
     }
-    LineIndex few;
-    if (read_ && !index && !rows.empty()) {
-        few = readLinesOf(rows);
-        index = &few;
+    if (read_ && !inOrder && !indexed && !rows.empty()) {
+        const LineIndex few = readLinesOf(rows);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (isAsRead(few, rows[i]))
+            const auto was = few.find(keyOf(rows[i]));
+            if (was != few.end() && was->second == rows[i])
                 continue;
             if (kept != i) {
                 rows[kept] = std::move(rows[i]);
                 rowOf[kept] = rowOf[i];
                 renamed[kept] = renamed[i];
             }
+            read[kept] = was == few.end() ? std::string_view() : was->second;
             ++kept;
         }
         rows.resize(kept);
+        read.resize(kept);
         rowOf.resize(kept);
         renamed.resize(kept);
+        rising = std::adjacent_find(rows.begin(), rows.end(), [](const std::string &a, const std::string &b) {
+                     return !lessNoCase(a, b);
+                 }) == rows.end();
     }
-    std::vector<std::string_view> read;
-    std::vector<std::string> bases = baseLines(rows, rowOf, index, read);
 
     // The job's code and name lists change only with a line written or a
     // PLU deleted; then they are made anew of every row in grid order.
@@ -852,32 +883,27 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     }
     // Rows in code order with the code leading the line are in order already;
     // lines in strictly rising order are what the sort would give.
-    const auto notRising = [](const std::string &a, const std::string &b) { return !lessNoCase(a, b); };
-    if (std::adjacent_find(rows.begin(), rows.end(), notRising) != rows.end()) {
+    if (!rising) {
         std::vector<std::size_t> order(rows.size());
         std::iota(order.begin(), order.end(), std::size_t(0));
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lessNoCase(rows[a], rows[b]); });
-        std::vector<std::string> sortedRows, sortedBases;
+        std::vector<std::string> sortedRows;
         std::vector<std::string_view> sortedRead;
         std::vector<int> sortedRowOf;
         sortedRows.reserve(rows.size());
-        sortedBases.reserve(rows.size());
         sortedRead.reserve(rows.size());
         sortedRowOf.reserve(rows.size());
         for (std::size_t i : order) {
             sortedRows.push_back(std::move(rows[i]));
-            sortedBases.push_back(std::move(bases[i]));
             sortedRead.push_back(read[i]);
             sortedRowOf.push_back(rowOf[i]);
         }
         rows = std::move(sortedRows);
-        bases = std::move(sortedBases);
         read = std::move(sortedRead);
         rowOf = std::move(sortedRowOf);
     }
     if (ramOption < 0 && deleted_.empty()) {
         out.Lines = std::move(rows);
-        out.Bases = std::move(bases);
         out.Read = std::move(read);
         out.Rows = std::move(rowOf);
         return out;
@@ -889,40 +915,44 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     out.Lines.reserve(out.Lines.size() + deleted.size() + rows.size());
     for (const std::string &code : deleted)
         out.Lines.push_back(DeletionLine(ctx_, code));
-    out.Bases.assign(out.Lines.size(), std::string());
     out.Read.assign(out.Lines.size(), std::string_view());
     out.Rows.assign(out.Lines.size(), 0);
     out.Lines.insert(out.Lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    out.Bases.insert(out.Bases.end(), std::make_move_iterator(bases.begin()), std::make_move_iterator(bases.end()));
     out.Read.insert(out.Read.end(), read.begin(), read.end());
     out.Rows.insert(out.Rows.end(), rowOf.begin(), rowOf.end());
     return out;
 }
 
-std::vector<std::string> PluTable::baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows,
-                                             const LineIndex *readLines, std::vector<std::string_view> &read) const
+bool PluTable::readInOrder()
 {
-    std::vector<std::string> out(lines.size());
-    read.assign(lines.size(), std::string_view());
-    if (!readLines || lines.empty())
-        return out;
-    const LineIndex &index = *readLines;
-    RowCodec codec(*this);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        // The job's line the row was read from, found by its key.
-        const auto was = index.find(keyOf(lines[i]));
-        if (was == index.end())
-            continue;
-        const std::string_view l = was->second;
-        if (l == lines[i]) {
-            out[i] = lines[i];   // the row writes its line as read: no edit
-            continue;
+    if (readOrdered_ < 0) {
+        const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
+        bool ordered = true;
+        std::string_view last;
+        for (std::string_view l : read_->lines) {
+            const std::string_view key = keyOf(l);
+            if (l.substr(0, prefix.size()) != prefix || (!last.empty() && !(last < key))) {
+                ordered = false;
+                break;
+            }
+            last = key;
         }
-        read[i] = l;
-        if (!codec.ChangedFields(lines[i], l, rows[i], out[i]))
-            codec.Base(l, rows[i], out[i]);
+        readOrdered_ = ordered ? 1 : 0;
     }
-    return out;
+    return readOrdered_ == 1;
+}
+
+std::string_view PluTable::readLineOf(std::string_view key, std::size_t &hint) const
+{
+    const std::vector<std::string_view> &lines = read_->lines;
+    if (hint < lines.size() && keyOf(lines[hint]) == key)
+        return lines[hint++];
+    const auto at = std::lower_bound(lines.begin(), lines.end(), key,
+                                     [](std::string_view l, std::string_view k) { return keyOf(l) < k; });
+    if (at == lines.end() || keyOf(*at) != key)
+        return {};
+    hint = std::size_t(at - lines.begin()) + 1;
+    return *at;
 }
 
 const PluTable::LineIndex &PluTable::readIndex()
@@ -955,6 +985,7 @@ PluTable::LineIndex PluTable::readLinesOf(const std::vector<std::string> &lines)
 void PluTable::setRead(std::shared_ptr<const RecordText> lines, LineIndex index)
 {
     read_ = std::move(lines);
+    readOrdered_ = -1;
     readIndexed_ = read_ && !index.empty();
     readIndex_ = std::move(index);
 }
