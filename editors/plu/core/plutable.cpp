@@ -811,8 +811,30 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     out.WrittenRows.reserve(marked);
     // Whether the lines come in strictly rising order, as the sort would give them.
     bool rising = true;
+    // The job's code and name lists change only with a line written or a
+    // PLU deleted; then they are made anew of every row in grid order. They
+    // are made as the rows are gone through (a row written is at hand), and
+    // dropped when no line is written after all.
+    const bool lists = marked > 0 || !deleted_.empty();
+    if (lists) {
+        const std::size_t count = std::size_t(PluCount());
+        out.Codes.reserve(count);
+        out.Names.reserve(count);
+        if (gCol > 0)
+            out.GFields.reserve(count);
+    }
     std::string line, after;
     for (int r = 1; r < store_->RowCount(); ++r) {
+        if (lists) {
+            out.Codes.emplace_back(Code(r));
+            out.Names.emplace_back(nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view());
+            if (gCol > 0) {
+                std::string g(store_->Cell(gCol, r));
+                if (g.size() < 4)
+                    g.insert(0, 4 - g.size(), '0');
+                out.GFields.push_back(std::move(g));
+            }
+        }
         if (!status::IsMarked(Status(r)))
             continue;
         const auto names = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(Code(r)));
@@ -858,28 +880,15 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
                  }) == rows.end();
     }
 
-    // The job's code and name lists change only with a line written or a
-    // PLU deleted; then they are made anew of every row in grid order.
     out.ListsChanged = !rows.empty() || !deleted_.empty();
     if (out.ListsChanged) {
-        const std::size_t count = std::size_t(PluCount());
-        out.Codes.reserve(count);
-        out.Names.reserve(count);
-        if (gCol > 0)
-            out.GFields.reserve(count);
-        for (int r = 1; r < store_->RowCount(); ++r) {
-            out.Codes.emplace_back(Code(r));
-            out.Names.emplace_back(nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view());
-            if (gCol > 0) {
-                std::string g(store_->Cell(gCol, r));
-                if (g.size() < 4)
-                    g.insert(0, 4 - g.size(), '0');
-                out.GFields.push_back(std::move(g));
-            }
-        }
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (renamed[i])
                 out.NameChanged.push_back(std::size_t(rowOf[i] - 1));
+    } else {
+        out.Codes = {};
+        out.Names = {};
+        out.GFields = {};
     }
     // Rows in code order with the code leading the line are in order already;
     // lines in strictly rising order are what the sort would give.
