@@ -7,6 +7,7 @@
 #include "app/core/jobtables.h"
 #include "app/core/paratable.h"
 #include "app/core/presetline.h"
+#include "app/core/savereads.h"
 #include "common/codepage.h"
 #include "common/filelayer.h"
 #include "common/services.h"
@@ -258,17 +259,16 @@ void TEditPluForm::WriteModData()
     plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
     ComposeOverJob(save);
     if (!save.Lines.empty()) {
-        std::size_t bytes = 0;
-        for (const std::string& line : save.Lines)
-            bytes += line.size() + 2;
-        common::LineWriter writer;
-        writer.data().reserve(bytes);
-        for (const std::string& line : save.Lines)
-            writer.writeLine(line);
         QString error;
+        const std::string modPath = orvik::corefiles::bytesPath(ModFile());
+        const long long modBefore = orvik::corefiles::size(modPath);
         // Marks, deletions and the RAM change stay until the lines are written.
-        if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error))
+        if (!plu::AppendSaveLines(ModFile(), {&save.Lines}, {}, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
+        // The merge of this save takes the lines as they are, not read back from the file.
+        orvik::WrittenPendingFile written;
+        written.lines.push_back(std::move(save.Lines));
+        orvik::KeepWrittenPendingFile(modPath, modBefore, std::move(written));
     }
     table_->CommitSave(save);
     ramOptionChanged_ = false;
