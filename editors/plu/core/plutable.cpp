@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <numeric>
+#include <span>
 
 namespace plu {
 
@@ -731,6 +732,9 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
     std::string base, line;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < save.Lines.size(); ++i) {
+        // The status of a row a few lines on, asked for ahead (rows far apart in memory).
+        if (i + 4 < save.Rows.size() && save.Rows[i + 4] > 0)
+            __builtin_prefetch(store_->RowCells(save.Rows[i + 4]).data());
         std::string &mine = save.Lines[i];
         const std::string_view read = i < save.Read.size() ? save.Read[i] : std::string_view();
         const std::optional<std::string_view> &theirs = now.lines[i];
@@ -823,8 +827,20 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         if (gCol > 0)
             out.GFields.reserve(count);
     }
+    // A row's cells are a dozen cache lines, each waited for when read in
+    // turn: where most rows are written, the cells of the row after next are
+    // asked for while this one is.
+    const bool most = marked * 2 > std::size_t(PluCount());
+    const auto ahead = [this](int r) {
+        const std::span<const controls::StoreCell> cells = store_->RowCells(r);
+        const char *const bytes = reinterpret_cast<const char *>(cells.data());
+        for (std::size_t b = 0; b < cells.size_bytes(); b += 64)
+            __builtin_prefetch(bytes + b);
+    };
     std::string line, after;
     for (int r = 1; r < store_->RowCount(); ++r) {
+        if (most)
+            ahead(r + 2);
         if (lists) {
             out.Codes.emplace_back(Code(r));
             out.Names.emplace_back(nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view());
