@@ -808,25 +808,33 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     std::vector<std::string_view> read;   // per line of rows: the job's line as read
     std::vector<int> rowOf;     // the grid row of each line of rows
     std::vector<char> renamed;  // per line of rows: the name's mark stays after the write
-    rows.reserve(marked);
-    read.reserve(marked);
-    rowOf.reserve(marked);
-    renamed.reserve(marked);
     out.WrittenRows.reserve(marked);
     // Whether the lines come in strictly rising order, as the sort would give them.
     bool rising = true;
     // The job's code and name lists change only with a line written or a
-    // PLU deleted; then they are made anew of every row in grid order. They
-    // are made as the rows are gone through (a row written is at hand), and
-    // dropped when no line is written after all.
-    const bool lists = marked > 0 || !deleted_.empty();
-    if (lists) {
-        const std::size_t count = std::size_t(PluCount());
-        out.Codes.reserve(count);
-        out.Names.reserve(count);
-        if (gCol > 0)
-            out.GFields.reserve(count);
-    }
+    // PLU deleted; then they are made anew of every row in grid order. Once
+    // a line is written they are made as the rows are gone through (a row
+    // written is at hand), the rows before it first.
+    int listed = 1;   // the rows before this one are in the lists
+    const auto listUpTo = [&](int end) {
+        if (listed == 1) {
+            const std::size_t count = std::size_t(PluCount());
+            out.Codes.reserve(count);
+            out.Names.reserve(count);
+            if (gCol > 0)
+                out.GFields.reserve(count);
+        }
+        for (; listed < end; ++listed) {
+            out.Codes.emplace_back(Code(listed));
+            out.Names.emplace_back(nameCol > 0 ? store_->Cell(nameCol, listed) : std::string_view());
+            if (gCol > 0) {
+                std::string g(store_->Cell(gCol, listed));
+                if (g.size() < 4)
+                    g.insert(0, 4 - g.size(), '0');
+                out.GFields.push_back(std::move(g));
+            }
+        }
+    };
     // A row's cells are a dozen cache lines, each waited for when read in
     // turn: where most rows are written, the cells of the row after next are
     // asked for while this one is.
@@ -841,16 +849,8 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     for (int r = 1; r < store_->RowCount(); ++r) {
         if (most)
             ahead(r + 2);
-        if (lists) {
-            out.Codes.emplace_back(Code(r));
-            out.Names.emplace_back(nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view());
-            if (gCol > 0) {
-                std::string g(store_->Cell(gCol, r));
-                if (g.size() < 4)
-                    g.insert(0, 4 - g.size(), '0');
-                out.GFields.push_back(std::move(g));
-            }
-        }
+        if (!rows.empty())
+            listUpTo(r + 1);
         if (!status::IsMarked(Status(r)))
             continue;
         const auto names = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(Code(r)));
@@ -871,6 +871,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         read.push_back(was);
         rowOf.push_back(r);
         renamed.push_back(status::HasName(after) ? 1 : 0);
+        listUpTo(r + 1);
     }
     if (read_ && !inOrder && !indexed && !rows.empty()) {
         const LineIndex few = readLinesOf(rows);
@@ -898,6 +899,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
 
     out.ListsChanged = !rows.empty() || !deleted_.empty();
     if (out.ListsChanged) {
+        listUpTo(store_->RowCount());
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (renamed[i])
                 out.NameChanged.push_back(std::size_t(rowOf[i] - 1));
