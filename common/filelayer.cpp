@@ -17,6 +17,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <memory>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -737,15 +738,37 @@ bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& 
     const off_t oldSize = ::fstat(fd, &st) == 0 ? st.st_size : -1;
     bool ok = true;
     int err = 0;
-    // Gathered writes straight from the pieces, a batch at a time.
+    // Gathered writes straight from the pieces, a batch at a time. Small
+    // pieces (a line and its line end are two) are first put one after
+    // another in a buffer of the batch's own: the kernel copies a few long
+    // runs faster than a run per piece.
+    constexpr std::size_t kSmall = 4096, kStage = std::size_t(256) << 10;
     std::vector<struct iovec> batch;
     batch.reserve(IOV_MAX);
+    std::unique_ptr<char[]> stage;
     std::size_t next = 0;
     while (ok && next < pieces.size()) {
         batch.clear();
+        std::size_t staged = 0;
         for (; next < pieces.size() && batch.size() < IOV_MAX; ++next) {
-            if (!pieces[next].empty())
-                batch.push_back({const_cast<char*>(pieces[next].data()), pieces[next].size()});
+            const std::string_view piece = pieces[next];
+            if (piece.empty())
+                continue;
+            if (piece.size() > kSmall) {
+                batch.push_back({const_cast<char*>(piece.data()), piece.size()});
+                continue;
+            }
+            if (staged + piece.size() > kStage)
+                break;   // the buffer is full: written with this batch
+            if (!stage)
+                stage = std::make_unique<char[]>(kStage);
+            char* const at = stage.get() + staged;
+            std::memcpy(at, piece.data(), piece.size());
+            staged += piece.size();
+            if (!batch.empty() && static_cast<char*>(batch.back().iov_base) + batch.back().iov_len == at)
+                batch.back().iov_len += piece.size();
+            else
+                batch.push_back({at, piece.size()});
         }
         std::size_t first = 0;
         while (first < batch.size()) {

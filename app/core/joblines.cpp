@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -173,6 +174,54 @@ private:
     size_t mask_ = 0;
 };
 
+// The keys of a save numbered in their order, where they come in strictly
+// rising order (a window's lines in the job's order): a key is found by that
+// order, the one after the last found first (a job keeps its lines in the
+// same order), else by halving; no table made. Else through a ViewIndex.
+class SaveKeys {
+public:
+    static constexpr uint32_t kNone = ViewIndex::kNone;
+    explicit SaveKeys(std::vector<std::string_view> keys) : index_(0)
+    {
+        rising_ = std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end();
+        if (rising_) {
+            keys_ = std::move(keys);
+            return;
+        }
+        index_ = ViewIndex(keys.size());
+        for (std::string_view key : keys)
+            index_.insert(key);
+    }
+    // The number of key, the keys numbered in the order given (the first of
+    // each once).
+    uint32_t number(std::string_view key)
+    {
+        if (!rising_)
+            return index_.insert(key);
+        return find(key);
+    }
+    uint32_t find(std::string_view key)
+    {
+        if (!rising_)
+            return index_.find(key);
+        if (next_ < keys_.size() && keys_[next_] == key)
+            return uint32_t(next_++);
+        const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
+        if (at == keys_.end() || *at != key)
+            return kNone;
+        next_ = size_t(at - keys_.begin()) + 1;
+        return uint32_t(next_ - 1);
+    }
+    size_t size() const { return rising_ ? keys_.size() : index_.size(); }
+    std::string_view key(uint32_t n) const { return rising_ ? keys_[n] : index_.key(n); }
+
+private:
+    bool rising_ = false;
+    std::vector<std::string_view> keys_;
+    size_t next_ = 0;
+    ViewIndex index_;
+};
+
 } // namespace
 
 // The same records as standing() gives for the keys of lines, looked up by
@@ -184,15 +233,21 @@ JobLinesView JobLinesNowViews(const std::string &edfFile, const std::string &mod
     out.lines.resize(lines.size());
     if (lines.empty())
         return out;
-    ViewIndex wanted(lines.size());
     std::vector<uint32_t> keyOf(lines.size(), ViewIndex::kNone);
     std::vector<bool> codes(10000, false);
+    std::vector<std::string_view> keys;
+    keys.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i)
         if (recordlines::isRecordLine(lines[i]) && !isDeletion(lines[i]))
             if (const std::string_view key = pendingKeyView(lines[i]); !key.empty()) {
-                keyOf[i] = wanted.insert(key);
+                keys.push_back(key);
+                keyOf[i] = 0;
                 codes[size_t(recordlines::codeOf(lines[i]))] = true;
             }
+    SaveKeys wanted(std::move(keys));
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (keyOf[i] != ViewIndex::kNone)
+            keyOf[i] = wanted.number(pendingKeyView(lines[i]));
     struct Now {
         std::string_view line;
         bool held = false;

@@ -255,12 +255,12 @@ std::string RecordKeyOf(std::string_view line)
     return std::string(line.substr(0, slash));
 }
 
-std::string ComposeRecord(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs)
+namespace {
+
+// ComposeRecord of lines cut into their fields: any fields, in any order.
+std::string composeByParts(std::string_view base, std::string_view mine, std::string_view theirsLine)
 {
-    if (!theirs || base == mine)
-        return std::string(theirs && base == mine ? *theirs : mine);
-    if (std::string out; composeSameFields(base, mine, *theirs, out))
-        return out;
+    const std::optional<std::string_view> theirs(theirsLine);
     const Parts b = split(base), m = split(mine), t = split(*theirs);
     // A job line the window could not have read its record from (fields
     // without their letters) lends it nothing: the window's line goes whole.
@@ -326,6 +326,27 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
             out.emplace_back(i < m.fields.size() ? m.fields[i] : std::string_view());
     }
     return join(m.head, out, base.empty() ? m.tabEnd : t.tabEnd);
+}
+
+} // namespace
+
+void ComposeRecordInto(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs,
+                       std::string &out)
+{
+    if (!theirs || base == mine) {
+        out.assign(theirs && base == mine ? *theirs : mine);
+        return;
+    }
+    if (composeSameFields(base, mine, *theirs, out))
+        return;
+    out = composeByParts(base, mine, *theirs);
+}
+
+std::string ComposeRecord(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs)
+{
+    std::string out;
+    ComposeRecordInto(base, mine, theirs, out);
+    return out;
 }
 
 namespace {

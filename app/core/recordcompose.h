@@ -43,6 +43,9 @@ std::string RecordKeyOf(std::string_view line);
 // three, only the values mine changed. Where mine has its fields by their letters and
 // theirs does not, mine is written whole.
 std::string ComposeRecord(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs);
+// The same into out (its room kept for the next: many records in a row).
+void ComposeRecordInto(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs,
+                       std::string &out);
 
 // One field of a record its user changed: which field (its letter and which
 // of that letter, where each field of the record leads with a letter; else

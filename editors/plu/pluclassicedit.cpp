@@ -259,18 +259,11 @@ void TEditPluForm::WriteModData()
     plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
     ComposeOverJob(save);
     if (!save.Lines.empty()) {
-        std::size_t bytes = 0;
-        for (const std::string& line : save.Lines)
-            bytes += line.size() + 2;
-        common::LineWriter writer;
-        writer.data().reserve(bytes);
-        for (const std::string& line : save.Lines)
-            writer.writeLine(line);
         QString error;
         const std::string modPath = orvik::corefiles::bytesPath(ModFile());
         const long long modBefore = orvik::corefiles::size(modPath);
         // Marks, deletions and the RAM change stay until the lines are written.
-        if (!common::AppendFileBytes(ModFile(), writer.data(), common::kModeShared, &error))
+        if (!plu::AppendSaveLines(ModFile(), {&save.Lines}, {}, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
         // The merge of this save takes the lines as they are, not read back from the file.
         orvik::WrittenPendingFile written;

@@ -600,13 +600,14 @@ TEST(PluTable, EditsHeldAreLaidOverTheJobReadAnew)
         keys.push_back(l.substr(0, l.find('\t')));
     EXPECT_EQ(keys, (std::vector<std::string>{"9010:V" + code(40), "9010:R" + code(20), "9010:R" + code(25),
                                               "9010:R" + code(60)}));
-    ASSERT_EQ(save.Bases.size(), 4u);
+    ASSERT_EQ(save.Read.size(), 4u);
     // PLU 20 against the job's line now: only the name differs.
-    EXPECT_EQ(save.Bases[1], std::string(line20.substr(0, line20.size() - 2)));
-    EXPECT_EQ(save.Lines[1], save.Bases[1].substr(0, save.Bases[1].find("\tNPLU 2\t")) + "\tNMINE\t" +
-                                 save.Bases[1].substr(save.Bases[1].find("\tNPLU 2\t") + 8));
-    EXPECT_EQ(save.Bases[2], "");
-    EXPECT_EQ(save.Bases[3], "");
+    const std::string read20(save.Read[1]);
+    EXPECT_EQ(read20, std::string(line20.substr(0, line20.size() - 2)));
+    EXPECT_EQ(save.Lines[1], read20.substr(0, read20.find("\tNPLU 2\t")) + "\tNMINE\t" +
+                                 read20.substr(read20.find("\tNPLU 2\t") + 8));
+    EXPECT_EQ(save.Read[2], "");
+    EXPECT_EQ(save.Read[3], "");
 }
 
 // A save lays only the fields the user changed over the job's line as it

@@ -7,6 +7,7 @@
 #include "editors/plu/core/pluamount.h"
 
 #include <algorithm>
+#include <span>
 #include <optional>
 
 namespace plu {
@@ -650,9 +651,11 @@ NameBytes PluRowWriter::NamesAsRead(const PluContext &readCtx, const controls::G
 void PluRowWriter::Write(const controls::GridStore &store, int r, std::string &line, std::string *newStatus,
                          const NameBytes *readNames)
 {
-    const int columns = ctx_.ColumnCount;
-    write([&](int c) { return c >= 0 && c < columns ? store.Cell(c, r) : std::string_view(); }, line, newStatus,
-          readNames);
+    // The row's cells at hand, those past the context's columns left out.
+    std::span<const controls::StoreCell> cells = store.RowCells(r);
+    cells = cells.first(std::min(cells.size(), std::size_t(std::max(ctx_.ColumnCount, 0))));
+    write([&](int c) { return std::size_t(c) < cells.size() ? cells[std::size_t(c)].view() : std::string_view(); },
+          line, newStatus, readNames);
 }
 
 void PluRowWriter::Write(const Row &row, std::string &line, std::string *newStatus, const NameBytes *readNames)

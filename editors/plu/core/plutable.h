@@ -180,13 +180,11 @@ public:
     // ---- save ----
     struct SaveLines {
         std::vector<std::string> Lines;   // in file order
-        // Per line: the row as the window made it of the job's line it read
-        // (empty: a line the window makes, or no line read); where Read holds
-        // that line, only the fields the row changed are made of it, the
-        // others are the job's (ComposeOverJob makes the whole where the job
-        // no longer holds the line).
-        std::vector<std::string> Bases;
-        std::vector<std::string_view> Read;   // per line: the job's line as read (a view of it), or empty
+        // Per line: the job's line its row was read from, as read (a view of
+        // it), or empty (a line the window makes, or no line read).
+        // ComposeOverJob lays each line over the job as the row's line made
+        // of that line (its base).
+        std::vector<std::string_view> Read;
         std::vector<int> Rows;                // per line: its grid row (0: no row's)
         std::vector<int> WrittenRows;     // rows whose marks clear once written
         // Whether the save changes the job's PLU codes or names (a line
@@ -204,6 +202,9 @@ public:
     // The lines of save composed over the job as it stands at the save
     // (orvik::ComposeEdits over edfFile with its pending file modFile): each
     // line only where it changes the job's record, laid over that record.
+    // A line's base is its row made of the job's line it was read from: of
+    // the fields the row changed while the job holds that line (the others
+    // as the job has them), else whole.
     void ComposeOverJob(SaveLines &save, const std::string &edfFile, const std::string &modFile) const;
     // After a successful write: the written rows' marks and the deleted codes cleared.
     void CommitSave(const SaveLines &save);
@@ -223,11 +224,14 @@ private:
     // Record lines by key (the line up to its first TAB).
     using LineIndex = std::unordered_map<std::string_view, std::string_view>;
     static std::string_view keyOf(std::string_view line) { return line.substr(0, line.find('\t')); }
-    // The lines as the window made them of the job's lines its marked rows
-    // were read from (rows: the grid row of each line, readLines: the job's
-    // lines by key); empty where none was read.
-    std::vector<std::string> baseLines(const std::vector<std::string> &lines, const std::vector<int> &rows,
-                                       const LineIndex *readLines, std::vector<std::string_view> &read) const;
+    // Whether the job's lines as read each begin with the record code and
+    // come in strictly rising order of their keys (bytes): each key once, a
+    // line found by its key in that order (readLineOf). Known once per read.
+    bool readInOrder();
+    // The line of key among the lines as read, while readInOrder: the line
+    // at hint first (the rows mostly stand in the order of their lines),
+    // else searched; hint then past it. Empty when there is none.
+    std::string_view readLineOf(std::string_view key, std::size_t &hint) const;
     // The base of a row's line: the job's line it was read from read into a
     // row of its own and written as the window writes it; or, where the
     // row's line and the job's have the same fields, only the fields that
@@ -276,6 +280,7 @@ private:
     void setRead(std::shared_ptr<const RecordText> lines, LineIndex index = {});
     LineIndex readIndex_;
     bool readIndexed_ = false;
+    signed char readOrdered_ = -1;   // readInOrder: -1 not known yet
     bool filtered_ = false;
     Match match_;
     controls::GridStore full_;

@@ -1,0 +1,423 @@
+// The PLU table's save: the lines of the marked rows and the deletions
+// (PluTable::BuildSave), laid over the job as it stands
+// (PluTable::ComposeOverJob), appended to the pending file (AppendSaveLines)
+// and the marks cleared once written (PluTable::CommitSave).
+#include "editors/plu/core/plutable.h"
+
+#include "app/core/recordcompose.h"
+#include "common/filelayer.h"
+#include "common/services.h"
+#include "common/textdiff.h"
+
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+#include <optional>
+#include <span>
+
+namespace plu {
+
+namespace {
+
+unsigned char folded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
+}
+
+// Where two lines of TAB-separated fields differ: the bytes from `from` up to
+// the start of the first field that differs, and those from the TAB before
+// the first field after it of the same bytes to the end as the other's
+// (whole fields alike in place from either end). Most changes of a record
+// are one field or two: the fields between are all that is looked at.
+struct FieldSpan {
+    std::size_t head = 0;   // the fields before those that differ end here (a field's start)
+    std::size_t tail = 0;   // so many bytes at the end of each, from a TAB, are alike
+};
+
+FieldSpan differingFields(std::string_view a, std::string_view b, std::size_t from)
+{
+    FieldSpan out;
+    const common::TextDiff d = common::DiffBytes(a, b);
+    std::size_t p = std::max(d.head, from);
+    // Back to the start of the field p is in.
+    while (p > from && a[p - 1] != '\t')
+        --p;
+    out.head = p;
+    // Forward to the TAB that ends the field the alike bytes start in.
+    std::size_t s = std::min(d.tail, std::min(a.size(), b.size()) - p);
+    while (s > 0 && a[a.size() - s] != '\t')
+        --s;
+    out.tail = s;
+    return out;
+}
+
+// Text order ignoring the case of ASCII letters.
+bool lessNoCase(const std::string &a, const std::string &b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = folded(a[i]), y = folded(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+} // namespace
+
+PluTable::RowCodec::RowCodec(const PluTable &table)
+    : table_(table), prefix_(std::to_string(table.ctx_.RecordCode()) + ":"), reader_(table.ctx_), writer_(table.ctx_)
+{
+    scratch_.SetColCount(table.ctx_.ColumnCount);
+    scratch_.SetRowCount(2);
+}
+
+const NameBytes *PluTable::RowCodec::namesOf(int row) const
+{
+    if (table_.readNames_.empty())
+        return nullptr;
+    const auto read = table_.readNames_.find(std::string(table_.Code(row)));
+    return read == table_.readNames_.end() ? nullptr : &read->second;
+}
+
+void PluTable::RowCodec::Base(std::string_view read, int row, std::string &out)
+{
+    out.clear();
+    for (int c = 0; c < table_.ctx_.ColumnCount; ++c)
+        scratch_.SetCell(c, 1, std::string_view());
+    reader_.Read(read.substr(prefix_.size()), scratch_, 1, lossy_);
+    scratch_.SetCell(0, 1, table_.Status(row));
+    writer_.Write(scratch_, 1, out, &after_, namesOf(row));
+}
+
+bool PluTable::RowCodec::ChangedFields(std::string_view mine, std::string_view read, int row, std::string &out)
+{
+    // Each line's fields after its record code, the same letters in the same
+    // order in both, else the whole base is made. The fields alike at either
+    // end are the job's.
+    if (mine.substr(0, prefix_.size()) != prefix_ || read.substr(0, prefix_.size()) != prefix_)
+        return false;
+    const FieldSpan span = differingFields(mine, read, prefix_.size());
+    if (span.head >= mine.size() - span.tail || span.head >= read.size() - span.tail)
+        return false;
+    std::string_view m = mine.substr(span.head, mine.size() - span.tail - span.head),
+                     r = read.substr(span.head, read.size() - span.tail - span.head);
+    out.clear();
+    out.reserve(read.size() + 32);
+    out.append(read.substr(0, span.head));
+    scratch_.SetCell(0, 1, table_.Status(row));
+    bool any = span.head > prefix_.size();
+    if (any)
+        out.pop_back();   // the TAB before the first field that differs goes with it
+    while (true) {
+        const std::size_t em = m.find('\t'), er = r.find('\t');
+        const std::string_view fm = m.substr(0, em), fr = r.substr(0, er);
+        if (fm.empty() || fr.empty() || fm[0] != fr[0])
+            return false;
+        if (any)
+            out += '\t';
+        if (fm == fr) {
+            out += fr;
+            any = true;
+        } else if (reader_.ReadField(fr, scratch_, 1) && writer_.WriteField(fr[0], scratch_, 1, out, namesOf(row))) {
+            any = true;
+        } else if (any) {
+            out.pop_back();   // a field the window does not write
+        }
+        if (em == std::string_view::npos || er == std::string_view::npos) {
+            const std::string_view tail = read.substr(read.size() - span.tail);
+            out.append(any || tail.empty() ? tail : tail.substr(1));
+            return em == er;
+        }
+        m.remove_prefix(em + 1);
+        r.remove_prefix(er + 1);
+    }
+}
+
+void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const std::string &modFile) const
+{
+    if (save.Lines.empty())
+        return;
+    const std::vector<std::string_view> keys(save.Lines.begin(), save.Lines.end());
+    const orvik::JobLinesView now = orvik::JobLinesNowViews(edfFile, modFile, keys);
+    std::optional<RowCodec> codec;
+    std::string base, line;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < save.Lines.size(); ++i) {
+        // The status of a row a few lines on, asked for ahead (rows far apart in memory).
+        if (i + 4 < save.Rows.size() && save.Rows[i + 4] > 0)
+            __builtin_prefetch(store_->RowCells(save.Rows[i + 4]).data());
+        std::string &mine = save.Lines[i];
+        const std::string_view read = i < save.Read.size() ? save.Read[i] : std::string_view();
+        const std::optional<std::string_view> &theirs = now.lines[i];
+        // The row as the window made it of the job's line it was read from:
+        // of the fields the row changed while the job holds that line, else
+        // whole.
+        base.clear();
+        if (!read.empty()) {
+            if (!codec)
+                codec.emplace(*this);
+            if (theirs != read || !codec->ChangedFields(mine, read, save.Rows[i], base))
+                codec->Base(read, save.Rows[i], base);
+        }
+        if (base == mine)
+            continue;
+        orvik::ComposeRecordInto(base, mine, theirs, line);
+        if (theirs && line == *theirs)
+            continue;
+        // The line composed takes the room of the row's own.
+        if (line != mine)
+            mine.assign(line);
+        if (kept != i)
+            save.Lines[kept] = std::move(mine);
+        ++kept;
+    }
+    save.Lines.resize(kept);
+    save.Read.clear();
+    save.Rows.clear();
+}
+
+PluTable::SaveLines PluTable::BuildSave(int ramOption)
+{
+    ClearFilter();
+    SaveLines out;
+    const int nameCol = ctx_.ColumnOf('N');
+    const int gCol = ctx_.ColumnOf('g');
+    PluRowWriter writer(ctx_);
+    // A map changed since the rows were read: a name nobody edited is
+    // written with the bytes it was read with, not through the new map.
+    PluContext readCtx = ctx_;
+    const bool mapChanged = readChars_ && ctx_.Chars && !ctx_.Chars->SameMaps(*readChars_);
+    if (mapChanged) {
+        readCtx.Chars = readChars_.get();
+        writer.KeepNamesReadWith(&readCtx);
+    }
+    NameBytes asRead;
+    // A marked row that makes the job's line as it was read holds no edit:
+    // its mark clears with the save and it writes nothing. The job's line of
+    // a row is found by its key among the lines as read: by their order where
+    // the job keeps its lines in the order of their keys (most rows then
+    // stand where their lines do), else through the index of all of them
+    // once it is made or worth making (many rows marked), else for the few
+    // marked rows.
+    std::size_t marked = 0;
+    for (int r = 1; r < store_->RowCount(); ++r)
+        marked += status::IsMarked(Status(r)) ? 1 : 0;
+    const bool inOrder = read_ && marked > 0 && readInOrder();
+    const bool indexed = read_ && !inOrder && (readIndexed_ || marked * 8 > std::size_t(store_->RowCount()));
+    std::size_t hint = 0;
+    const auto readOf = [&](std::string_view line) -> std::string_view {
+        if (inOrder)
+            return readLineOf(keyOf(line), hint);
+        if (!indexed)
+            return {};
+        const auto was = readIndex_.find(keyOf(line));
+        return was == readIndex_.end() ? std::string_view() : was->second;
+    };
+    if (indexed)
+        readIndex();
+    std::vector<std::string> rows;
+    std::vector<std::string_view> read;   // per line of rows: the job's line as read
+    std::vector<int> rowOf;     // the grid row of each line of rows
+    std::vector<char> renamed;  // per line of rows: the name's mark stays after the write
+    out.WrittenRows.reserve(marked);
+    // Whether the lines come in strictly rising order, as the sort would give them.
+    bool rising = true;
+    // The job's code and name lists change only with a line written or a
+    // PLU deleted; then they are made anew of every row in grid order. Once
+    // a line is written they are made as the rows are gone through (a row
+    // written is at hand), the rows before it first.
+    int listed = 1;   // the rows before this one are in the lists
+    const auto listUpTo = [&](int end) {
+        if (listed == 1) {
+            const std::size_t count = std::size_t(PluCount());
+            out.Codes.reserve(count);
+            out.Names.reserve(count);
+            if (gCol > 0)
+                out.GFields.reserve(count);
+        }
+        for (; listed < end; ++listed) {
+            out.Codes.emplace_back(Code(listed));
+            out.Names.emplace_back(nameCol > 0 ? store_->Cell(nameCol, listed) : std::string_view());
+            if (gCol > 0) {
+                std::string g(store_->Cell(gCol, listed));
+                if (g.size() < 4)
+                    g.insert(0, 4 - g.size(), '0');
+                out.GFields.push_back(std::move(g));
+            }
+        }
+    };
+    // A row's cells are a dozen cache lines, each waited for when read in
+    // turn: where most rows are written, the cells of the row after next are
+    // asked for while this one is.
+    const bool most = marked * 2 > std::size_t(PluCount());
+    const auto ahead = [this](int r) {
+        const std::span<const controls::StoreCell> cells = store_->RowCells(r);
+        const char *const bytes = reinterpret_cast<const char *>(cells.data());
+        for (std::size_t b = 0; b < cells.size_bytes(); b += 64)
+            __builtin_prefetch(bytes + b);
+    };
+    std::string line, after;
+    for (int r = 1; r < store_->RowCount(); ++r) {
+        if (most)
+            ahead(r + 2);
+        if (!rows.empty())
+            listUpTo(r + 1);
+        if (!status::IsMarked(Status(r)))
+            continue;
+        const auto names = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(Code(r)));
+        const NameBytes *namesRead = names == readNames_.end() ? nullptr : &names->second;
+        if (mapChanged) {
+            asRead = PluRowWriter::NamesAsRead(readCtx, *store_, r, namesRead);
+            namesRead = &asRead;
+        }
+        line.clear();
+        writer.Write(*store_, r, line, &after, namesRead);
+        out.WrittenRows.push_back(r);
+        const std::string_view was = readOf(line);
+        if (!was.empty() && was == line)
+            continue;
+        if (rising && !rows.empty())
+            rising = lessNoCase(rows.back(), line);
+        rows.emplace_back(line);
+        read.push_back(was);
+        rowOf.push_back(r);
+        renamed.push_back(status::HasName(after) ? 1 : 0);
+        listUpTo(r + 1);
+    }
+    if (read_ && !inOrder && !indexed && !rows.empty()) {
+        const LineIndex few = readLinesOf(rows);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto was = few.find(keyOf(rows[i]));
+            if (was != few.end() && was->second == rows[i])
+                continue;
+            if (kept != i) {
+                rows[kept] = std::move(rows[i]);
+                rowOf[kept] = rowOf[i];
+                renamed[kept] = renamed[i];
+            }
+            read[kept] = was == few.end() ? std::string_view() : was->second;
+            ++kept;
+        }
+        rows.resize(kept);
+        read.resize(kept);
+        rowOf.resize(kept);
+        renamed.resize(kept);
+        rising = std::adjacent_find(rows.begin(), rows.end(), [](const std::string &a, const std::string &b) {
+                     return !lessNoCase(a, b);
+                 }) == rows.end();
+    }
+
+    out.ListsChanged = !rows.empty() || !deleted_.empty();
+    if (out.ListsChanged) {
+        listUpTo(store_->RowCount());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (renamed[i])
+                out.NameChanged.push_back(std::size_t(rowOf[i] - 1));
+    } else {
+        out.Codes = {};
+        out.Names = {};
+        out.GFields = {};
+    }
+    // Rows in code order with the code leading the line are in order already;
+    // lines in strictly rising order are what the sort would give.
+    if (!rising) {
+        std::vector<std::size_t> order(rows.size());
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lessNoCase(rows[a], rows[b]); });
+        std::vector<std::string> sortedRows;
+        std::vector<std::string_view> sortedRead;
+        std::vector<int> sortedRowOf;
+        sortedRows.reserve(rows.size());
+        sortedRead.reserve(rows.size());
+        sortedRowOf.reserve(rows.size());
+        for (std::size_t i : order) {
+            sortedRows.push_back(std::move(rows[i]));
+            sortedRead.push_back(read[i]);
+            sortedRowOf.push_back(rowOf[i]);
+        }
+        rows = std::move(sortedRows);
+        read = std::move(sortedRead);
+        rowOf = std::move(sortedRowOf);
+    }
+    if (ramOption < 0 && deleted_.empty()) {
+        out.Lines = std::move(rows);
+        out.Read = std::move(read);
+        out.Rows = std::move(rowOf);
+        return out;
+    }
+    if (ramOption >= 0)
+        out.Lines.push_back(RamOptionLine(ramOption));
+    std::vector<std::string> deleted = deleted_;
+    std::sort(deleted.begin(), deleted.end(), lessNoCase);
+    out.Lines.reserve(out.Lines.size() + deleted.size() + rows.size());
+    for (const std::string &code : deleted)
+        out.Lines.push_back(DeletionLine(ctx_, code));
+    out.Read.assign(out.Lines.size(), std::string_view());
+    out.Rows.assign(out.Lines.size(), 0);
+    out.Lines.insert(out.Lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    out.Read.insert(out.Read.end(), read.begin(), read.end());
+    out.Rows.insert(out.Rows.end(), rowOf.begin(), rowOf.end());
+    return out;
+}
+
+bool PluTable::readInOrder()
+{
+    if (readOrdered_ < 0) {
+        const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
+        bool ordered = true;
+        std::string_view last;
+        for (std::string_view l : read_->lines) {
+            const std::string_view key = keyOf(l);
+            if (l.substr(0, prefix.size()) != prefix || (!last.empty() && !(last < key))) {
+                ordered = false;
+                break;
+            }
+            last = key;
+        }
+        readOrdered_ = ordered ? 1 : 0;
+    }
+    return readOrdered_ == 1;
+}
+
+std::string_view PluTable::readLineOf(std::string_view key, std::size_t &hint) const
+{
+    const std::vector<std::string_view> &lines = read_->lines;
+    if (hint < lines.size() && keyOf(lines[hint]) == key)
+        return lines[hint++];
+    const auto at = std::lower_bound(lines.begin(), lines.end(), key,
+                                     [](std::string_view l, std::string_view k) { return keyOf(l) < k; });
+    if (at == lines.end() || keyOf(*at) != key)
+        return {};
+    hint = std::size_t(at - lines.begin()) + 1;
+    return *at;
+}
+
+void PluTable::CommitSave(const SaveLines &save)
+{
+    for (int r : save.WrittenRows)
+        setStatus(r, status::Unchanged);
+    deleted_.clear();
+}
+
+bool AppendSaveLines(const QString &modFile, const std::vector<const std::vector<std::string> *> &lines,
+                     std::string_view tail, QString *error)
+{
+    static constexpr std::string_view kCrLf = "\r\n";
+    std::vector<std::string_view> pieces;
+    std::size_t count = 1;
+    for (const std::vector<std::string> *list : lines)
+        count += list->size() * 2;
+    pieces.reserve(count);
+    common::AdviseLargeBuffer(pieces.data(), pieces.capacity() * sizeof(std::string_view));
+    for (const std::vector<std::string> *list : lines)
+        for (const std::string &line : *list) {
+            pieces.push_back(line);
+            pieces.push_back(kCrLf);
+        }
+    pieces.push_back(tail);
+    return common::AppendFilePieces(modFile, pieces, common::kModeShared, error);
+}
+
+} // namespace plu
