@@ -235,6 +235,13 @@ void PluRowReader::Read(std::string_view data, controls::GridStore &store, int r
     readFields(data, [&](int col, std::string_view text) { store.SetCell(col, r, text); }, &lossy);
 }
 
+void PluRowReader::ReadNewRow(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy)
+{
+    lossy.clear();
+    store.FillCell(0, r, status::Unchanged);
+    readFields(data, [&](int col, std::string_view text) { store.FillCell(col, r, text); }, &lossy);
+}
+
 bool PluRowReader::ReadField(std::string_view field, controls::GridStore &store, int r, NameBytes *lossy)
 {
     if (field.empty())

@@ -34,6 +34,8 @@ public:
     // Row r of store, whose cells are empty, from the data of a record line
     // (after "9010:" or "9001:"); lossy gets the row's LossyNames.
     void Read(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy);
+    // Read into a row just made, before anything reads it (GridStore::FillCell).
+    void ReadNewRow(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy);
     void Read(std::string_view data, Row &row);
     // One field of a record line (its letter and value, up to a TAB) into the
     // cells of its entry in row r of store, which are emptied first; false,
