@@ -664,19 +664,31 @@ int TStringGridEx::widestCellWidth(int col, const std::array<qreal, 256> &advanc
     if (col < 0 || col >= ColCount())
         return 0;
     const GridStore &store = Store();
+    // A window that sizes its columns more than once as it opens (the grid
+    // floor's, then all) measures a column of 100,000 rows once.
+    const QString codec = CellCodecName();
+    const QFont shown = font();
+    for (const WidestMeasured &m : widestMeasured_)
+        if (m.col == col && m.changes == store.Changes() && m.codec == codec && m.font == shown)
+            return m.width;
     WidthRanks ranks;
     ranks.reserve(std::size_t(store.RowCount()));
+    int widest;
     if (!CellCodecIsSingleByte()) {
         // Ranked by the characters of the cells' text; the widest measured whole.
-        CharAdvances chars(font());
+        CharAdvances chars(shown);
         for (int r = 0; r < store.RowCount(); ++r)
             if (const qreal w = chars.sum(Cells(col, r)); w > 0)
                 ranks.emplace_back(w, r);
-        return widestRanked(col, ranks);
+        widest = widestRanked(col, ranks);
+    } else {
+        for (int r = 0; r < store.RowCount(); ++r)
+            rankRow(store, col, r, advance, ranks);
+        widest = widestRanked(col, ranks);
     }
-    for (int r = 0; r < store.RowCount(); ++r)
-        rankRow(store, col, r, advance, ranks);
-    return widestRanked(col, ranks);
+    std::erase_if(widestMeasured_, [&](const WidestMeasured &m) { return m.col == col || m.changes != store.Changes(); });
+    widestMeasured_.push_back({col, store.Changes(), shown, codec, widest});
+    return widest;
 }
 
 int TStringGridEx::widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const

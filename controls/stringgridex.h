@@ -6,6 +6,7 @@
 #include "controls/gridbase.h"
 
 #include <array>
+#include <cstdint>
 #include <QFont>
 
 #include <memory>
@@ -183,6 +184,16 @@ private:
     std::vector<int> sortRows(int col);
     void autoSizeColumn(int col, const std::array<qreal, 256> &advance);
     int widestCellWidth(int col, const std::array<qreal, 256> &advance) const;
+    // The widest text of a column as last measured: it holds while the
+    // cells, the font and the code page are those it was measured with.
+    struct WidestMeasured {
+        int col = -1;
+        std::uint64_t changes = 0;
+        QFont font;
+        QString codec;
+        int width = 0;
+    };
+    mutable std::vector<WidestMeasured> widestMeasured_;
     int widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const;
     void setAutoWidth(int col, int widest);
     // After a change of font: every shown column at least as wide as its

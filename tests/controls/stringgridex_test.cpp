@@ -1,4 +1,5 @@
 #include "common/ui/dialogservice.h"
+#include "controls/celltext.h"
 #include "controls/gridstoremodel.h"
 #include "controls/inplaceedit.h"
 #include "controls/stringgridex.h"
@@ -762,6 +763,37 @@ TEST(TStringGridEx, AutoSizeFitsTheWidestTextAsDrawn)
         widest = std::max(widest, fm.horizontalAdvance(g.Cells(0, r)));
     g.AutoSizeColumn(0);
     EXPECT_EQ(g.ColWidths(0), widest + fm.horizontalAdvance(QStringLiteral("X")));
+}
+
+// The widest text of a column measured again after each thing it depends
+// on changed: a cell, the rows, the font, the code page the cells are shown in.
+TEST(TStringGridEx, TheWidestTextFollowsTheCellsTheFontAndTheCodePage)
+{
+    Grid t({{"H"}, {"abc"}, {"WWWW"}, {"i"}}, 1);
+    TStringGridEx &g = t.grid;
+    const auto widest = [&g] {
+        const QFontMetrics fm(g.font());
+        int w = 0;
+        for (int r = 0; r < g.RowCount(); ++r)
+            w = std::max(w, fm.horizontalAdvance(g.Cells(0, r)));
+        return w;
+    };
+    const std::function<void()> changes[] = {
+        [&] { g.Store().SetCell(0, 3, "WWWWWWWWWW"); },
+        [&] { g.Store().RemoveRows(3, 1); },
+        [&] { g.Store().InsertRows(1, 1); },
+        [&] { g.Store().SetCell(0, 1, "\x80\x80\x80\x80\x80\x80\x80"); },
+        [&] { QFont f = g.font(); f.setPointSize(f.pointSize() * 2); g.setFont(f); },
+        [&] { SetCellCodec([](std::string_view b) { return QString(qsizetype(b.size()) * 3, QLatin1Char('M')); }, nullptr); },
+        [&] { SetCellCodec(nullptr, nullptr); },
+    };
+    EXPECT_EQ(g.WidestCellWidth(0), widest());
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        EXPECT_EQ(g.WidestCellWidth(0), widest());
+        EXPECT_EQ(g.WidestCellWidth(0), widest());
+    }
 }
 
 // A cell written on its own (a value typed into a pane, an edit) whose text is
