@@ -6,6 +6,7 @@
 #include "editors/plu/core/plufields.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,15 @@ private:
     // The register codes that stand for one PC character and come back from
     // it, whatever stands beside them; plain_[b] is 0 for the others.
     std::array<char, 256> plain_{};
+    // The PC bytes of a register kanji code (lead and trail byte) that
+    // comes back from them whatever stands beside it; null for the others.
+    // Each code is looked up as it is first met.
+    const char *kanjiPair(std::uint8_t lead, std::uint8_t trail);
+    struct KanjiPair {
+        std::uint8_t state = 0;   // 0 not looked up, 1 comes back, 2 does not
+        char pc[2] = {};
+    };
+    std::vector<KanjiPair> kanji_;
     std::string scratch_;
 };
 
