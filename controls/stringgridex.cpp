@@ -621,18 +621,68 @@ public:
     qreal sum(const QString &text)
     {
         qreal w = 0;
-        for (const QChar c : text) {
-            qreal &a = advance_[c.unicode()];
-            if (a < 0)
-                a = metrics_.horizontalAdvance(c);
-            w += a;
+        for (const QChar c : text)
+            w += advanceOf(c);
+        return w;
+    }
+    // sum(DecodeCellText(bytes)), without decoding the cell: a byte, or a
+    // byte and the next, that decodes on its own to one character stands
+    // for that character wherever it is met (the code pages of more than
+    // one byte a character decode character by character); a cell with any
+    // other byte is decoded whole.
+    qreal sumOfBytes(std::string_view bytes)
+    {
+        qreal w = 0;
+        for (std::size_t i = 0; i < bytes.size();) {
+            const auto b = std::uint8_t(bytes[i]);
+            if (const Unit &one = unit(single_[b], bytes.substr(i, 1)); one.decodes) {
+                w += one.advance;
+                ++i;
+                continue;
+            }
+            if (i + 1 < bytes.size()) {
+                if (pairs_.empty())
+                    pairs_.resize(0x10000);
+                const Unit &two = unit(pairs_[std::size_t(b) << 8 | std::uint8_t(bytes[i + 1])], bytes.substr(i, 2));
+                if (two.decodes) {
+                    w += two.advance;
+                    i += 2;
+                    continue;
+                }
+            }
+            return sum(DecodeCellText(bytes));
         }
         return w;
     }
 
 private:
+    struct Unit {
+        bool known = false;
+        bool decodes = false;
+        qreal advance = 0;
+    };
+    qreal advanceOf(QChar c)
+    {
+        qreal &a = advance_[c.unicode()];
+        if (a < 0)
+            a = metrics_.horizontalAdvance(c);
+        return a;
+    }
+    Unit &unit(Unit &u, std::string_view bytes)
+    {
+        if (!u.known) {
+            const QString text = DecodeCellText(bytes);
+            u.known = true;
+            u.decodes = text.size() == 1 && text[0] != QChar(QChar::ReplacementCharacter);
+            if (u.decodes)
+                u.advance = advanceOf(text[0]);
+        }
+        return u;
+    }
     QFontMetricsF metrics_;
     std::vector<qreal> advance_;
+    std::array<Unit, 256> single_{};
+    std::vector<Unit> pairs_;
 };
 
 } // namespace
@@ -678,7 +728,7 @@ int TStringGridEx::widestCellWidth(int col, const std::array<qreal, 256> &advanc
         // Ranked by the characters of the cells' text; the widest measured whole.
         CharAdvances chars(shown);
         for (int r = 0; r < store.RowCount(); ++r)
-            if (const qreal w = chars.sum(Cells(col, r)); w > 0)
+            if (const qreal w = chars.sumOfBytes(store.Cell(col, r)); w > 0)
                 ranks.emplace_back(w, r);
         widest = widestRanked(col, ranks);
     } else {
