@@ -759,13 +759,24 @@ int TStringGridEx::widestRanked(int col, std::vector<std::pair<qreal, int>> &ran
         ranks.resize(kMaxMeasured);
     }
     std::sort(ranks.begin(), ranks.end(), byWidth);
+    const QString codec = CellCodecName();
+    if (textWidthsFont_ != font() || textWidthsCodec_ != codec || textWidths_.size() > 4 * kMaxMeasured) {
+        textWidths_.clear();
+        textWidthsFont_ = font();
+        textWidthsCodec_ = codec;
+    }
     std::unordered_set<std::string_view> measured;
     for (const auto &[sum, r] : ranks) {
         const qreal margin = 4 + sum / 16;
         if (sum + margin < widest)
             break;
-        if (measured.insert(store.Cell(col, r)).second)
-            widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
+        const std::string_view bytes = store.Cell(col, r);
+        if (!measured.insert(bytes).second)
+            continue;
+        const auto [known, added] = textWidths_.try_emplace(std::string(bytes), 0);
+        if (added)
+            known->second = fm.horizontalAdvance(Cells(col, r));
+        widest = std::max(widest, known->second);
     }
     return widest;
 }

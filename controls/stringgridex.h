@@ -10,6 +10,8 @@
 #include <QFont>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace controls {
@@ -194,6 +196,11 @@ private:
         int width = 0;
     };
     mutable std::vector<WidestMeasured> widestMeasured_;
+    // Texts measured whole, by their bytes, in the font and code page named
+    // (a PLU's two names often hold the same text).
+    mutable std::unordered_map<std::string, int> textWidths_;
+    mutable QFont textWidthsFont_;
+    mutable QString textWidthsCodec_;
     int widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const;
     void setAutoWidth(int col, int widest);
     // After a change of font: every shown column at least as wide as its
