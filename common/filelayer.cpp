@@ -19,6 +19,8 @@
 #endif
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -38,6 +40,15 @@ void ReleaseFreeMemory()
 #if defined(__GLIBC__)
     ::malloc_trim(0);
 #endif
+}
+
+int ProcessorsAllowed()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(CPU_COUNT(&set), 1);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 namespace {

@@ -43,6 +43,8 @@ void AdviseLargeBuffer(void* buffer, std::size_t size);
 // The memory freed by a large step (a save of a whole job) handed back to the
 // system, so that the program does not stay at the step's size.
 void ReleaseFreeMemory();
+// The processors this process may run on (at least one).
+int ProcessorsAllowed();
 // Reads the rest of an open file into data, a buffer of expected + 1 bytes to
 // begin with (a file that grows meanwhile is read to its end). False on a read
 // error (data then holds what was read). The file stays open.

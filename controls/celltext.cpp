@@ -62,6 +62,14 @@ void SetCellCodec(CellDecoder decoder, CellEncoder encoder)
     g_encoder = encoder ? encoder : &programEncode;
 }
 
+QString CellCodecName()
+{
+    // The installed codec by its address; the program's by its code page.
+    if (g_decoder != &programDecode)
+        return QString::number(reinterpret_cast<quintptr>(g_decoder), 16);
+    return common::CodePage();
+}
+
 bool CellCodecIsSingleByte()
 {
     if (g_decoder == &DecodeWindows1252)

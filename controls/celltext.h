@@ -23,6 +23,8 @@ using CellEncoder = std::string (*)(const QString &);
 void SetCellCodec(CellDecoder decoder, CellEncoder encoder);
 // True while every byte decodes to one character on its own (windows-1252).
 bool CellCodecIsSingleByte();
+// Names the decoding in use: the same name, the same text of any bytes.
+QString CellCodecName();
 
 // The windows-1252 conversions themselves (the unassigned bytes map to the C1
 // controls, so every byte round-trips; characters outside the code page become '?').

@@ -20,7 +20,9 @@ namespace controls {
 void *mapBulk(std::size_t bytes)
 {
     // Aligned to a huge page and asked to be backed by huge pages, so that
-    // making 75 MB present takes a few dozen faults rather than 18,000.
+    // filling 75 MB takes a few dozen faults rather than 18,000. The pages
+    // are not made present here: each is cleared once, by the fault of the
+    // first cell written in it.
     constexpr std::size_t huge = std::size_t(2) << 20;
     const std::size_t length = bytes + huge;
     void *raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -37,9 +39,6 @@ void *mapBulk(std::size_t bytes)
     void *p = reinterpret_cast<void *>(begin);
 #if defined(MADV_HUGEPAGE)
     madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-#if defined(MADV_POPULATE_WRITE)
-    madvise(p, bytes, MADV_POPULATE_WRITE);
 #endif
     return p;
 }
@@ -197,6 +196,7 @@ void StoreCell::assignLong(std::string_view text)
 
 void GridStore::Resize(int cols, int rows)
 {
+    ++changes_;
     cols = std::max(cols, 0);
     rows = std::max(rows, 0);
     if (cols != cols_ && rows_ > 0 && cols_ > 0) {
@@ -222,6 +222,7 @@ std::span<const StoreCell> GridStore::RowCells(int row) const
 
 void GridStore::InsertRows(int at_, int count)
 {
+    ++changes_;
     if (count <= 0)
         return;
     at_ = std::clamp(at_, 0, rows_);
@@ -231,6 +232,7 @@ void GridStore::InsertRows(int at_, int count)
 
 void GridStore::RemoveRows(int at_, int count)
 {
+    ++changes_;
     if (at_ < 0 || count <= 0 || at_ >= rows_)
         return;
     count = std::min(count, rows_ - at_);
@@ -240,6 +242,7 @@ void GridStore::RemoveRows(int at_, int count)
 
 void GridStore::MoveRow(int from, int to)
 {
+    ++changes_;
     if (from == to || from < 0 || to < 0 || from >= rows_ || to >= rows_)
         return;
     const auto row = [this](int r) { return cells_.begin() + std::ptrdiff_t(at(0, r)); };
@@ -251,6 +254,7 @@ void GridStore::MoveRow(int from, int to)
 
 void GridStore::MoveColumn(int from, int to)
 {
+    ++changes_;
     if (from == to || from < 0 || to < 0 || from >= cols_ || to >= cols_)
         return;
     for (int r = 0; r < rows_; ++r) {
@@ -264,6 +268,7 @@ void GridStore::MoveColumn(int from, int to)
 
 void GridStore::ApplyRowOrder(int first, const std::vector<int> &order)
 {
+    ++changes_;
     // Follow the cycles of the permutation in place, one spare row as buffer.
     const std::size_t n = order.size();
     const std::size_t cols = std::size_t(cols_);

@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace controls {
@@ -95,10 +97,16 @@ static_assert(sizeof(StoreCell) == 16);
 void *mapBulk(std::size_t bytes);  // throws std::bad_alloc
 void unmapBulk(void *p, std::size_t bytes) noexcept;
 
-// Allocates large cell arrays as whole mappings with their pages made present
-// at once. A table of 100,000 rows holds millions of cells; touching such an
-// array page by page costs one page fault per page, which dominated opening
-// a large table. Small arrays come from the usual heap.
+// Allocates large cell arrays as whole mappings backed by huge pages. A table
+// of 100,000 rows holds millions of cells; touching such an array 4 kB page
+// by page costs one page fault per page, which dominated opening a large
+// table. Small arrays come from the usual heap.
+//
+// Every slot the allocator hands out is zero bytes until an element is
+// constructed in it, and is made zero again as its element is destroyed: an
+// empty cell is all zeros, so a new empty cell is not written at all. The
+// pages of a mapping are then first touched as the cells are filled, and the
+// kernel's clearing of them is the only clearing a table's cells get.
 template <class T> struct BulkAllocator {
     using value_type = T;
     static constexpr std::size_t kBulkBytes = std::size_t(8) << 20;
@@ -109,8 +117,25 @@ template <class T> struct BulkAllocator {
     T *allocate(std::size_t n)
     {
         if (n * sizeof(T) >= kBulkBytes)
-            return static_cast<T *>(mapBulk(n * sizeof(T)));
-        return std::allocator<T>().allocate(n);
+            return static_cast<T *>(mapBulk(n * sizeof(T)));   // fresh pages read as zeros
+        T *p = std::allocator<T>().allocate(n);
+        std::memset(static_cast<void *>(p), 0, n * sizeof(T));
+        return p;
+    }
+    // A default element of an all-zero type is the zero slot as it stands.
+    template <class U> void construct(U *p)
+    {
+        if constexpr (!std::is_same_v<U, StoreCell>)
+            ::new (static_cast<void *>(p)) U();
+    }
+    template <class U, class... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U> void destroy(U *p) noexcept
+    {
+        p->~U();
+        std::memset(static_cast<void *>(p), 0, sizeof(U));
     }
     void deallocate(T *p, std::size_t n) noexcept
     {
@@ -143,8 +168,22 @@ public:
         if (!Contains(col, row))
             return false;
         cells_[at(col, row)].assign(value);
+        ++changes_;
         return true;
     }
+    // SetCell without counting a change, for the cells of rows just made
+    // (the Resize or InsertRows that made them counted) and filled before
+    // anything reads them. Rows filled so on several threads share nothing.
+    bool FillCell(int col, int row, std::string_view value)
+    {
+        if (!Contains(col, row))
+            return false;
+        cells_[at(col, row)].assign(value);
+        return true;
+    }
+    // Counts every change of the cells, their number or their places: a
+    // result computed over the cells holds while the count is the same.
+    std::uint64_t Changes() const { return changes_; }
     // The cells of one row (empty when out of range).
     std::span<const StoreCell> RowCells(int row) const;
 
@@ -157,6 +196,7 @@ public:
     {
         cells_.clear();
         cols_ = rows_ = 0;
+        ++changes_;
     }
 
     // Rewrites rows first .. first+order.size()-1 so that new row first+i is the
@@ -170,6 +210,7 @@ private:
     std::size_t at(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
     int cols_ = 0;
     int rows_ = 0;
+    std::uint64_t changes_ = 0;
     std::vector<StoreCell, BulkAllocator<StoreCell>> cells_;
 };
 

@@ -621,18 +621,68 @@ public:
     qreal sum(const QString &text)
     {
         qreal w = 0;
-        for (const QChar c : text) {
-            qreal &a = advance_[c.unicode()];
-            if (a < 0)
-                a = metrics_.horizontalAdvance(c);
-            w += a;
+        for (const QChar c : text)
+            w += advanceOf(c);
+        return w;
+    }
+    // sum(DecodeCellText(bytes)), without decoding the cell: a byte, or a
+    // byte and the next, that decodes on its own to one character stands
+    // for that character wherever it is met (the code pages of more than
+    // one byte a character decode character by character); a cell with any
+    // other byte is decoded whole.
+    qreal sumOfBytes(std::string_view bytes)
+    {
+        qreal w = 0;
+        for (std::size_t i = 0; i < bytes.size();) {
+            const auto b = std::uint8_t(bytes[i]);
+            if (const Unit &one = unit(single_[b], bytes.substr(i, 1)); one.decodes) {
+                w += one.advance;
+                ++i;
+                continue;
+            }
+            if (i + 1 < bytes.size()) {
+                if (pairs_.empty())
+                    pairs_.resize(0x10000);
+                const Unit &two = unit(pairs_[std::size_t(b) << 8 | std::uint8_t(bytes[i + 1])], bytes.substr(i, 2));
+                if (two.decodes) {
+                    w += two.advance;
+                    i += 2;
+                    continue;
+                }
+            }
+            return sum(DecodeCellText(bytes));
         }
         return w;
     }
 
 private:
+    struct Unit {
+        bool known = false;
+        bool decodes = false;
+        qreal advance = 0;
+    };
+    qreal advanceOf(QChar c)
+    {
+        qreal &a = advance_[c.unicode()];
+        if (a < 0)
+            a = metrics_.horizontalAdvance(c);
+        return a;
+    }
+    Unit &unit(Unit &u, std::string_view bytes)
+    {
+        if (!u.known) {
+            const QString text = DecodeCellText(bytes);
+            u.known = true;
+            u.decodes = text.size() == 1 && text[0] != QChar(QChar::ReplacementCharacter);
+            if (u.decodes)
+                u.advance = advanceOf(text[0]);
+        }
+        return u;
+    }
     QFontMetricsF metrics_;
     std::vector<qreal> advance_;
+    std::array<Unit, 256> single_{};
+    std::vector<Unit> pairs_;
 };
 
 } // namespace
@@ -664,19 +714,31 @@ int TStringGridEx::widestCellWidth(int col, const std::array<qreal, 256> &advanc
     if (col < 0 || col >= ColCount())
         return 0;
     const GridStore &store = Store();
+    // A window that sizes its columns more than once as it opens (the grid
+    // floor's, then all) measures a column of 100,000 rows once.
+    const QString codec = CellCodecName();
+    const QFont shown = font();
+    for (const WidestMeasured &m : widestMeasured_)
+        if (m.col == col && m.changes == store.Changes() && m.codec == codec && m.font == shown)
+            return m.width;
     WidthRanks ranks;
     ranks.reserve(std::size_t(store.RowCount()));
+    int widest;
     if (!CellCodecIsSingleByte()) {
         // Ranked by the characters of the cells' text; the widest measured whole.
-        CharAdvances chars(font());
+        CharAdvances chars(shown);
         for (int r = 0; r < store.RowCount(); ++r)
-            if (const qreal w = chars.sum(Cells(col, r)); w > 0)
+            if (const qreal w = chars.sumOfBytes(store.Cell(col, r)); w > 0)
                 ranks.emplace_back(w, r);
-        return widestRanked(col, ranks);
+        widest = widestRanked(col, ranks);
+    } else {
+        for (int r = 0; r < store.RowCount(); ++r)
+            rankRow(store, col, r, advance, ranks);
+        widest = widestRanked(col, ranks);
     }
-    for (int r = 0; r < store.RowCount(); ++r)
-        rankRow(store, col, r, advance, ranks);
-    return widestRanked(col, ranks);
+    std::erase_if(widestMeasured_, [&](const WidestMeasured &m) { return m.col == col || m.changes != store.Changes(); });
+    widestMeasured_.push_back({col, store.Changes(), shown, codec, widest});
+    return widest;
 }
 
 int TStringGridEx::widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const
@@ -697,13 +759,24 @@ int TStringGridEx::widestRanked(int col, std::vector<std::pair<qreal, int>> &ran
         ranks.resize(kMaxMeasured);
     }
     std::sort(ranks.begin(), ranks.end(), byWidth);
+    const QString codec = CellCodecName();
+    if (textWidthsFont_ != font() || textWidthsCodec_ != codec || textWidths_.size() > 4 * kMaxMeasured) {
+        textWidths_.clear();
+        textWidthsFont_ = font();
+        textWidthsCodec_ = codec;
+    }
     std::unordered_set<std::string_view> measured;
     for (const auto &[sum, r] : ranks) {
         const qreal margin = 4 + sum / 16;
         if (sum + margin < widest)
             break;
-        if (measured.insert(store.Cell(col, r)).second)
-            widest = std::max(widest, fm.horizontalAdvance(Cells(col, r)));
+        const std::string_view bytes = store.Cell(col, r);
+        if (!measured.insert(bytes).second)
+            continue;
+        const auto [known, added] = textWidths_.try_emplace(std::string(bytes), 0);
+        if (added)
+            known->second = fm.horizontalAdvance(Cells(col, r));
+        widest = std::max(widest, known->second);
     }
     return widest;
 }

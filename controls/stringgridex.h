@@ -6,9 +6,12 @@
 #include "controls/gridbase.h"
 
 #include <array>
+#include <cstdint>
 #include <QFont>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace controls {
@@ -183,6 +186,21 @@ private:
     std::vector<int> sortRows(int col);
     void autoSizeColumn(int col, const std::array<qreal, 256> &advance);
     int widestCellWidth(int col, const std::array<qreal, 256> &advance) const;
+    // The widest text of a column as last measured: it holds while the
+    // cells, the font and the code page are those it was measured with.
+    struct WidestMeasured {
+        int col = -1;
+        std::uint64_t changes = 0;
+        QFont font;
+        QString codec;
+        int width = 0;
+    };
+    mutable std::vector<WidestMeasured> widestMeasured_;
+    // Texts measured whole, by their bytes, in the font and code page named
+    // (a PLU's two names often hold the same text).
+    mutable std::unordered_map<std::string, int> textWidths_;
+    mutable QFont textWidthsFont_;
+    mutable QString textWidthsCodec_;
     int widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const;
     void setAutoWidth(int col, int widest);
     // After a change of font: every shown column at least as wide as its

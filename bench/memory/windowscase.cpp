@@ -43,6 +43,25 @@ namespace {
 constexpr int kPlus = 100000, kCustomers = 100000;
 
 // The job's entry of an Edit menu template, run: the window it opens, or null.
+// With READERMEM_STEPS set, the resident memory and its peak so far after
+// each step, on the error stream: where the case's peak is reached.
+void step(const char *what)
+{
+    static const bool on = qEnvironmentVariableIsSet("READERMEM_STEPS");
+    if (!on)
+        return;
+    long rss = 0, hwm = 0;
+    if (std::FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            std::sscanf(line, "VmRSS: %ld", &rss);
+            std::sscanf(line, "VmHWM: %ld", &hwm);
+        }
+        std::fclose(f);
+    }
+    std::fprintf(stderr, "%-28s rss %7.1f MB  peak %7.1f MB\n", what, double(rss) / 1024, double(hwm) / 1024);
+}
+
 template <class W> W *open(job::JobController &jobs, const char *templ)
 {
     for (job::TActionA *e : jobs.Entries())
@@ -146,13 +165,22 @@ int Run(const std::vector<std::string> &files)
     window.show();
     if (jobs.OpenJob(QString::fromStdString(files[0])) != 0)
         return 3;
+    step("job open");
     auto *plu = open<editors::PluWindowBase>(jobs, "AEdit_PLU");
+    step("PLU window");
     if (!open<job::EditorBase>(jobs, "AEdit_Lookup"))
         return 3;
+    step("Look Up PLU window");
     auto *customers = open<editors::TEditCustomerFileForm>(jobs, "AEdit_CustomerFile");
     if (!plu || !customers || plu->Table()->PluCount() < kPlus || customers->DataRowCount() < kCustomers)
         return 3;
     QCoreApplication::processEvents();
+    step("Customer File window");
+    if (qEnvironmentVariableIsSet("READERMEM_STEPS"))
+        std::fprintf(stderr, "PLU cells %d x %d: %.1f MB; customer cells %d x %d: %.1f MB\n", plu->Table()->Store().ColCount(),
+                     plu->Table()->Store().RowCount(), double(plu->Table()->MemoryUsage()) / 1048576,
+                     customers->Grid()->Store().ColCount(), customers->Grid()->Store().RowCount(),
+                     double(customers->Grid()->Store().MemoryUsage()) / 1048576);
 
     // A PLU and a customer renamed, saved.
     plu->Table()->SetCell(plu->Table()->Context().ColumnOf('N'), 5, "RENAMED");
@@ -166,14 +194,18 @@ int Run(const std::vector<std::string> &files)
     name->OnChange();
     if (!jobs.File_Save())
         return 3;
+    step("rename saved");
     // Half the PLUs deleted, saved.
     plu->DeletePluJob("10", "500000");
+    step("range deleted");
     if (!jobs.File_Save())
         return 3;
+    step("range delete saved");
     // The PLUs out to a workbook and back, the name and first price paired; saved.
     const QString book = dir + QStringLiteral("/plus.xlsx");
     if (!plu::ExportPlus(*plu->Table(), book).ok())
         return 3;
+    step("PLUs exported");
     editors::ColumnMatcher() = [plu](QWidget *, const std::vector<std::string> &sources,
                                      const std::vector<std::string> &targets, int,
                                      const QString &) -> std::optional<std::vector<editors::ColumnPair>> {
@@ -184,11 +216,14 @@ int Run(const std::vector<std::string> &files)
     if (!import)
         return 3;
     import->click();
+    step("PLUs imported");
     if (!jobs.File_Save())
         return 3;
+    step("import saved");
     // The customers out to a workbook.
     if (!customers->ExportTo(dir + QStringLiteral("/customers.xlsx")).ok())
         return 3;
+    step("customers exported");
     common::ui::DialogService::queueButton(QMessageBox::No);
     return 0;
 }

@@ -14,9 +14,8 @@
 // every row a piece starts with gives its number. Anything else, an error
 // included, leaves the reading to the one parser, which then gives the error
 // as it always has.
+#include "common/filelayer.h"
 #include "common/sheet/xlsxsheet.h"
-
-#include <sched.h>
 
 #include <condition_variable>
 #include <deque>
@@ -330,15 +329,6 @@ bool readPiece(XML_Parser parser, const Front& front, const std::string& back, c
     return piece.last || !(h.inValue || h.inInline || h.inInlineText || h.inPhonetic);
 }
 
-int processorsAllowed()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return CPU_COUNT(&set);
-    return int(std::thread::hardware_concurrency());
-}
-
 // The worker threads and the pieces in flight, in the sheet's order.
 class PieceQueue {
 public:
@@ -489,7 +479,7 @@ bool readInPieces(zip_t* zip, const std::string& part, const CellFormats& format
     threads.pieces = 0;
     // This thread inflates and cuts the sheet while the others parse it; with
     // one processor they would only take turns.
-    const int allowed = threads.workers > 0 ? threads.workers : processorsAllowed();
+    const int allowed = threads.workers > 0 ? threads.workers : common::ProcessorsAllowed();
     const int workers = threads.workers > 0 ? threads.workers : allowed >= 2 ? std::min(allowed - 1, 8) : 0;
     const std::size_t pieceBytes = std::max<std::size_t>(threads.pieceBytes, 1);
     const ZipFile file{zip_fopen(zip, part.c_str(), ZIP_FL_NOCASE)};

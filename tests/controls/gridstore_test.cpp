@@ -223,3 +223,45 @@ TEST(GridStore, CellsKeepEveryByteShortAndLong)
     EXPECT_EQ(s.Cell(1, 2), texts[5]);
     EXPECT_EQ(s.Cell(3, 2), "");
 }
+
+// Cells made anew are empty however the room they take was used before: rows
+// cut off and grown back, rows removed and inserted, columns added, in a
+// small store and in one large enough for a mapping of its own.
+TEST(GridStore, CellsMadeAnewAreEmptyWhereverTheirRoomWasUsed)
+{
+    for (const int rows : {6, 40000}) {
+        SCOPED_TRACE(rows);
+        GridStore s(16, rows);
+        const auto fill = [&s] {
+            for (int r = 0; r < s.RowCount(); ++r)
+                for (int c = 0; c < s.ColCount(); ++c)
+                    s.SetCell(c, r, (r + c) % 3 ? "short" : "a text longer than a cell holds");
+        };
+        const auto emptyRows = [&s](int from, int to) {
+            for (int r = from; r < to; ++r)
+                for (int c = 0; c < s.ColCount(); ++c)
+                    if (!s.Cell(c, r).empty())
+                        return false;
+            return true;
+        };
+        fill();
+        s.SetRowCount(2);
+        s.SetRowCount(rows);
+        EXPECT_TRUE(emptyRows(2, rows));
+        fill();
+        s.RemoveRows(1, rows - 3);
+        s.InsertRows(1, 2);
+        EXPECT_TRUE(emptyRows(1, 3));
+        EXPECT_EQ(s.Cell(0, 3), "short");
+        s.SetRowCount(rows);
+        EXPECT_TRUE(emptyRows(5, rows));
+        fill();
+        s.SetColCount(17);
+        EXPECT_EQ(s.Cell(16, 0), "");
+        EXPECT_EQ(s.Cell(16, rows - 1), "");
+        EXPECT_EQ(s.Cell(15, rows - 1), (rows - 1 + 15) % 3 ? "short" : "a text longer than a cell holds");
+        s.Clear();
+        s.Resize(16, rows);
+        EXPECT_TRUE(emptyRows(0, rows));
+    }
+}

@@ -1,4 +1,6 @@
 #include "common/ui/dialogservice.h"
+#include "common/codepage.h"
+#include "controls/celltext.h"
 #include "controls/gridstoremodel.h"
 #include "controls/inplaceedit.h"
 #include "controls/stringgridex.h"
@@ -762,6 +764,70 @@ TEST(TStringGridEx, AutoSizeFitsTheWidestTextAsDrawn)
         widest = std::max(widest, fm.horizontalAdvance(g.Cells(0, r)));
     g.AutoSizeColumn(0);
     EXPECT_EQ(g.ColWidths(0), widest + fm.horizontalAdvance(QStringLiteral("X")));
+}
+
+// Under code pages of more than one byte a character the widest text is the
+// widest as drawn, whatever the cells hold: double-byte characters, plain and
+// single-byte characters beside them, the double-width mark, a lead byte
+// alone at the end or before a byte that cannot follow it.
+TEST(TStringGridEx, AutoSizeFitsTheWidestTextUnderDoubleByteCodePages)
+{
+    const char *cells[] = {"\x88\x9F\x88\xA0", "AB\x88\x9F", "\xB1\xB2\xB3\xB4\xB5\xB6", "W\x7F ",
+                           "\x88\x9F\x88", "\x88 WWWWWWW", "\xB0\xA1\xB0\xA2\xB0\xA3", "\xFF\xFF\xFF\x80\x80"};
+    for (const char *page : {"SHIFT_JIS", "CP949", "GBK"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(common::SetCodePage(QString::fromLatin1(page)));
+        for (std::size_t wide = 0; wide < std::size(cells); ++wide) {
+            SCOPED_TRACE(wide);
+            Grid t({{"H"}}, 1);
+            TStringGridEx &g = t.grid;
+            GridStore &store = g.Store();
+            store.SetRowCount(int(std::size(cells)) + 200);
+            for (int r = 1; r < store.RowCount(); ++r)
+                store.SetCell(0, r, r <= int(std::size(cells)) ? cells[r - 1] : "\x88\x9F");
+            // The case's cell three times over: the widest by far.
+            store.SetCell(0, 1, std::string(cells[wide]) + cells[wide] + cells[wide]);
+            const QFontMetrics fm(g.font());
+            int widest = 0;
+            for (int r = 0; r < g.RowCount(); ++r)
+                widest = std::max(widest, fm.horizontalAdvance(g.Cells(0, r)));
+            EXPECT_EQ(g.WidestCellWidth(0), widest);
+            g.AutoSizeColumn(0);
+            EXPECT_EQ(g.ColWidths(0), widest + fm.horizontalAdvance(QStringLiteral("X")));
+        }
+    }
+    common::SetCodePage(QStringLiteral("windows-1252"));
+}
+
+// The widest text of a column measured again after each thing it depends
+// on changed: a cell, the rows, the font, the code page the cells are shown in.
+TEST(TStringGridEx, TheWidestTextFollowsTheCellsTheFontAndTheCodePage)
+{
+    Grid t({{"H"}, {"abc"}, {"WWWW"}, {"i"}}, 1);
+    TStringGridEx &g = t.grid;
+    const auto widest = [&g] {
+        const QFontMetrics fm(g.font());
+        int w = 0;
+        for (int r = 0; r < g.RowCount(); ++r)
+            w = std::max(w, fm.horizontalAdvance(g.Cells(0, r)));
+        return w;
+    };
+    const std::function<void()> changes[] = {
+        [&] { g.Store().SetCell(0, 3, "WWWWWWWWWW"); },
+        [&] { g.Store().RemoveRows(3, 1); },
+        [&] { g.Store().InsertRows(1, 1); },
+        [&] { g.Store().SetCell(0, 1, "\x80\x80\x80\x80\x80\x80\x80"); },
+        [&] { QFont f = g.font(); f.setPointSize(f.pointSize() * 2); g.setFont(f); },
+        [&] { SetCellCodec([](std::string_view b) { return QString(qsizetype(b.size()) * 3, QLatin1Char('M')); }, nullptr); },
+        [&] { SetCellCodec(nullptr, nullptr); },
+    };
+    EXPECT_EQ(g.WidestCellWidth(0), widest());
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        EXPECT_EQ(g.WidestCellWidth(0), widest());
+        EXPECT_EQ(g.WidestCellWidth(0), widest());
+    }
 }
 
 // A cell written on its own (a value typed into a pane, an edit) whose text is

@@ -4,6 +4,7 @@
 #include "editors/plu/core/pluamount.h"
 #include "editors/plu/core/plucaption.h"
 #include "editors/plu/core/plucodec.h"
+#include "controls/gridstore.h"
 #include "plutestutil.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,45 @@ TEST(PluCodec, LargeSampleLineReadsIntoCells)
                           Case{'D', 4, "00"}, Case{'S', 0, ""}, Case{'Z', 0, "0.000"}, Case{'Q', 0, "0.000"},
                           Case{'g', 0, "0000"}, Case{'Y', 0, "0000"}})
         EXPECT_EQ(cellOf(ctx, row, c.letter, c.k), c.cell) << c.letter << c.k;
+}
+
+// Names of kanji read into their cells as the character maps convert them,
+// their bytes kept where the cell would not give them back: kanji side by
+// side and among plain characters, with the double-width mark, a code whose
+// table entry another code holds first, an entry of plain characters, a
+// lead byte alone or before a byte that is no trail byte. Each name is read
+// twice by one reader (its codes then already looked up).
+TEST(PluCodec, KanjiNamesReadAsTheCharacterMapsConvertThem)
+{
+    orvik::CharMaps maps;
+    maps.ReadEcrCharFile("", 203);
+    maps.KanjiMode = 1;
+    maps.SetKanjiParams("176,177,161,163,6");
+    maps.LoadKanjiTable("/no/such/job.kcm", "/no/such");   // six blank entries
+    const char *entries[] = {"\x88\x9F", "\x88\xA0", "\x88\x9F", "AB", "\x89\x5F", "\x89\x40"};
+    for (int k = 0; k < 6; ++k)
+        maps.SetKanjiEntry(k, entries[k]);
+    plu::PluContext ctx = sampleContext(203);
+    ctx.Chars = &maps;
+    plu::PluRowReader reader(ctx);
+    controls::GridStore store(ctx.ColumnCount, 2);
+    const int nameCol = ctx.ColumnOf('N');
+    const std::string names[] = {"AB 12", "\xB0\xA1\xB0\xA2", "A\xB0\xA1 B", "\xB0\xA1\x7F C", "\xB0\xA1\x7F",
+                                 "\xB0\xA3", "\xB1\xA1", "\xB1\xA2\xB1\xA3", "x\xB0", "\xB0\x41", "A\x7F", "\xB1\xA2 \xB0\xA3"};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const std::string &name : names) {
+            SCOPED_TRACE(testing::PrintToString(name));
+            plu::NameBytes lossy;
+            reader.Read("R00000000000020\tN" + name, store, 1, lossy);
+            const std::string cell = maps.EcrToPcText(name);
+            EXPECT_EQ(store.Cell(nameCol, 1), cell);
+            const bool comesBack = maps.PcToEcrText(cell) == name;
+            EXPECT_EQ(lossy.empty(), comesBack);
+            if (!comesBack) {
+                ASSERT_EQ(lossy.size(), 1u);
+                EXPECT_EQ(lossy[0], std::make_pair('N', name));
+            }
+        }
 }
 
 TEST(PluCodec, LargeRenamedRowWritesTheSampleLineWithItsName)

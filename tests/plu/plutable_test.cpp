@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 using namespace plutest;
@@ -519,6 +521,73 @@ TEST(PluTable, NamesWithCodesTheCharacterTableLacksKeepTheirBytes)
         save = table.BuildSave();
         ASSERT_EQ(save.Lines.size(), 1u);
         EXPECT_NE(save.Lines[0].find("\tNTea"), std::string::npos) << save.Lines[0];
+    }
+}
+
+// A large job is read in pieces side by side: every row holds what its own
+// line gives read alone, in the job's order, lines of other records among
+// them skipped; a name whose codes the character table lacks keeps its bytes
+// wherever it lies (the first row, a piece's edge, the last row).
+TEST(PluTable, ALargeJobReadsRowByRowAsItsLinesGiveThem)
+{
+    for (const int model : {203, 101}) {
+        SCOPED_TRACE(model);
+        controls::GridStore store;
+        plu::PluTable table(store, SampleTable::makeContext(model, 100000));
+        const plu::PluContext &ctx = table.Context();
+        const std::string prefix = std::to_string(ctx.RecordCode()) + ":";
+        std::string edf;
+        ASSERT_TRUE(common::ReadFileBytes(QString::fromStdString(sampleEdf(model)), edf));
+        const std::size_t first = edf.find("\n" + prefix) + 1;
+        const std::string sample = edf.substr(first, edf.find("\r\n", first) - first);
+        // The sample's first PLU line under 50,000 codes, every tenth line
+        // another record's; the lossy name at these PLUs.
+        constexpr int kPlus = 50000;
+        const std::set<int> lossyAt = {0, 16383, 16384, 25000, kPlus - 1};
+        const std::size_t codeAt = sample.find("\tR") != std::string::npos ? sample.find("\tR") + 2 : prefix.size() + 1;
+        const std::size_t codeEnd = sample.find('\t', codeAt);
+        const std::size_t nameAt = sample.find("\tN") + 2;
+        const std::size_t nameEnd = sample.find('\t', nameAt);
+        std::vector<std::string> own;
+        for (int n = 0; n < kPlus; ++n) {
+            if (n % 10 == 5)
+                own.push_back("9999:X" + std::to_string(n));
+            std::string l = sample;
+            const std::string name = lossyAt.count(n) ? "Caf\xE9 " + std::to_string(n) : "ITEM " + std::to_string(n);
+            l.replace(nameAt, nameEnd - nameAt, name);
+            const std::string digits = std::to_string(n + 1);
+            l.replace(codeAt, codeEnd - codeAt, std::string(codeEnd - codeAt - digits.size(), '0') + digits);
+            own.push_back(std::move(l));
+        }
+        std::vector<std::string_view> views(own.begin(), own.end());
+        table.ReadLines(views, {});
+        ASSERT_EQ(table.PluCount(), kPlus);
+        plu::PluRowReader alone(ctx);
+        plu::NameBytes lossy;
+        controls::GridStore one(ctx.ColumnCount, 2);
+        int row = 1;
+        for (const std::string &l : own) {
+            if (l.rfind(prefix, 0) != 0)
+                continue;
+            for (int c = 0; c < ctx.ColumnCount; ++c)
+                one.SetCell(c, 1, {});
+            alone.Read(std::string_view(l).substr(prefix.size()), one, 1, lossy);
+            for (int c = 0; c < ctx.ColumnCount; ++c)
+                ASSERT_EQ(table.Store().Cell(c, row), one.Cell(c, 1)) << "row " << row << " column " << c;
+            EXPECT_EQ(table.RowOfCode(table.Code(row)), row);
+            ++row;
+        }
+        // Each lossy name goes out with its own bytes when its price is saved.
+        const int priceCol = ctx.ColumnOf('P');
+        for (const int n : lossyAt) {
+            const int r = n + 1;
+            table.SetCell(priceCol, r, std::string(table.Store().Cell(priceCol, r)));
+            table.SetEditStatus(r);
+        }
+        const plu::PluTable::SaveLines save = table.BuildSave();
+        ASSERT_EQ(save.Lines.size(), lossyAt.size());
+        for (const std::string &l : save.Lines)
+            EXPECT_NE(l.find("\tNCaf\xE9 "), std::string::npos) << l;
     }
 }
 

@@ -91,17 +91,54 @@ PluRowReader::PluRowReader(const PluContext &ctx) : ctx_(ctx)
     }
 }
 
+const char *PluRowReader::kanjiPair(std::uint8_t lead, std::uint8_t trail)
+{
+    const orvik::CharMaps *maps = ctx_.Chars;
+    // The double-width mark (127) joins what stands before it: never taken here.
+    if (!maps || maps->KanjiMode != 1 || lead == 127 || lead < maps->KanjiLeadMin || lead > maps->KanjiLeadMax ||
+        trail < maps->KanjiTrailMin || trail > maps->KanjiTrailMax)
+        return nullptr;
+    const std::size_t span = std::size_t(maps->KanjiTrailMax - maps->KanjiTrailMin + 1);
+    const std::size_t k = std::size_t(lead - maps->KanjiLeadMin) * span + std::size_t(trail - maps->KanjiTrailMin);
+    if (kanji_.empty())
+        kanji_.resize(std::size_t(maps->KanjiLeadMax - maps->KanjiLeadMin + 1) * span);
+    KanjiPair &pair = kanji_[k];
+    if (pair.state == 0) {
+        // It converts as two PC bytes whose first is no plain character and
+        // no double-width mark (so that nothing beside it reads otherwise),
+        // and they convert back to it.
+        const std::string code{char(lead), char(trail)};
+        const std::string pc = ctx_.EcrToPc(code);
+        const bool back = pc.size() == 2 && std::uint8_t(pc[0]) >= 0x80 && pc[0] != maps->DoubleWidthChar &&
+                          ctx_.PcToEcr(pc) == code;
+        pair.state = back ? 1 : 2;
+        if (back) {
+            pair.pc[0] = pc[0];
+            pair.pc[1] = pc[1];
+        }
+    }
+    return pair.state == 1 ? pair.pc : nullptr;
+}
+
 // A name field: its cell, and its bytes when the cell would not give them back.
+// A name of plain characters and kanji that come back from their PC bytes
+// is converted here code by code; any other the character maps convert whole.
 template <class Put>
 void PluRowReader::readName(char letter, std::string_view bytes, Put &&put, NameBytes *lossy)
 {
     scratch_.resize(bytes.size());
     std::size_t i = 0;
-    for (; i < bytes.size(); ++i) {
-        const char pc = plain_[std::uint8_t(bytes[i])];
-        if (!pc)
+    while (i < bytes.size()) {
+        if (const char pc = plain_[std::uint8_t(bytes[i])]) {
+            scratch_[i++] = pc;
+            continue;
+        }
+        const char *two = i + 1 < bytes.size() ? kanjiPair(std::uint8_t(bytes[i]), std::uint8_t(bytes[i + 1])) : nullptr;
+        if (!two)
             break;
-        scratch_[i] = pc;
+        scratch_[i] = two[0];
+        scratch_[i + 1] = two[1];
+        i += 2;
     }
     if (i == bytes.size()) {
         put(0, std::string_view(scratch_));
@@ -234,6 +271,13 @@ void PluRowReader::Read(std::string_view data, controls::GridStore &store, int r
     lossy.clear();
     store.SetCell(0, r, status::Unchanged);
     readFields(data, [&](int col, std::string_view text) { store.SetCell(col, r, text); }, &lossy);
+}
+
+void PluRowReader::ReadNewRow(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy)
+{
+    lossy.clear();
+    store.FillCell(0, r, status::Unchanged);
+    readFields(data, [&](int col, std::string_view text) { store.FillCell(col, r, text); }, &lossy);
 }
 
 bool PluRowReader::ReadField(std::string_view field, controls::GridStore &store, int r, NameBytes *lossy)

@@ -6,6 +6,7 @@
 #include "editors/plu/core/plufields.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     // Row r of store, whose cells are empty, from the data of a record line
     // (after "9010:" or "9001:"); lossy gets the row's LossyNames.
     void Read(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy);
+    // Read into a row just made, before anything reads it (GridStore::FillCell).
+    void ReadNewRow(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy);
     void Read(std::string_view data, Row &row);
     // One field of a record line (its letter and value, up to a TAB) into the
     // cells of its entry in row r of store, which are emptied first; false,
@@ -58,6 +61,15 @@ private:
     // The register codes that stand for one PC character and come back from
     // it, whatever stands beside them; plain_[b] is 0 for the others.
     std::array<char, 256> plain_{};
+    // The PC bytes of a register kanji code (lead and trail byte) that
+    // comes back from them whatever stands beside it; null for the others.
+    // Each code is looked up as it is first met.
+    const char *kanjiPair(std::uint8_t lead, std::uint8_t trail);
+    struct KanjiPair {
+        std::uint8_t state = 0;   // 0 not looked up, 1 comes back, 2 does not
+        char pc[2] = {};
+    };
+    std::vector<KanjiPair> kanji_;
     std::string scratch_;
     std::vector<signed char> shown_;   // Shows: per column, 0 not filled, 1 as the row has it, -1 not
 };

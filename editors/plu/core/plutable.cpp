@@ -16,7 +16,9 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <iterator>
+#include <exception>
 #include <numeric>
+#include <thread>
 
 namespace plu {
 
@@ -140,20 +142,69 @@ void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progr
     store_->SetRowCount(int(1 + count));
     readNames_.clear();
     readChars_ = ctx_.Chars ? std::make_shared<const orvik::CharMaps>(*ctx_.Chars) : nullptr;
-    PluRowReader reader(ctx_);
-    NameBytes lossy;
-    int r = 1;
+    // A large job's lines are read in pieces on as many threads as the
+    // process may use (a few at most): each piece fills rows of its own,
+    // known beforehand, and the names it reads that their cells cannot give
+    // back are gathered in row order once all are read. This thread reads
+    // the first piece and reports the progress.
     const std::size_t total = lines.size();
-    for (std::size_t i = 0; i < total; ++i) {
-        if (progress && (i & 1023) == 0)
-            progress(i, total);
-        const std::string_view l = lines[i];
-        if (l.substr(0, prefix.size()) != prefix)
-            continue;
-        reader.Read(l.substr(prefix.size()), *store_, r, lossy);
-        if (codeCol_ > 0 && !lossy.empty())
-            readNames_[std::string(store_->Cell(codeCol_, r))] = std::move(lossy);
-        ++r;
+    constexpr std::size_t kLinesPerPiece = 16384;
+    const std::size_t pieces =
+        std::clamp<std::size_t>(total / kLinesPerPiece, 1, std::size_t(std::clamp(common::ProcessorsAllowed(), 1, 4)));
+    struct Piece {
+        std::size_t begin = 0, end = 0;
+        int firstRow = 1;
+        std::vector<std::pair<int, NameBytes>> lossy;
+        std::exception_ptr error;
+    };
+    std::vector<Piece> parts(pieces);
+    for (std::size_t k = 0, i = 0, rows = 0; k < pieces; ++k) {
+        parts[k].begin = i;
+        parts[k].firstRow = int(1 + rows);
+        parts[k].end = k + 1 == pieces ? total : total * (k + 1) / pieces;
+        for (; i < parts[k].end; ++i)
+            if (lines[i].substr(0, prefix.size()) == prefix)
+                ++rows;
+    }
+    const auto readPiece = [&](Piece &part, bool report) {
+        try {
+            PluRowReader reader(ctx_);
+            NameBytes lossy;
+            int r = part.firstRow;
+            for (std::size_t i = part.begin; i < part.end; ++i) {
+                if (report && progress && ((i - part.begin) & 1023) == 0)
+                    progress(std::min(total, (i - part.begin) * pieces), total);
+                const std::string_view l = lines[i];
+                if (l.substr(0, prefix.size()) != prefix)
+                    continue;
+                reader.ReadNewRow(l.substr(prefix.size()), *store_, r, lossy);
+                if (!lossy.empty())
+                    part.lossy.emplace_back(r, std::move(lossy));
+                ++r;
+            }
+        } catch (...) {
+            part.error = std::current_exception();
+        }
+    };
+    {
+        // The character maps index their kanji on first use: the index is
+        // made here, before the pieces read names side by side.
+        if (ctx_.Chars && pieces > 1)
+            (void)ctx_.PcToEcr(std::string_view("\x81\x40", 2));
+        std::vector<std::thread> threads;
+        threads.reserve(pieces - 1);
+        for (std::size_t k = 1; k < pieces; ++k)
+            threads.emplace_back(readPiece, std::ref(parts[k]), false);
+        readPiece(parts[0], true);
+        for (std::thread &t : threads)
+            t.join();
+    }
+    for (Piece &part : parts) {
+        if (part.error)
+            std::rethrow_exception(part.error);
+        if (codeCol_ > 0)
+            for (auto &[r, lossy] : part.lossy)
+                readNames_[std::string(store_->Cell(codeCol_, r))] = std::move(lossy);
     }
     if (progress)
         progress(total, total);

@@ -4,11 +4,10 @@
 // the job read whole (PluTable::EditsHeld, PluTable::LayOver).
 #include "editors/plu/core/plutable.h"
 
+#include "common/filelayer.h"
 #include "app/core/charconv.h"
 #include "app/core/edffile.h"
 #include "editors/plu/core/plucodec.h"
-
-#include <sched.h>
 
 #include <algorithm>
 #include <functional>
@@ -72,16 +71,6 @@ private:
 // many as the processors this program may run on, and four.
 constexpr std::size_t kLinesPerThread = 20000, kMostThreads = 4;
 
-// The processors this program may run on.
-std::size_t processors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::size_t(std::max(CPU_COUNT(&set), 1));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // The character maps make their kanji look-up on first use: made before
 // threads read the maps.
 void prepareMaps(const PluContext &ctx)
@@ -117,7 +106,7 @@ RowsShowing rowsShowing(const PluContext &ctx, int codeCol, const controls::Grid
         }
     };
     const std::size_t threads =
-        std::clamp<std::size_t>(std::min(lines.size() / kLinesPerThread, processors()), 1, kMostThreads);
+        std::clamp<std::size_t>(std::min(lines.size() / kLinesPerThread, std::size_t(common::ProcessorsAllowed())), 1, kMostThreads);
     if (threads == 1) {
         look(0, lines.size(), out.lossy);
         return out;
@@ -195,7 +184,7 @@ void PluTable::StartLookAhead(std::shared_ptr<const void> owner, std::vector<std
     const std::string record = std::to_string(ctx_.RecordCode()) + ":";
     // The merge keeps a processor busy.
     const std::size_t parts =
-        std::clamp<std::size_t>(std::min(a.lines.size() / kLinesPerThread, processors() - 1), 1, kMostThreads);
+        std::clamp<std::size_t>(std::min(a.lines.size() / kLinesPerThread, std::size_t(common::ProcessorsAllowed()) - 1), 1, kMostThreads);
     const std::size_t step = (a.lines.size() + parts - 1) / parts;
     a.names.resize(parts);
     a.failed.assign(parts, 0);
