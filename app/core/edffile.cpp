@@ -5,6 +5,7 @@
 #include "savereads.h"
 
 #include "common/filelayer.h"
+#include "common/filereplace.h"
 
 #include <algorithm>
 #include <charconv>
@@ -246,18 +247,32 @@ void NoteEdfWritten(const std::string &path)
 
 void WriteEdfFile(const std::string &path, const std::vector<std::string_view> &lines, int model)
 {
-    size_t total = 8;
-    for (auto line : lines)
-        total += line.size() + 2;
-    std::string out;
-    out.reserve(total);
-    for (auto line : lines) {
-        out.append(line);
-        out.append("\r\n");
-    }
-    if (model >= 0)
-        out += EdfTrailer(model);
-    corefiles::replaceAll(path, out);
+    // The lines go out in pieces of about a megabyte: the new job file is
+    // never held whole beside the lines it is made of (most often views of
+    // the old one, still held).
+    constexpr size_t kPiece = size_t(1) << 20;
+    QString error;
+    const bool written = common::ReplaceFileAtomicWith(
+        corefiles::qpath(path),
+        [&](const common::FilePieceWriter &put) {
+            std::string out;
+            out.reserve(kPiece + 64 * 1024);
+            for (const std::string_view line : lines) {
+                out.append(line);
+                out.append("\r\n");
+                if (out.size() >= kPiece) {
+                    if (!put(out))
+                        return false;
+                    out.clear();
+                }
+            }
+            if (model >= 0)
+                out += EdfTrailer(model);
+            return out.empty() || put(out);
+        },
+        common::kModeShared, &error);
+    if (!written)
+        throw EdfIoError("cannot write " + error.toStdString());   // the reason names the file
     NoteEdfWritten(path);
 }
 
