@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace orvik;
 using namespace std::string_literals;
@@ -108,6 +111,41 @@ TEST(EdfFile, FinishDropsTheSFieldAndWritesTheTrailer)
                                                    "0101:1/\tS5"}, 203));
     FinishEdfFile(101, s.path("missing.edf"));
     EXPECT_FALSE(coretest::exists(s.path("missing.edf")));
+}
+
+// A job file is written whole over the old one, each line with CR LF and the
+// trailer after them: also where the lines run over the pieces a large file
+// goes out in, and where the model is left out.
+TEST(EdfFile, WriteGivesEveryLineAndTheTrailerOverTheOldFile)
+{
+    // Lines of changing length, so that the pieces end within lines.
+    std::vector<std::string> large;
+    for (int i = 0; i < 40000; ++i)
+        large.push_back("9001:R" + std::to_string(100000 + i) + "\tN" + std::string(std::size_t(20 + i % 97), char('A' + i % 26)));
+    struct Case {
+        const char *name;
+        std::vector<std::string> lines;
+        int model;
+    } cases[] = {
+        {"a few lines", {"0101:1/00", "9001:R000010\tNX\tF00/"}, 203},
+        {"no lines", {}, 150},
+        {"no model", {"0101:1/00", ""}, -1},
+        {"lines over several pieces", large, 210},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch s;
+        const std::string path = s.write("job.edf", std::string(3u << 20, 'z'));
+        std::string expected;
+        for (const std::string &l : c.lines)
+            expected += l + "\r\n";
+        if (c.model >= 0)
+            expected += EdfTrailer(c.model);
+        WriteEdfFile(path, std::vector<std::string_view>(c.lines.begin(), c.lines.end()), c.model);
+        const std::string written = coretest::read(path);
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected);
+    }
 }
 
 // The S field is found wherever it stands in a line, also across the blocks
