@@ -82,14 +82,7 @@ bool isList(std::string_view field)
 // that closes the last value ("T0930/1745/") is the list's form, not a value.
 std::vector<std::string_view> listValues(std::string_view field)
 {
-    std::vector<std::string_view> out;
-    while (true) {
-        const size_t slash = field.find('/');
-        out.push_back(field.substr(0, slash));
-        if (slash == std::string_view::npos)
-            break;
-        field.remove_prefix(slash + 1);
-    }
+    std::vector<std::string_view> out = recordlines::splitAt(field, '/');
     if (out.size() > 1 && out.back().empty())
         out.pop_back();
     return out;

@@ -22,19 +22,23 @@ inline bool isTaggedCode(std::string_view line)
     return code == "6501" || code == "9001" || code == "9010" || code == "9011";
 }
 
-// The TAB-separated fields of rest; one empty field of an empty rest.
-inline std::vector<std::string_view> tabFields(std::string_view rest)
+// The pieces of text between its separators, every one kept (an empty text
+// is one empty piece, a closing separator leaves an empty last piece).
+inline std::vector<std::string_view> splitAt(std::string_view text, char separator)
 {
     std::vector<std::string_view> out;
     while (true) {
-        const size_t tab = rest.find('\t');
-        out.push_back(rest.substr(0, tab));
-        if (tab == std::string_view::npos)
+        const size_t at = text.find(separator);
+        out.push_back(text.substr(0, at));
+        if (at == std::string_view::npos)
             break;
-        rest.remove_prefix(tab + 1);
+        text.remove_prefix(at + 1);
     }
     return out;
 }
+
+// The TAB-separated fields of rest; one empty field of an empty rest.
+inline std::vector<std::string_view> tabFields(std::string_view rest) { return splitAt(rest, '\t'); }
 
 inline int codeOf(std::string_view line)
 {
