@@ -282,8 +282,9 @@ void TCustomStringGrid::setCellBytes(int col, int row, std::string_view bytes)
 QString TCustomStringGrid::Rows(int row) const
 {
     QStringList fields;
-    for (const StoreCell &cell : store_.RowCells(row))
-        fields << DecodeCellText(cell.view());
+    const RowView cells = store_.Row(row);
+    for (int c = 0; c < cells.size(); ++c)
+        fields << DecodeCellText(cells[c]);
     return JoinCommaText(fields);
 }
 

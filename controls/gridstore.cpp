@@ -5,48 +5,19 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <numeric>
 
+#include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace controls {
-
-void *mapBulk(std::size_t bytes)
-{
-    // Aligned to a huge page and asked to be backed by huge pages, so that
-    // filling 75 MB takes a few dozen faults rather than 18,000. The pages
-    // are not made present here: each is cleared once, by the fault of the
-    // first cell written in it.
-    constexpr std::size_t huge = std::size_t(2) << 20;
-    const std::size_t length = bytes + huge;
-    void *raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const auto begin = (start + huge - 1) & ~std::uintptr_t(huge - 1);
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    const auto end = (begin + bytes + page - 1) & ~std::uintptr_t(page - 1);
-    if (begin > start)
-        munmap(raw, begin - start);
-    if (start + length > end)
-        munmap(reinterpret_cast<void *>(end), start + length - end);
-    void *p = reinterpret_cast<void *>(begin);
-#if defined(MADV_HUGEPAGE)
-    madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-    return p;
-}
-
-void unmapBulk(void *p, std::size_t bytes) noexcept
-{
-    munmap(p, bytes);
-}
 
 namespace {
 
@@ -176,22 +147,369 @@ int compareBytes(const std::string &a, const std::string &b)
 
 } // namespace
 
-void StoreCell::assignLong(std::string_view text)
+// Rows filled cell by cell are given room to grow into; a write that needs
+// more makes the block anew with room for half as much again.
+namespace {
+
+std::size_t grownRoom(std::size_t used)
 {
-    release();
-    std::memset(bytes_, 0, sizeof bytes_);
-    if (text.size() <= 15) {
-        if (!text.empty())
-            std::memcpy(bytes_, text.data(), text.size());
-        bytes_[15] = char(text.size());
+    return used + used / 2 + 16;
+}
+
+// Under the address checker a write that changes a cell's length always makes
+// the row's block anew, so that a view of the row's cells kept across it is
+// caught where it is read.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreshBlockOnEveryGrowth = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreshBlockOnEveryGrowth = true;
+#else
+constexpr bool kFreshBlockOnEveryGrowth = false;
+#endif
+#else
+constexpr bool kFreshBlockOnEveryGrowth = false;
+#endif
+
+// The rows of a table read at once are laid one after another in shared
+// blocks of 2 MB, each its own mapping backed by a huge page where the system
+// allows: reading 100,000 rows then costs a few dozen page faults rather than
+// tens of thousands, and no allocator lock is taken per row. A block counts
+// the rows laid in it (and the reader still laying rows there) and is given
+// back as the last of them goes; a row written anew later moves to the heap.
+constexpr std::size_t kBulkBlock = std::size_t(2) << 20;
+
+struct BulkHead {
+    std::atomic<std::size_t> refs{1};
+    std::size_t used = 0;
+};
+
+void *mapBulkBlock()
+{
+    // Twice the size mapped, then cut to the aligned block inside it, so that
+    // a row's block is found from the row's address.
+    const std::size_t length = 2 * kBulkBlock;
+    void *raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const auto begin = (start + kBulkBlock - 1) & ~std::uintptr_t(kBulkBlock - 1);
+    if (begin > start)
+        munmap(raw, begin - start);
+    if (start + length > begin + kBulkBlock)
+        munmap(reinterpret_cast<void *>(begin + kBulkBlock), start + length - begin - kBulkBlock);
+    void *p = reinterpret_cast<void *>(begin);
+#if defined(MADV_HUGEPAGE)
+    madvise(p, kBulkBlock, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void dropBulk(BulkHead *block) noexcept
+{
+    if (block && block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->~BulkHead();
+        munmap(block, kBulkBlock);
+    }
+}
+
+// The block this thread lays rows in.
+struct BulkCursor {
+    BulkHead *block = nullptr;
+    ~BulkCursor() { dropBulk(block); }
+};
+thread_local BulkCursor bulkCursor;
+
+} // namespace
+
+void *PackedRow::bulkAllocate(std::size_t bytes)
+{
+    if (kFreshBlockOnEveryGrowth || bytes > kBulkBlock / 8)
+        return nullptr;
+    bytes = (bytes + 7) & ~std::size_t(7);
+    BulkHead *&block = bulkCursor.block;
+    if (!block || block->used + bytes > kBulkBlock) {
+        dropBulk(block);
+        block = new (mapBulkBlock()) BulkHead;
+        block->used = (sizeof(BulkHead) + 63) & ~std::size_t(63);
+    }
+    void *p = reinterpret_cast<char *>(block) + block->used;
+    block->used += bytes;
+    block->refs.fetch_add(1, std::memory_order_relaxed);
+    return p;
+}
+
+void PackedRow::bulkRelease(void *row) noexcept
+{
+    dropBulk(reinterpret_cast<BulkHead *>(reinterpret_cast<std::uintptr_t>(row) & ~std::uintptr_t(kBulkBlock - 1)));
+}
+
+PackedRow::PackedRow(const PackedRow &other)
+{
+    *this = other;
+}
+
+PackedRow &PackedRow::operator=(const PackedRow &other)
+{
+    if (this == &other)
+        return *this;
+    if (!other.block_) {
+        release();
+        return *this;
+    }
+    std::vector<std::string_view> texts(std::size_t(other.Cols()));
+    for (int c = 0; c < other.Cols(); ++c)
+        texts[std::size_t(c)] = other.Cell(c);
+    *this = Make(other.Cols(), texts);
+    return *this;
+}
+
+PackedRow PackedRow::Make(int cols, std::span<const std::string_view> texts, Kind kind)
+{
+    const bool slack = kind == Kind::Slack;
+    PackedRow row;
+    if (cols <= 0)
+        return row;
+    const std::size_t n = std::min(texts.size(), std::size_t(cols));
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        used += texts[i].size();
+    if (used == 0 && !slack)
+        return row;
+    if (used > std::numeric_limits<std::uint32_t>::max() / 2)
+        throw std::bad_alloc();
+    std::size_t room = slack ? grownRoom(used) : used;
+    const bool wide = room > 0xFFFF;
+    const std::size_t ends = std::size_t(cols) * (wide ? 4 : 2);
+    void *block = kind == Kind::Bulk ? bulkAllocate(sizeof(Head) + ends + room) : nullptr;
+    const bool inBulk = block != nullptr;
+    if (!inBulk) {
+        block = std::malloc(sizeof(Head) + ends + room);
+        if (!block)
+            throw std::bad_alloc();
+        // What the allocator gave beyond the size asked for is room too.
+        room = malloc_usable_size(block) - sizeof(Head) - ends;
+        if (!wide)
+            room = std::min<std::size_t>(room, 0xFFFF);
+    }
+    row.block_ = static_cast<char *>(block);
+    Head *h = row.head();
+    h->room = std::uint32_t(room);
+    h->cols = std::uint32_t(cols) | (inBulk ? kInBulk : 0);
+    char *out = row.text();
+    const auto lay = [&](auto *ends) {
+        std::uint32_t at = 0;
+        for (std::size_t c = 0; c < n; ++c) {
+            const std::string_view t = texts[c];
+            if (!t.empty())
+                std::memcpy(out + at, t.data(), t.size());
+            at += std::uint32_t(t.size());
+            ends[c] = decltype(+ends[c])(at);
+        }
+        for (std::size_t c = n; c < std::size_t(cols); ++c)
+            ends[c] = decltype(+ends[c])(at);
+    };
+    if (wide)
+        lay(reinterpret_cast<std::uint32_t *>(h + 1));
+    else
+        lay(reinterpret_cast<std::uint16_t *>(h + 1));
+    return row;
+}
+
+void PackedRow::Views(std::span<std::string_view> out) const
+{
+    const std::size_t own = std::min(out.size(), std::size_t(Cols()));
+    const auto read = [&](const auto *ends) {
+        const char *t = text();
+        std::uint32_t begin = 0;
+        for (std::size_t c = 0; c < own; ++c) {
+            out[c] = std::string_view(t + begin, ends[c] - begin);
+            begin = ends[c];
+        }
+    };
+    if (!block_)
+        ;
+    else if (head()->wide())
+        read(reinterpret_cast<const std::uint32_t *>(head() + 1));
+    else
+        read(reinterpret_cast<const std::uint16_t *>(head() + 1));
+    for (std::size_t c = own; c < out.size(); ++c)
+        out[c] = std::string_view();
+}
+
+std::uint32_t PackedRow::end(int col) const
+{
+    if (head()->wide())
+        return reinterpret_cast<const std::uint32_t *>(head() + 1)[col];
+    return reinterpret_cast<const std::uint16_t *>(head() + 1)[col];
+}
+
+void PackedRow::setEnd(int col, std::uint32_t value)
+{
+    if (head()->wide())
+        reinterpret_cast<std::uint32_t *>(head() + 1)[col] = value;
+    else
+        reinterpret_cast<std::uint16_t *>(head() + 1)[col] = std::uint16_t(value);
+}
+
+bool PackedRow::assignInPlace(int col, std::string_view value)
+{
+    const std::uint32_t begin = col ? end(col - 1) : 0;
+    const std::uint32_t oldEnd = end(col);
+    const std::size_t oldSize = oldEnd - begin;
+    if (value.size() == oldSize) {
+        if (oldSize)
+            std::memmove(text() + begin, value.data(), oldSize);
+        return true;
+    }
+    if (kFreshBlockOnEveryGrowth)
+        return false;
+    const std::uint32_t total = used();
+    const std::size_t newUsed = total - oldSize + value.size();
+    // A value taken from this very row is copied as the block is made anew.
+    const char *blockEnd = block_ + sizeof(Head) + endsBytes() + head()->room;
+    if (newUsed > head()->room || (value.data() >= block_ && value.data() < blockEnd))
+        return false;
+    char *t = text();
+    std::memmove(t + begin + value.size(), t + oldEnd, total - oldEnd);
+    if (!value.empty())
+        std::memcpy(t + begin, value.data(), value.size());
+    const auto delta = std::int64_t(value.size()) - std::int64_t(oldSize);
+    for (int c = col; c < Cols(); ++c)
+        setEnd(c, std::uint32_t(std::int64_t(end(c)) + delta));
+    return true;
+}
+
+void PackedRow::Assign(int cols, int col, std::string_view value)
+{
+    if (col < 0 || col >= cols)
+        return;
+    if (block_ && col < Cols() && assignInPlace(col, value))
+        return;
+    if (!block_ && value.empty())
+        return;
+    const int n = std::max(cols, Cols());
+    std::string_view few[64];
+    std::vector<std::string_view> many;
+    std::string_view *texts = few;
+    if (n > 64) {
+        many.resize(std::size_t(n));
+        texts = many.data();
+    }
+    Views(std::span<std::string_view>(texts, std::size_t(n)));
+    texts[col] = value;
+    // The old block stays until the new one holds its texts (value may lie in it).
+    PackedRow made = Make(n, std::span<const std::string_view>(texts, std::size_t(n)), Kind::Slack);
+    *this = std::move(made);
+}
+
+void PackedRow::AssignAll(int cols, std::span<const std::string_view> texts)
+{
+    if (cols <= 0) {
+        release();
         return;
     }
-    char *p = new char[text.size()];
-    std::memcpy(p, text.data(), text.size());
-    const auto n = std::uint32_t(text.size());
-    std::memcpy(bytes_, &p, sizeof p);
-    std::memcpy(bytes_ + 8, &n, sizeof n);
-    bytes_[15] = char(kHeap);
+    const std::size_t n = std::min(texts.size(), std::size_t(cols));
+    std::size_t used = 0, inside = 0;
+    const char *const first = block_;
+    const char *const last = block_ ? block_ + sizeof(Head) + endsBytes() + head()->room : nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        used += texts[i].size();
+        if (texts[i].data() >= first && texts[i].data() < last)
+            inside += texts[i].size();
+    }
+    // Written over the block where the row keeps its width and its room
+    // holds the texts; texts taken from the block itself copied aside first.
+    if (kFreshBlockOnEveryGrowth || !block_ || Cols() != cols || used > head()->room) {
+        *this = Make(cols, texts);
+        return;
+    }
+    thread_local std::string aside;
+    aside.clear();
+    aside.reserve(inside);
+    thread_local std::vector<std::string_view> moved;
+    moved.assign(texts.begin(), texts.begin() + std::ptrdiff_t(n));
+    if (inside)
+        for (std::string_view &t : moved)
+            if (t.data() >= first && t.data() < last) {
+                const std::size_t at = aside.size();
+                aside.append(t);
+                t = std::string_view(aside.data() + at, t.size());
+            }
+    char *out = text();
+    const auto lay = [&](auto *ends) {
+        std::uint32_t at = 0;
+        for (std::size_t c = 0; c < n; ++c) {
+            if (!moved[c].empty())
+                std::memcpy(out + at, moved[c].data(), moved[c].size());
+            at += std::uint32_t(moved[c].size());
+            ends[c] = decltype(+ends[c])(at);
+        }
+        for (std::size_t c = n; c < std::size_t(cols); ++c)
+            ends[c] = decltype(+ends[c])(at);
+    };
+    if (head()->wide())
+        lay(reinterpret_cast<std::uint32_t *>(head() + 1));
+    else
+        lay(reinterpret_cast<std::uint16_t *>(head() + 1));
+}
+
+std::size_t PackedRow::ByteCount() const
+{
+    return block_ ? sizeof(Head) + endsBytes() + used() : 0;
+}
+
+std::size_t PackedRow::HeapBytes() const
+{
+    if (!block_)
+        return 0;
+    if (head()->cols & kInBulk)
+        return sizeof(Head) + endsBytes() + head()->room;
+    // The allocator's own header beside what it hands out.
+    return malloc_usable_size(block_) + sizeof(std::size_t);
+}
+
+void PackedRow::release() noexcept
+{
+    if (block_ && (head()->cols & kInBulk))
+        bulkRelease(block_);
+    else
+        std::free(block_);
+    block_ = nullptr;
+}
+
+void RowWriter::Start(const GridStore &store, int row, bool keep)
+{
+    text_.clear();
+    cells_.assign(std::size_t(std::max(store.ColCount(), 0)), Cell());
+    keep_ = keep;
+    row_ = row;
+}
+
+void RowWriter::Set(int col, std::string_view text)
+{
+    if (col < 0 || std::size_t(col) >= cells_.size())
+        return;
+    cells_[std::size_t(col)] = {true, std::uint32_t(text_.size()), std::uint32_t(text.size())};
+    text_.append(text);
+}
+
+void RowWriter::Finish(GridStore &store, int row, bool fill)
+{
+    views_.resize(cells_.size());
+    if (keep_)
+        store.Row(row_).Views(views_);
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+        const Cell &cell = cells_[c];
+        if (cell.set)
+            views_[c] = std::string_view(text_.data() + cell.at, cell.size);
+        else if (!keep_)
+            views_[c] = std::string_view();
+    }
+    if (fill)
+        store.FillRow(row, views_);
+    else
+        store.SetRow(row, views_);
 }
 
 void GridStore::Resize(int cols, int rows)
@@ -199,25 +517,38 @@ void GridStore::Resize(int cols, int rows)
     ++changes_;
     cols = std::max(cols, 0);
     rows = std::max(rows, 0);
-    if (cols != cols_ && rows_ > 0 && cols_ > 0) {
-        std::vector<StoreCell, BulkAllocator<StoreCell>> cells(std::size_t(rows) * std::size_t(cols));
-        const int keepRows = std::min(rows, rows_), keepCols = std::min(cols, cols_);
-        for (int r = 0; r < keepRows; ++r)
-            for (int c = 0; c < keepCols; ++c)
-                cells[std::size_t(r) * std::size_t(cols) + std::size_t(c)] = std::move(cells_[at(c, r)]);
-        cells_ = std::move(cells);
-    } else {
-        cells_.resize(std::size_t(rows) * std::size_t(cols));
+    packed_.resize(std::size_t(rows));
+    // Rows wider than the new count lose their last cells; narrower rows read
+    // empty past their own cells, so a wider count changes no row.
+    if (cols < cols_) {
+        std::vector<std::string_view> texts;
+        for (PackedRow &row : packed_) {
+            if (row.Cols() <= cols)
+                continue;
+            texts.resize(std::size_t(cols));
+            for (int c = 0; c < cols; ++c)
+                texts[std::size_t(c)] = row.Cell(c);
+            row = PackedRow::Make(cols, texts);
+        }
     }
     cols_ = cols;
     rows_ = rows;
 }
 
-std::span<const StoreCell> GridStore::RowCells(int row) const
+void GridStore::SetRow(int row, std::span<const std::string_view> texts)
 {
     if (row < 0 || row >= rows_)
-        return {};
-    return std::span<const StoreCell>(cells_.data() + at(0, row), std::size_t(cols_));
+        return;
+    packed_[std::size_t(row)].AssignAll(cols_, texts.first(std::min(texts.size(), std::size_t(cols_))));
+    ++changes_;
+}
+
+void GridStore::FillRow(int row, std::span<const std::string_view> texts)
+{
+    if (row < 0 || row >= rows_)
+        return;
+    packed_[std::size_t(row)] =
+        PackedRow::Make(cols_, texts.first(std::min(texts.size(), std::size_t(cols_))), PackedRow::Kind::Bulk);
 }
 
 void GridStore::InsertRows(int at_, int count)
@@ -226,7 +557,7 @@ void GridStore::InsertRows(int at_, int count)
     if (count <= 0)
         return;
     at_ = std::clamp(at_, 0, rows_);
-    cells_.insert(cells_.begin() + std::ptrdiff_t(at(0, at_)), std::size_t(count) * std::size_t(cols_), StoreCell());
+    packed_.insert(packed_.begin() + at_, std::size_t(count), PackedRow());
     rows_ += count;
 }
 
@@ -236,7 +567,7 @@ void GridStore::RemoveRows(int at_, int count)
     if (at_ < 0 || count <= 0 || at_ >= rows_)
         return;
     count = std::min(count, rows_ - at_);
-    cells_.erase(cells_.begin() + std::ptrdiff_t(at(0, at_)), cells_.begin() + std::ptrdiff_t(at(0, at_ + count)));
+    packed_.erase(packed_.begin() + at_, packed_.begin() + at_ + count);
     rows_ -= count;
 }
 
@@ -245,7 +576,7 @@ void GridStore::MoveRow(int from, int to)
     ++changes_;
     if (from == to || from < 0 || to < 0 || from >= rows_ || to >= rows_)
         return;
-    const auto row = [this](int r) { return cells_.begin() + std::ptrdiff_t(at(0, r)); };
+    const auto row = [this](int r) { return packed_.begin() + r; };
     if (from < to)
         std::rotate(row(from), row(from + 1), row(to + 1));
     else
@@ -257,51 +588,35 @@ void GridStore::MoveColumn(int from, int to)
     ++changes_;
     if (from == to || from < 0 || to < 0 || from >= cols_ || to >= cols_)
         return;
-    for (int r = 0; r < rows_; ++r) {
-        auto first = cells_.begin() + std::ptrdiff_t(at(0, r));
+    std::vector<std::string_view> texts(static_cast<std::size_t>(cols_));
+    for (PackedRow &row : packed_) {
+        if (!row.Bytes())
+            continue;
+        for (int c = 0; c < cols_; ++c)
+            texts[std::size_t(c)] = row.Cell(c);
         if (from < to)
-            std::rotate(first + from, first + from + 1, first + to + 1);
+            std::rotate(texts.begin() + from, texts.begin() + from + 1, texts.begin() + to + 1);
         else
-            std::rotate(first + to, first + from, first + from + 1);
+            std::rotate(texts.begin() + to, texts.begin() + from, texts.begin() + from + 1);
+        row = PackedRow::Make(cols_, texts);
     }
 }
 
 void GridStore::ApplyRowOrder(int first, const std::vector<int> &order)
 {
     ++changes_;
-    // Follow the cycles of the permutation in place, one spare row as buffer.
-    const std::size_t n = order.size();
-    const std::size_t cols = std::size_t(cols_);
-    std::vector<bool> done(n, false);
-    std::vector<StoreCell> spare(cols);
-    auto row = [&](std::size_t i) { return cells_.begin() + std::ptrdiff_t((std::size_t(first) + i) * cols); };
-    for (std::size_t start = 0; start < n; ++start) {
-        if (done[start] || std::size_t(order[start] - first) == start) {
-            done[start] = true;
-            continue;
-        }
-        std::move(row(start), row(start) + std::ptrdiff_t(cols), spare.begin());
-        std::size_t cur = start;
-        for (;;) {
-            done[cur] = true;
-            const std::size_t src = std::size_t(order[cur] - first);
-            if (src == start) {
-                std::move(spare.begin(), spare.end(), row(cur));
-                break;
-            }
-            std::move(row(src), row(src) + std::ptrdiff_t(cols), row(cur));
-            cur = src;
-        }
-    }
+    // Rows are moved as their blocks' pointers: each row moves once.
+    std::vector<PackedRow> moved(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        moved[i] = std::move(packed_[std::size_t(order[i])]);
+    std::move(moved.begin(), moved.end(), packed_.begin() + first);
 }
 
 std::size_t GridStore::MemoryUsage() const
 {
-    constexpr std::size_t kMallocOverhead = 16;
-    std::size_t total = sizeof(*this) + cells_.capacity() * sizeof(StoreCell);
-    for (const StoreCell &cell : cells_)
-        if (const std::size_t n = cell.heapBytes())
-            total += n + kMallocOverhead;
+    std::size_t total = sizeof(*this) + packed_.capacity() * sizeof(PackedRow);
+    for (const PackedRow &row : packed_)
+        total += row.HeapBytes();
     return total;
 }
 
@@ -429,9 +744,9 @@ std::optional<CellPos> SearchCells(const GridStore &store, std::string_view text
     const int firstCol = searchCol < 0 ? 0 : searchCol;
     const int lastCol = searchCol < 0 ? cols - 1 : searchCol;
     auto tryRow = [&](int r) -> std::optional<CellPos> {
-        const std::span<const StoreCell> row = store.RowCells(r);
+        const RowView row = store.Row(r);
         for (int c = firstCol; c <= lastCol; ++c)
-            if (ContainsBytes(row[std::size_t(c)].view(), needle, !caseSensitive))
+            if (ContainsBytes(row[c], needle, !caseSensitive))
                 return CellPos{c, r};
         return std::nullopt;
     };

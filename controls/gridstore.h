@@ -1,6 +1,6 @@
 #pragma once
-// The row store behind the grids: the byte cells of all rows in one vector,
-// row after row (no allocation per row), row 0 the heading row. Sorting, searching and the integer-column normalisation work on
+// The row store behind the grids: each row's byte cells packed in a block of
+// its own, row 0 the heading row. Sorting, searching and the integer-column normalisation work on
 // it without a widget.
 
 #include <cstddef>
@@ -21,130 +21,138 @@ enum TSortStyle { ssAutomatic, ssNormal, ssNumeric, ssExtended, ssDateTime, ssTi
 enum TSortDirection { sdAscending, sdDescending };
 enum TInputDataType { dtString, dtInteger };
 
-// One cell in 16 bytes: up to 15 bytes kept inside, longer texts on the heap.
-// Half the size of a std::string, which matters at millions of cells.
-class StoreCell {
+// The cells of one row packed in one block: where each cell's text ends,
+// then the texts one after another. A row of 47 short cells takes a few
+// hundred bytes rather than a slot of 16 or 32 bytes per cell, and a row
+// whose cells are all empty takes nothing beyond its pointer.
+//
+// A write that keeps a cell's length writes in place; one that changes it
+// moves the texts after it where the block has room, else makes the block
+// anew. Either way a view of another cell of the same row is not kept
+// across a write of that row.
+class PackedRow {
 public:
-    StoreCell() noexcept { std::memset(bytes_, 0, sizeof bytes_); }
-    StoreCell(const StoreCell &other) : StoreCell() { assign(other.view()); }
-    StoreCell(StoreCell &&other) noexcept
-    {
-        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-        std::memset(other.bytes_, 0, sizeof other.bytes_);
-    }
-    StoreCell &operator=(const StoreCell &other)
-    {
-        if (this != &other)
-            assign(other.view());
-        return *this;
-    }
-    StoreCell &operator=(StoreCell &&other) noexcept
+    PackedRow() noexcept = default;
+    PackedRow(const PackedRow &other);
+    PackedRow(PackedRow &&other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+    PackedRow &operator=(const PackedRow &other);
+    PackedRow &operator=(PackedRow &&other) noexcept
     {
         if (this != &other) {
             release();
-            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-            std::memset(other.bytes_, 0, sizeof other.bytes_);
+            block_ = std::exchange(other.block_, nullptr);
         }
         return *this;
     }
-    ~StoreCell() { release(); }
+    ~PackedRow() { release(); }
 
-    std::string_view view() const
+    // A row of cols cells with the given texts (cells past texts empty);
+    // room beyond the texts only where slack. A bulk row (many made at
+    // once, as a table is read) is laid in a large shared block.
+    enum class Kind { Exact, Slack, Bulk };
+    static PackedRow Make(int cols, std::span<const std::string_view> texts, Kind kind = Kind::Exact);
+
+    int Cols() const { return block_ ? int(head()->cols & kColsMask) : 0; }
+    std::string_view Cell(int col) const
     {
-        if (onHeap()) {
-            char *p;
-            std::uint32_t n;
-            std::memcpy(&p, bytes_, sizeof p);
-            std::memcpy(&n, bytes_ + 8, sizeof n);
-            return {p, n};
+        if (!block_ || col < 0 || std::uint32_t(col) >= (head()->cols & kColsMask))
+            return {};
+        const Head *h = head();
+        std::uint32_t begin, end;
+        if (h->wide()) {
+            const auto *ends = reinterpret_cast<const std::uint32_t *>(h + 1);
+            begin = col ? ends[col - 1] : 0;
+            end = ends[col];
+        } else {
+            const auto *ends = reinterpret_cast<const std::uint16_t *>(h + 1);
+            begin = col ? ends[col - 1] : 0;
+            end = ends[col];
         }
-        return {bytes_, std::size_t(std::uint8_t(bytes_[15]))};
+        return {text() + begin, end - begin};
     }
-    void assign(std::string_view text)
-    {
-        // Most cells are short: those are copied in place without a call.
-        if (text.size() > 15 || onHeap()) {
-            assignLong(text);
-            return;
-        }
-        std::memset(bytes_, 0, sizeof bytes_);
-        if (!text.empty())
-            std::memcpy(bytes_, text.data(), text.size());
-        bytes_[15] = char(text.size());
-    }
-    bool empty() const { return view().empty(); }
-    std::size_t heapBytes() const { return onHeap() ? view().size() : 0; }
+    // The texts of the row's first out.size() cells (empty past its own).
+    void Views(std::span<std::string_view> out) const;
+    // Sets every cell of a row of cols cells (cells past texts empty),
+    // written over the row's block where it has room.
+    void AssignAll(int cols, std::span<const std::string_view> texts);
+    // Sets cell col of a row of cols cells (cols at least the row's own).
+    void Assign(int cols, int col, std::string_view value);
+    // The block's bytes, for asking the processor for them ahead.
+    const void *Bytes() const { return block_; }
+    std::size_t ByteCount() const;
+    // Bytes taken from the heap, with the allocator's own.
+    std::size_t HeapBytes() const;
 
 private:
-    // Byte 15 holds the inside length (0..15), or kHeap with the pointer in
-    // bytes 0..7 and the length in bytes 8..11.
-    static constexpr std::uint8_t kHeap = 0x80;
-    bool onHeap() const { return std::uint8_t(bytes_[15]) == kHeap; }
-    void assignLong(std::string_view text);
-    void release() noexcept
-    {
-        if (onHeap()) {
-            char *p;
-            std::memcpy(&p, bytes_, sizeof p);
-            delete[] p;
-        }
-    }
-    char bytes_[16];
+    // Where a cell's text ends is kept in 16 bits while the texts' room
+    // allows, else in 32.
+    struct Head {
+        std::uint32_t room;   // bytes for texts
+        std::uint32_t cols;   // with kInBulk where the row lies in a shared block
+        bool wide() const { return room > 0xFFFF; }
+    };
+    static constexpr std::uint32_t kInBulk = 0x80000000u, kColsMask = 0x7FFFFFFFu;
+    const Head *head() const { return reinterpret_cast<const Head *>(block_); }
+    Head *head() { return reinterpret_cast<Head *>(block_); }
+    std::size_t endsBytes() const { return std::size_t(head()->cols & kColsMask) * (head()->wide() ? 4 : 2); }
+    const char *text() const { return block_ + sizeof(Head) + endsBytes(); }
+    char *text() { return block_ + sizeof(Head) + endsBytes(); }
+    std::uint32_t end(int col) const;
+    void setEnd(int col, std::uint32_t value);
+    std::uint32_t used() const { return Cols() ? end(Cols() - 1) : 0; }
+    bool assignInPlace(int col, std::string_view value);
+    void release() noexcept;
+    static void *bulkAllocate(std::size_t bytes);   // null: from the heap
+    static void bulkRelease(void *row) noexcept;
+
+    char *block_ = nullptr;
 };
 
-static_assert(sizeof(StoreCell) == 16);
+class GridStore;
 
-void *mapBulk(std::size_t bytes);  // throws std::bad_alloc
-void unmapBulk(void *p, std::size_t bytes) noexcept;
+// Gathers the cells of one row and writes them to the store at once: a row
+// read field by field is packed once rather than at every field.
+class RowWriter {
+public:
+    // Starts with the cells of the store's row (keep) or with empty cells;
+    // the row is not written otherwise until Finish.
+    void Start(const GridStore &store, int row, bool keep);
+    void Set(int col, std::string_view text);
+    // The row as gathered written to the store; fill: a row just made, filled
+    // before anything reads it (no change counted, see GridStore::FillRow).
+    void Finish(GridStore &store, int row, bool fill = false);
 
-// Allocates large cell arrays as whole mappings backed by huge pages. A table
-// of 100,000 rows holds millions of cells; touching such an array 4 kB page
-// by page costs one page fault per page, which dominated opening a large
-// table. Small arrays come from the usual heap.
-//
-// Every slot the allocator hands out is zero bytes until an element is
-// constructed in it, and is made zero again as its element is destroyed: an
-// empty cell is all zeros, so a new empty cell is not written at all. The
-// pages of a mapping are then first touched as the cells are filled, and the
-// kernel's clearing of them is the only clearing a table's cells get.
-template <class T> struct BulkAllocator {
-    using value_type = T;
-    static constexpr std::size_t kBulkBytes = std::size_t(8) << 20;
+private:
+    // A cell set lies in text_ (at, size); one not set is the kept row's.
+    struct Cell {
+        bool set = false;
+        std::uint32_t at = 0, size = 0;
+    };
+    bool keep_ = false;
+    int row_ = 0;
+    std::string text_;
+    std::vector<Cell> cells_;
+    std::vector<std::string_view> views_;
+};
 
-    BulkAllocator() = default;
-    template <class U> BulkAllocator(const BulkAllocator<U> &) noexcept {}
+// The cells of one row as a grid store holds them.
+class RowView {
+public:
+    RowView() = default;
+    RowView(const PackedRow *row, int cols) : row_(row), cols_(cols) {}
+    int size() const { return cols_; }
+    std::string_view operator[](int col) const { return row_ && col < cols_ ? row_->Cell(col) : std::string_view(); }
+    void Views(std::span<std::string_view> out) const
+    {
+        if (row_)
+            row_->Views(out.first(std::min(out.size(), std::size_t(cols_))));
+    }
+    const void *Bytes() const { return row_ ? row_->Bytes() : nullptr; }
+    std::size_t ByteCount() const { return row_ ? row_->ByteCount() : 0; }
 
-    T *allocate(std::size_t n)
-    {
-        if (n * sizeof(T) >= kBulkBytes)
-            return static_cast<T *>(mapBulk(n * sizeof(T)));   // fresh pages read as zeros
-        T *p = std::allocator<T>().allocate(n);
-        std::memset(static_cast<void *>(p), 0, n * sizeof(T));
-        return p;
-    }
-    // A default element of an all-zero type is the zero slot as it stands.
-    template <class U> void construct(U *p)
-    {
-        if constexpr (!std::is_same_v<U, StoreCell>)
-            ::new (static_cast<void *>(p)) U();
-    }
-    template <class U, class... Args> void construct(U *p, Args &&...args)
-    {
-        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
-    }
-    template <class U> void destroy(U *p) noexcept
-    {
-        p->~U();
-        std::memset(static_cast<void *>(p), 0, sizeof(U));
-    }
-    void deallocate(T *p, std::size_t n) noexcept
-    {
-        if (n * sizeof(T) >= kBulkBytes)
-            unmapBulk(p, n * sizeof(T));
-        else
-            std::allocator<T>().deallocate(p, n);
-    }
-    template <class U> bool operator==(const BulkAllocator<U> &) const noexcept { return true; }
+private:
+    const PackedRow *row_ = nullptr;
+    int cols_ = 0;
 };
 
 class GridStore {
@@ -161,31 +169,30 @@ public:
     // Out-of-range reads give an empty cell; out-of-range writes are ignored.
     std::string_view Cell(int col, int row) const
     {
-        return Contains(col, row) ? cells_[at(col, row)].view() : std::string_view();
+        return Contains(col, row) ? packed_[std::size_t(row)].Cell(col) : std::string_view();
     }
     bool SetCell(int col, int row, std::string_view value)
     {
         if (!Contains(col, row))
             return false;
-        cells_[at(col, row)].assign(value);
+        packed_[std::size_t(row)].Assign(cols_, col, value);
         ++changes_;
         return true;
     }
-    // SetCell without counting a change, for the cells of rows just made
-    // (the Resize or InsertRows that made them counted) and filled before
-    // anything reads them. Rows filled so on several threads share nothing.
-    bool FillCell(int col, int row, std::string_view value)
-    {
-        if (!Contains(col, row))
-            return false;
-        cells_[at(col, row)].assign(value);
-        return true;
-    }
+    // Every cell of a row at once (cells past texts empty).
+    void SetRow(int row, std::span<const std::string_view> texts);
+    // SetRow without counting a change, for rows just made (the Resize or
+    // InsertRows that made them counted) and filled before anything reads
+    // them. Rows filled so on several threads share nothing.
+    void FillRow(int row, std::span<const std::string_view> texts);
     // Counts every change of the cells, their number or their places: a
     // result computed over the cells holds while the count is the same.
     std::uint64_t Changes() const { return changes_; }
-    // The cells of one row (empty when out of range).
-    std::span<const StoreCell> RowCells(int row) const;
+    // The cells of one row (none when out of range).
+    RowView Row(int row) const
+    {
+        return row >= 0 && row < rows_ ? RowView(&packed_[std::size_t(row)], cols_) : RowView();
+    }
 
     void InsertRows(int at, int count);
     void RemoveRows(int at, int count);
@@ -194,7 +201,7 @@ public:
     void MoveColumn(int from, int to);
     void Clear()
     {
-        cells_.clear();
+        packed_.clear();
         cols_ = rows_ = 0;
         ++changes_;
     }
@@ -203,15 +210,14 @@ public:
     // old row order[i]; each row moves once.
     void ApplyRowOrder(int first, const std::vector<int> &order);
 
-    // Approximate bytes held (vectors, strings and their heap blocks).
+    // Approximate bytes held (the row table and the rows' blocks).
     std::size_t MemoryUsage() const;
 
 private:
-    std::size_t at(int col, int row) const { return std::size_t(row) * std::size_t(cols_) + std::size_t(col); }
     int cols_ = 0;
     int rows_ = 0;
     std::uint64_t changes_ = 0;
-    std::vector<StoreCell, BulkAllocator<StoreCell>> cells_;
+    std::vector<PackedRow> packed_;
 };
 
 // Conversions used by the sort styles. Number texts use the given decimal

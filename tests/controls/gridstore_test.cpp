@@ -205,17 +205,11 @@ TEST(GridStore, CellsKeepEveryByteShortAndLong)
         s.SetCell(1, 2, t);
         EXPECT_EQ(s.Cell(1, 2), t);
     }
-    StoreCell a;
-    a.assign(std::string(40, 'q'));
-    StoreCell b(a);
-    StoreCell c(std::move(a));
-    EXPECT_EQ(b.view(), std::string(40, 'q'));
-    EXPECT_EQ(c.view(), std::string(40, 'q'));
-    EXPECT_TRUE(a.empty());
-    b = c;
-    c = StoreCell();
-    EXPECT_EQ(b.view(), std::string(40, 'q'));
-    EXPECT_TRUE(c.empty());
+    // A copy of the store keeps its own texts.
+    GridStore copy = s;
+    s.SetCell(1, 2, "changed");
+    EXPECT_EQ(copy.Cell(1, 2), texts[5]);
+    s.SetCell(1, 2, texts[5]);
     // Growing the column count keeps every cell in its place.
     s.SetCell(0, 0, std::string(20, 'h'));
     s.Resize(4, 3);
@@ -263,5 +257,117 @@ TEST(GridStore, CellsMadeAnewAreEmptyWhereverTheirRoomWasUsed)
         s.Clear();
         s.Resize(16, rows);
         EXPECT_TRUE(emptyRows(0, rows));
+    }
+}
+
+// Every write, move and resize of a store leaves each cell as a plain table of
+// texts would have it, whatever the other cells of its row became: texts
+// growing and shrinking in place and past their row's room, a row's text past
+// 64 kB, values taken from the same row, rows and columns moved, sorted,
+// inserted, removed, the column count cut and grown back.
+TEST(GridStore, EveryCellReadsAsATableOfTextsWouldHaveIt)
+{
+    using Table = std::vector<std::vector<std::string>>;
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::uint32_t state = seed * 2654435761u;
+        const auto next = [&state](std::uint32_t n) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % n;
+        };
+        const auto text = [&](std::size_t n) {
+            std::string t(n, '\0');
+            for (char &ch : t)
+                ch = char(next(256));
+            return t;
+        };
+        int cols = 5, rows = 4;
+        GridStore s(cols, rows);
+        Table model(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(cols)));
+        for (int step = 0; step < 3000; ++step) {
+            const int r = int(next(std::uint32_t(rows))), c = int(next(std::uint32_t(cols)));
+            switch (next(10)) {
+            case 0: case 1: case 2: case 3: {
+                static const std::size_t sizes[] = {0, 1, 3, 8, 15, 16, 40, 300, 70000};
+                const std::size_t n = sizes[next(step % 50 == 0 ? 9 : 8)];
+                const std::string t = text(n);
+                s.SetCell(c, r, t);
+                model[std::size_t(r)][std::size_t(c)] = t;
+                break;
+            }
+            case 4: {
+                // A value read from the same row, part of it or whole.
+                const int from = int(next(std::uint32_t(cols)));
+                const std::string_view v = s.Cell(from, r);
+                const std::string_view part = v.substr(0, next(std::uint32_t(v.size() + 1)));
+                const std::string expected(part);
+                s.SetCell(c, r, part);
+                model[std::size_t(r)][std::size_t(c)] = expected;
+                break;
+            }
+            case 5: {
+                const int to = int(next(std::uint32_t(cols)));
+                s.MoveColumn(c, to);
+                for (auto &row : model) {
+                    std::string cell = row[std::size_t(c)];
+                    row.erase(row.begin() + c);
+                    row.insert(row.begin() + to, cell);
+                }
+                const int rowTo = int(next(std::uint32_t(rows)));
+                s.MoveRow(r, rowTo);
+                const auto moved = model[std::size_t(r)];
+                model.erase(model.begin() + r);
+                model.insert(model.begin() + rowTo, moved);
+                break;
+            }
+            case 6: {
+                std::vector<int> order(std::size_t(rows - 1));
+                for (int i = 0; i < rows - 1; ++i)
+                    order[std::size_t(i)] = 1 + i;
+                for (std::size_t i = order.size(); i > 1; --i)
+                    std::swap(order[i - 1], order[next(std::uint32_t(i))]);
+                s.ApplyRowOrder(1, order);
+                Table sorted = model;
+                for (std::size_t i = 0; i < order.size(); ++i)
+                    sorted[1 + i] = model[std::size_t(order[i])];
+                model = sorted;
+                break;
+            }
+            case 7:
+                if (rows < 12) {
+                    s.InsertRows(r, 2);
+                    model.insert(model.begin() + r, 2, std::vector<std::string>(std::size_t(cols)));
+                    rows += 2;
+                } else {
+                    s.RemoveRows(r, 3);
+                    model.erase(model.begin() + r, model.begin() + std::min(r + 3, rows));
+                    rows = int(model.size());
+                }
+                break;
+            case 8: {
+                const int to = 2 + int(next(7));
+                s.SetColCount(to);
+                for (auto &row : model)
+                    row.resize(std::size_t(to));
+                cols = to;
+                break;
+            }
+            default: {
+                const std::string_view keep[] = {s.Cell(0, r), s.Cell(1, r)};
+                const std::string expected[] = {std::string(keep[0]), std::string(keep[1])};
+                s.SetRow(r, keep);
+                auto &row = model[std::size_t(r)];
+                row.assign(std::size_t(cols), std::string());
+                row[0] = expected[0];
+                row[1] = expected[1];
+                break;
+            }
+            }
+            ASSERT_EQ(s.RowCount(), rows);
+            ASSERT_EQ(s.ColCount(), cols);
+            for (int rr = 0; rr < rows; ++rr)
+                for (int cc = 0; cc < cols; ++cc)
+                    ASSERT_EQ(s.Cell(cc, rr), model[std::size_t(rr)][std::size_t(cc)]) << "step " << step;
+        }
     }
 }

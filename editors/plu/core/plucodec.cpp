@@ -269,15 +269,19 @@ void PluRowReader::readFields(std::string_view data, Put &&put, NameBytes *lossy
 void PluRowReader::Read(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy)
 {
     lossy.clear();
-    store.SetCell(0, r, status::Unchanged);
-    readFields(data, [&](int col, std::string_view text) { store.SetCell(col, r, text); }, &lossy);
+    writer_.Start(store, r, true);
+    writer_.Set(0, status::Unchanged);
+    readFields(data, [&](int col, std::string_view text) { writer_.Set(col, text); }, &lossy);
+    writer_.Finish(store, r);
 }
 
 void PluRowReader::ReadNewRow(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy)
 {
     lossy.clear();
-    store.FillCell(0, r, status::Unchanged);
-    readFields(data, [&](int col, std::string_view text) { store.FillCell(col, r, text); }, &lossy);
+    writer_.Start(store, r, false);
+    writer_.Set(0, status::Unchanged);
+    readFields(data, [&](int col, std::string_view text) { writer_.Set(col, text); }, &lossy);
+    writer_.Finish(store, r, true);
 }
 
 bool PluRowReader::ReadField(std::string_view field, controls::GridStore &store, int r, NameBytes *lossy)
@@ -288,10 +292,27 @@ bool PluRowReader::ReadField(std::string_view field, controls::GridStore &store,
     if (!e)
         return false;
     const int end = std::min(e->Column + cells_[std::uint8_t(field[0])], std::max(ctx_.ColumnCount, 1));
+    // The field's cells gathered, then each written once.
+    fieldText_.clear();
+    fieldCells_.clear();
+    readFields(
+        field.substr(0, field.find('\t')),
+        [&](int col, std::string_view text) {
+            fieldCells_.push_back({col, std::uint32_t(fieldText_.size()), std::uint32_t(text.size())});
+            fieldText_.append(text);
+        },
+        lossy);
+    const auto valueOf = [&](int col) -> std::optional<std::string_view> {
+        for (auto it = fieldCells_.rbegin(); it != fieldCells_.rend(); ++it)
+            if (it->col == col)
+                return std::string_view(fieldText_).substr(it->at, it->size);
+        return std::nullopt;
+    };
     for (int c = e->Column; c < end; ++c)
-        store.SetCell(c, r, std::string_view());
-    readFields(field.substr(0, field.find('\t')), [&](int col, std::string_view text) { store.SetCell(col, r, text); },
-               lossy);
+        store.SetCell(c, r, valueOf(c).value_or(std::string_view()));
+    for (const FieldCell &cell : fieldCells_)
+        if (cell.col < e->Column || cell.col >= end)
+            store.SetCell(cell.col, r, std::string_view(fieldText_).substr(cell.at, cell.size));
     return true;
 }
 
@@ -696,9 +717,10 @@ void PluRowWriter::Write(const controls::GridStore &store, int r, std::string &l
                          const NameBytes *readNames)
 {
     // The row's cells at hand, those past the context's columns left out.
-    std::span<const controls::StoreCell> cells = store.RowCells(r);
-    cells = cells.first(std::min(cells.size(), std::size_t(std::max(ctx_.ColumnCount, 0))));
-    write([&](int c) { return std::size_t(c) < cells.size() ? cells[std::size_t(c)].view() : std::string_view(); },
+    const controls::RowView cells = store.Row(r);
+    cells_.resize(std::size_t(std::min(cells.size(), std::max(ctx_.ColumnCount, 0))));
+    cells.Views(cells_);
+    write([&](int c) { return c >= 0 && std::size_t(c) < cells_.size() ? cells_[std::size_t(c)] : std::string_view(); },
           line, newStatus, readNames);
 }
 

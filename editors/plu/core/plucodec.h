@@ -3,15 +3,15 @@
 // order, the deletion and RAM option lines, and the caption text of a name.
 #pragma once
 
+#include "controls/gridstore.h"
 #include "editors/plu/core/plufields.h"
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace controls { class GridStore; }
 
 namespace plu {
 
@@ -35,7 +35,7 @@ public:
     // Row r of store, whose cells are empty, from the data of a record line
     // (after "9010:" or "9001:"); lossy gets the row's LossyNames.
     void Read(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy);
-    // Read into a row just made, before anything reads it (GridStore::FillCell).
+    // Read into a row just made, before anything reads it (GridStore::FillRow).
     void ReadNewRow(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy);
     void Read(std::string_view data, Row &row);
     // One field of a record line (its letter and value, up to a TAB) into the
@@ -72,6 +72,13 @@ private:
     std::vector<KanjiPair> kanji_;
     std::string scratch_;
     std::vector<signed char> shown_;   // Shows: per column, 0 not filled, 1 as the row has it, -1 not
+    controls::RowWriter writer_;       // a row's cells as read, written at once
+    struct FieldCell {
+        int col;
+        std::uint32_t at, size;   // in fieldText_
+    };
+    std::vector<FieldCell> fieldCells_;   // ReadField: the cells of one field
+    std::string fieldText_;
 };
 
 // The record line of a row ("9010:..." / "9001:..."), fields in the layout's
@@ -144,6 +151,7 @@ private:
     std::string prefix_;                                 // "9010:" / "9001:"
     std::vector<const orvik::PluParaEntry *> fields_;    // the entries written, in layout order
     NameEncoder names_;
+    std::vector<std::string_view> cells_;                // the cells of the row written
 };
 
 // The name fields of a record line's data whose bytes the cell text would not

@@ -146,7 +146,7 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
     for (std::size_t i = 0; i < save.Lines.size(); ++i) {
         // The status of a row a few lines on, asked for ahead (rows far apart in memory).
         if (i + 4 < save.Rows.size() && save.Rows[i + 4] > 0)
-            __builtin_prefetch(store_->RowCells(save.Rows[i + 4]).data());
+            __builtin_prefetch(store_->Row(save.Rows[i + 4]).Bytes());
         std::string &mine = save.Lines[i];
         const std::string_view read = i < save.Read.size() ? save.Read[i] : std::string_view();
         const std::optional<std::string_view> &theirs = now.lines[i];
@@ -252,9 +252,9 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     // asked for while this one is.
     const bool most = marked * 2 > std::size_t(PluCount());
     const auto ahead = [this](int r) {
-        const std::span<const controls::StoreCell> cells = store_->RowCells(r);
-        const char *const bytes = reinterpret_cast<const char *>(cells.data());
-        for (std::size_t b = 0; b < cells.size_bytes(); b += 64)
+        const controls::RowView cells = store_->Row(r);
+        const char *const bytes = static_cast<const char *>(cells.Bytes());
+        for (std::size_t b = 0; b < cells.ByteCount(); b += 64)
             __builtin_prefetch(bytes + b);
     };
     std::string line, after;
