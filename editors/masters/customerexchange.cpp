@@ -303,21 +303,23 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
     for (const std::vector<std::string>& row : heldRows) {
         const std::string& number = row[std::size_t(numberCol)];
         const std::string key = customer::NumberKey(number);
-        if (!fileNumbers.count(customer::NumberValue(number)) && (row[0] == "1" || !jobNumbers_.count(key)))
+        if (!fileNumbers.count(customer::NumberValue(number)) && (row[0] == "1" || !jobNumbers_.Contains(key)))
             kept.push_back(&row);
-        else if (jobNumbers_.count(key))
+        else if (jobNumbers_.Contains(key))
             outside_.insert(key);
     }
     controls::GridStore& store = Grid()->Store();
     store.SetRowCount(1);
-    numbers_.clear();
+    std::vector<std::string> keptNumbers;
+    keptNumbers.reserve(kept.size());
     for (const std::vector<std::string>* row : kept) {
         const int at = store.RowCount();
         store.SetRowCount(at + 1);
         for (int c = 0; c < int(row->size()) && c < store.ColCount(); ++c)
             store.SetCell(c, at, (*row)[std::size_t(c)]);
-        ++numbers_[customer::NumberKey((*row)[std::size_t(numberCol)])];
+        keptNumbers.push_back(customer::NumberKey((*row)[std::size_t(numberCol)]));
     }
+    numbers_.Assign(std::move(keptNumbers));
     Grid()->Changed();
     // A named customer the job holds outside the grid comes back with its
     // line as the job has it (its status byte, which no file carries, too).
@@ -336,8 +338,6 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
             customer::ReadLine(plan_, data.Data, cells, raw, present);
             cells.resize(std::size_t(std::max(store.ColCount(), plan_.ColumnCount)));
             cells[0] = "0";
-            if (rawCol_ >= 0 && rawCol_ < int(cells.size()))
-                cells[std::size_t(rawCol_)] = customer::PackRaw(raw, present);
             if (lineCol_ >= 0 && lineCol_ < int(cells.size()))
                 cells[std::size_t(lineCol_)] = data.Data;
             if (numberCol < int(cells.size()))
@@ -486,7 +486,6 @@ void TEditCustomerFileForm::ImportRows(const sheet::SheetTable& rows, int number
         SetDataEdt(1);
         Grid()->AutoSizeColumns();
         Grid()->setColWidths(0, -1);
-        Grid()->setColWidths(rawCol_, -1);
         Grid()->setColWidths(lineCol_, -1);
     } else {
         showEmptyState(true);

@@ -163,6 +163,20 @@ Plan MakePlan(const std::vector<orvik::ParaField>& layout, std::string_view orde
     return plan;
 }
 
+void ReadFields(const Plan& plan, std::string_view data, std::vector<std::string>& raw, std::vector<bool>& present)
+{
+    raw.assign(plan.Items.size(), std::string());
+    present.assign(plan.Items.size(), false);
+    const std::vector<std::string> fields = common::SplitTabText(data);
+    const std::vector<int> items = itemsOfFields(plan, fields);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (items[i] < 0)
+            continue;
+        raw[std::size_t(items[i])] = fields[i].substr(1);
+        present[std::size_t(items[i])] = true;
+    }
+}
+
 void ReadLine(const Plan& plan, std::string_view data, std::vector<std::string>& cells, std::vector<std::string>& raw,
               std::vector<bool>& present)
 {
@@ -436,6 +450,32 @@ std::string NumberKey(std::string_view number)
 
 bool SameNumberValue(std::string_view a, std::string_view b) { return sameGroup(a, b); }
 
+void NumberSet::Assign(std::vector<std::string> keys)
+{
+    std::unordered_set<std::string>().swap(added_);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    keys.shrink_to_fit();
+    sorted_ = std::move(keys);
+}
+
+void NumberSet::Insert(const std::string& key)
+{
+    if (!Contains(key))
+        added_.insert(key);
+}
+
+bool NumberSet::Contains(const std::string& key) const
+{
+    return std::binary_search(sorted_.begin(), sorted_.end(), key) || added_.count(key) > 0;
+}
+
+void NumberSet::Clear()
+{
+    std::vector<std::string>().swap(sorted_);
+    std::unordered_set<std::string>().swap(added_);
+}
+
 std::string NumberValue(std::string_view number)
 {
     std::string v(number);
@@ -504,55 +544,5 @@ std::string CheckCustomerFileData(std::string_view text, char letter, int width)
 }
 
 std::string SetInitData(char letter) { return letter == 'G' || letter == 'F' ? "00" : std::string(); }
-
-// In the packed form 0x1B, 0x1E and 0x1F of a value go as 0x1B and the byte
-// with bit 6 set, so that any byte of a name read stays in its field.
-std::string PackRaw(const std::vector<std::string>& raw, const std::vector<bool>& present)
-{
-    std::string out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (i > 0)
-            out += '\x1F';
-        if (!(i < present.size() && present[i])) {
-            out += '\x1E';
-            continue;
-        }
-        for (char c : raw[i]) {
-            if (c == '\x1B' || c == '\x1E' || c == '\x1F') {
-                out += '\x1B';
-                c = char(c | 0x40);
-            }
-            out += c;
-        }
-    }
-    return out;
-}
-
-void UnpackRaw(std::string_view packed, std::size_t items, std::vector<std::string>& raw, std::vector<bool>& present)
-{
-    raw.assign(items, std::string());
-    present.assign(items, false);
-    std::size_t i = 0, at = 0;
-    while (i < items && at <= packed.size()) {
-        if (at < packed.size() && packed[at] == '\x1E' && (at + 1 == packed.size() || packed[at + 1] == '\x1F')) {
-            at += 2;  // absent
-            ++i;
-            continue;
-        }
-        std::string value;
-        while (at < packed.size() && packed[at] != '\x1F') {
-            if (packed[at] == '\x1B' && at + 1 < packed.size()) {
-                value += char(packed[at + 1] & ~0x40);
-                at += 2;
-                continue;
-            }
-            value += packed[at++];
-        }
-        raw[i] = std::move(value);
-        present[i] = true;
-        ++i;
-        ++at;
-    }
-}
 
 }  // namespace editors::customer

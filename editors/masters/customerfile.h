@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace editors::customer {
@@ -44,6 +45,8 @@ bool KnownLetter(char letter);
 // (codes outside the character map stay as they are).
 void ReadLine(const Plan& plan, std::string_view data, std::vector<std::string>& cells, std::vector<std::string>& raw,
               std::vector<bool>& present);
+// The raw and present of ReadLine alone, without the cells.
+void ReadFields(const Plan& plan, std::string_view data, std::vector<std::string>& raw, std::vector<bool>& present);
 // How a job's customer records hold their fields, as its records show it:
 // per item, whether a name or address line is filled with blanks to its
 // width; whether each flag value is followed by "/" ("F00/00/") or only
@@ -129,6 +132,20 @@ std::string NumberFiler(std::string_view number);
 // The key customers are told apart by: the NumberFiler form, and a number of
 // digits only by its value ("1", "0001" and "00000001" are one customer).
 std::string NumberKey(std::string_view number);
+// The NumberKey forms of a whole customer file, kept small: the keys given
+// at once (Assign) in one sorted array, each a short text held in place;
+// those inserted after it in a hash set beside it until the next Assign.
+class NumberSet {
+public:
+    void Assign(std::vector<std::string> keys);
+    void Insert(const std::string& key);
+    bool Contains(const std::string& key) const;
+    void Clear();
+
+private:
+    std::vector<std::string> sorted_;
+    std::unordered_set<std::string> added_;
+};
 // A number of digits only by its value ("00000007" is "7"); any other as it is.
 std::string NumberValue(std::string_view number);
 // Two numbers of digits only of one value ("7" and "00000007").
@@ -160,10 +177,5 @@ std::string ToggleInactive(std::string_view status, int mask);
 std::string CheckCustomerFileData(std::string_view text, char letter, int width);
 // The value a column no pair filled gets: "00" for the group and the flags.
 std::string SetInitData(char letter);
-
-// The raw fields of a row kept in one text (TAB-free values joined by 0x1F,
-// an absent field marked by a leading 0x1E).
-std::string PackRaw(const std::vector<std::string>& raw, const std::vector<bool>& present);
-void UnpackRaw(std::string_view packed, std::size_t items, std::vector<std::string>& raw, std::vector<bool>& present);
 
 }  // namespace editors::customer

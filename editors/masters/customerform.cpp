@@ -507,10 +507,9 @@ void TEditCustomerFileForm::GridControl()
 {
     controls::TStringGridEx* g = Grid();
     plan_ = customer::MakePlan(ExParList(), orvik::GetParaText(1104));
-    rawCol_ = plan_.ColumnCount;
-    lineCol_ = plan_.ColumnCount + 1;
+    lineCol_ = plan_.ColumnCount;
     g->ResetColumns();
-    g->setColCount(plan_.ColumnCount + 2);
+    g->setColCount(plan_.ColumnCount + 1);
     g->setRowCount(1);
     g->setGridStyle(controls::gsStriped);
     g->setStripeColor(QColor(0xFF, 0xFF, 0xC0));
@@ -584,7 +583,7 @@ void TEditCustomerFileForm::SetDataToGrid(const orvik::TPresetDat& data, int row
     store.SetCell(0, row, "0");
     for (int c = 1; c < plan_.ColumnCount; ++c)
         store.SetCell(c, row, cells[std::size_t(c)]);
-    store.SetCell(rawCol_, row, customer::PackRaw(raw, present));
+    // The fields as read are the line's: rowRaw reads them from it again.
     store.SetCell(lineCol_, row, data.Data);
 }
 
@@ -594,7 +593,7 @@ void TEditCustomerFileForm::DataRead()
     for (int r = 1; r <= DataRowCount() && !forms.Done(); ++r) {
         std::vector<std::string> raw;
         std::vector<bool> present;
-        customer::UnpackRaw(rowRaw(r), plan_.Items.size(), raw, present);
+        rowRaw(r, raw, present);
         forms.Add(raw, present);
     }
     form_ = forms.Form();
@@ -612,7 +611,6 @@ void TEditCustomerFileForm::DataRead()
     rebuildNumberIndex();
     Grid()->AutoSizeColumns();
     Grid()->setColWidths(0, -1);
-    Grid()->setColWidths(rawCol_, -1);
     Grid()->setColWidths(lineCol_, -1);
     showEmptyState(Empty());
     SetDelBtnCondition();
@@ -636,15 +634,22 @@ void TEditCustomerFileForm::showEmptyState(bool empty)
 
 void TEditCustomerFileForm::rebuildNumberIndex()
 {
-    numbers_.clear();
+    numbers_.Clear();
     const int col = plan_.Column('R');
     if (col < 0)
         return;
+    const controls::GridStore& store = Grid()->Store();
+    std::vector<std::string> keys;
+    keys.reserve(std::size_t(DataRowCount()));
     for (int r = 1; r <= DataRowCount(); ++r)
-        ++numbers_[customer::NumberKey(Grid()->CellBytes(col, r))];
+        keys.push_back(customer::NumberKey(store.Cell(col, r)));
+    numbers_.Assign(std::move(keys));
 }
 
-std::string TEditCustomerFileForm::rowRaw(int row) const { return Grid()->CellBytes(rawCol_, row); }
+void TEditCustomerFileForm::rowRaw(int row, std::vector<std::string>& raw, std::vector<bool>& present) const
+{
+    customer::ReadFields(plan_, Grid()->Store().Cell(lineCol_, row), raw, present);
+}
 
 std::string TEditCustomerFileForm::rowLine(int row) const { return Grid()->CellBytes(lineCol_, row); }
 
@@ -762,7 +767,7 @@ void TEditCustomerFileForm::noteItems(int row, const std::vector<int>& items)
         flags = flags || f.Letter == 'F';
     }
     if (asRead)
-        customer::UnpackRaw(rowRaw(row), plan_.Items.size(), raw, present);
+        rowRaw(row, raw, present);
     // The flags as the row showed them before this change (the job's record
     // with the fields noted so far over it): only the bytes the user changed
     // are noted.

@@ -153,7 +153,8 @@ private:
     void focusRow(int row);
     void writeChangedRows(bool withDeletions);
     void type1Save();
-    std::string rowRaw(int row) const;
+    // The row's fields as read (ReadLine's raw and present) of its line; none for a new customer.
+    void rowRaw(int row, std::vector<std::string>& raw, std::vector<bool>& present) const;
     // The record data (after "6501:") the job held when the row was last read; empty for a new customer.
     std::string rowLine(int row) const;
     // The first row whose record the job holds under key (its first field); -1: none.
@@ -170,8 +171,7 @@ private:
     customer::RecordForm form_;  // the job's records' form, which new ones follow
     int custFileType_ = 0;
     int inactiveMask_ = 0;
-    int rawCol_ = 0;   // hidden column: fields written back as read
-    int lineCol_ = 0;  // hidden column: the record data as the job held it
+    int lineCol_ = 0;  // hidden column: the record data as the job held it (empty: a new customer)
     std::vector<std::string> deleted_;
     // By record key (RowKey): the fields the user changed, noted as they were
     // typed; a save lays only these over the job's records as they stand.
@@ -183,12 +183,13 @@ private:
     // whose customers changed in place needs only those rows read.
     std::optional<std::vector<customer::LineStamp>> blockStamps_;
     bool closed_ = false;
-    // NumberKey forms: of every row, and of the deleted list.
-    std::unordered_map<std::string, int> numbers_;
+    // NumberKey forms of every row.
+    customer::NumberSet numbers_;
     // NumberKey forms of the customers the job holds, and of those among
     // them an import left out of the grid: they stay in the job and count
     // against its capacity.
-    std::unordered_set<std::string> jobNumbers_, outside_;
+    customer::NumberSet jobNumbers_;
+    std::unordered_set<std::string> outside_;
     bool groupCombo_ = false;
     int flagTab_ = 0;
     std::array<std::string, 8> flagItems_;

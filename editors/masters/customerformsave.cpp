@@ -480,10 +480,14 @@ bool TEditCustomerFileForm::memoryFull() const
 
 void TEditCustomerFileForm::noteJobNumbers()
 {
-    jobNumbers_ = outside_;
+    jobNumbers_.Clear();
     const int col = plan_.Column('R');
+    std::vector<std::string> keys(outside_.begin(), outside_.end());
+    keys.reserve(outside_.size() + std::size_t(col >= 0 ? DataRowCount() : 0));
+    const controls::GridStore& store = Grid()->Store();
     for (int r = 1; col >= 0 && r <= DataRowCount(); ++r)
-        jobNumbers_.insert(customer::NumberKey(Grid()->CellBytes(col, r)));
+        keys.push_back(customer::NumberKey(store.Cell(col, r)));
+    jobNumbers_.Assign(std::move(keys));
 }
 
 void TEditCustomerFileForm::NewBtnClick()
@@ -547,7 +551,7 @@ TEditCustomerFileForm::AddResult TEditCustomerFileForm::addCustomer(const Custom
     const std::string group = customer::FullWidth(entry.Group, widthOfColumn(plan_.Column('G')));
     const std::string key = customer::NumberKey(number);
     // The customers an import left out of the grid are still the job's.
-    if (const auto it = numbers_.find(key); (it != numbers_.end() && it->second > 0) || outside_.count(key))
+    if (numbers_.Contains(key) || outside_.count(key))
         return AddResult::Duplicate;
     // Re-adding a deleted customer under its number (as typed, or of digits
     // by value) cancels its deletion, and the customer keeps the number as
@@ -592,9 +596,7 @@ TEditCustomerFileForm::AddResult TEditCustomerFileForm::addCustomer(const Custom
         }
     }
     store.SetCell(0, row, "1");
-    store.SetCell(rawCol_, row, customer::PackRaw(std::vector<std::string>(plan_.Items.size()),
-                                                  std::vector<bool>(plan_.Items.size(), false)));
-    ++numbers_[key];
+    numbers_.Insert(key);
     Grid()->Changed();
     if (wasEmpty)
         leaveEmptyState();
@@ -606,7 +608,6 @@ void TEditCustomerFileForm::leaveEmptyState()
     showEmptyState(false);
     Grid()->AutoSizeColumns();
     Grid()->setColWidths(0, -1);
-    Grid()->setColWidths(rawCol_, -1);
     Grid()->setColWidths(lineCol_, -1);
 }
 

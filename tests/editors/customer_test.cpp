@@ -433,6 +433,94 @@ TEST_F(CustomerTest, GroupComboStoresTheIndex)
     EXPECT_EQ(grid(w)->CellBytes(3, 1), "03");
 }
 
+// A row keeps its customer's record line once; the fields as read, which a
+// save writes back where the user left them, are read from it again. A flag
+// ticked, a name retyped or a customer added then writes the record as
+// before: the address lines the option leaves out of the grid and a letter
+// the window does not know stay in their places, the flags end as the record
+// ends them, fields the record lacks stay out, and a new customer's name
+// takes the padding the job's names have.
+TEST_F(CustomerTest, EachRecordIsWrittenBackFromTheLineItsRowKeeps)
+{
+    enum class Edit { Flag, Name, Add };
+    struct Case {
+        const char* what;
+        std::vector<std::string> job;
+        Edit edit;
+        std::vector<std::string> saved;  // the job's customer lines after the save; %s: the ticked flag byte
+    };
+    const std::vector<Case> cases = {
+        {"a flag ticked: the unshown fields stay, the flags end without a slash as read",
+         {"6501:R5\tNBOB\tAStreet\tATown\tX9\tG01\tS00\tF01/02", "6501:R6\tNCY\tG00\tS00\tF00/00/"},
+         Edit::Flag,
+         {"6501:R5\tNBOB\tAStreet\tATown\tX9\tG01\tS00\tF%s/02", "6501:R6\tNCY\tG00\tS00\tF00/00/"}},
+        {"a flag ticked on a record without group and status",
+         {"6501:R5\tNBOB\tF00/02/\tZtail"},
+         Edit::Flag,
+         {"6501:R5\tNBOB\tF%s/02/\tZtail"}},
+        {"the name retyped: every other field as read",
+         {"6501:R5\tNB\xB0\xA1\tAStreet\tX9\tG1\tS80\tF01/02"},
+         Edit::Name,
+         {"6501:R5\tNROB\tAStreet\tX9\tG1\tS80\tF01/02"}},
+        {"a customer added beside names padded to their width and flags without a closing slash",
+         {"6501:R5\tNBOB     \tAStreet \tX9\tG01\tS00\tF01/02"},
+         Edit::Add,
+         {"6501:R5\tNBOB     \tAStreet \tX9\tG01\tS00\tF01/02", "6501:R000009\tNNEW     \tG00\tS00\tF00/00"}},
+        {"a customer added beside names kept unpadded",
+         {"6501:R5\tNBOB\tG01\tS00\tF01/02/"},
+         Edit::Add,
+         {"6501:R5\tNBOB\tG01\tS00\tF01/02/", "6501:R000009\tNNEW\tG00\tS00\tF00/00/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString job = openCustomers(c.job, 100, nullptr, nullptr, "R1_6:N1_8:A1_8:A1_8:X1_3:G1_2:S1_2:F2_2:");
+        TEditCustomerFileForm* w = openEditor();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->Plan().AddressColumns().empty());
+        select(w, 1);
+        std::string ticked;
+        switch (c.edit) {
+        case Edit::Flag: {
+            auto* flags = child<QListWidget>(w, "ClkFlag");
+            child<QTabBar>(w, "FlagPanel")->setCurrentIndex(0);
+            int tickable = -1;
+            for (int k = 0; k < 8 && tickable < 0; ++k)
+                if (flags->item(k)->flags() & Qt::ItemIsUserCheckable && flags->item(k)->checkState() == Qt::Unchecked)
+                    tickable = k;
+            ASSERT_GE(tickable, 0) << "no flag text in #330";
+            const int col = w->Plan().Column('F', 1);
+            const std::string was = grid(w)->CellBytes(col, 1);
+            flags->item(tickable)->setCheckState(Qt::Checked);
+            ticked = grid(w)->CellBytes(col, 1);
+            ASSERT_NE(ticked, was);
+            break;
+        }
+        case Edit::Name:
+            typeInto(child<controls::TEcrNameEdit>(w, "NameEdt"), QStringLiteral("ROB"));
+            break;
+        case Edit::Add:
+            answerAdd("9", "NEW");
+            w->NewBtnClick();
+            break;
+        }
+        ASSERT_TRUE(w->HasChanges());
+        jobs_->File_Save();
+        std::vector<std::string> expected;
+        for (std::string l : c.saved) {
+            if (const std::size_t at = l.find("%s"); at != std::string::npos)
+                l.replace(at, 2, ticked);
+            expected.push_back(l);
+        }
+        std::vector<std::string> lines = linesOf(job, "6501:");
+        std::sort(lines.begin(), lines.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected);
+        EXPECT_FALSE(w->HasChanges());
+        w->close();
+        jobs_->File_Close();
+    }
+}
+
 // ---- the exchange with workbooks ----------------------------------------------------------
 
 class CustomerExchangeTest : public CustomerTest {

@@ -56,24 +56,34 @@ TEST(CustomerCore, LinesReadAndWrittenInLayoutOrder)
     // The unknown letter is written back as read, in its place.
     EXPECT_EQ(customer::WriteLine(plan, cells, raw, present),
               "6501:R5\tNBOB\tAStreet 1\tATown\tX9\tG01\tS80\tF01/02/");
-    // Through the packed form a row keeps.
-    std::vector<std::string> raw2;
-    std::vector<bool> present2;
-    customer::UnpackRaw(customer::PackRaw(raw, present), plan.Items.size(), raw2, present2);
-    EXPECT_EQ(raw2, raw);
-    EXPECT_EQ(present2, present);
 
-    // A name of register codes outside the map (and of the packed form's
-    // own marks) is written back byte for byte while its cell is unchanged;
-    // the group read as 1 stays as read when the cell says 01.
+    // The fields as read alone, which a row takes from its line when a save
+    // needs them, are ReadLine's for any line: fields repeated, empty, of an
+    // unknown letter or the layout's unknown X, address runs, none at all.
+    for (const std::string& line :
+         {std::string("R5\tNBOB\tAStreet 1\tATown\tX9\tG01\tS80\tF01/02/"), std::string("R5\tF01/02\tF03\tNA\tNB"),
+          std::string("R5\t\tAOne\tG1\tATwo\tAThree\tZz\t7x\t"), std::string("NA\x1F\x1E\x1B\x8B\tA\tA\tA"),
+          std::string(), std::string("\t")}) {
+        for (const customer::Plan& p : {plan, customer::MakePlan(layout, "RNGSF")}) {
+            SCOPED_TRACE(line);
+            std::vector<std::string> readCells, readRaw, fieldsRaw;
+            std::vector<bool> readPresent, fieldsPresent;
+            customer::ReadLine(p, line, readCells, readRaw, readPresent);
+            customer::ReadFields(p, line, fieldsRaw, fieldsPresent);
+            EXPECT_EQ(fieldsRaw, readRaw);
+            EXPECT_EQ(fieldsPresent, readPresent);
+        }
+    }
+
+    // A name of register codes outside the map (and of control bytes) is
+    // written back byte for byte while its cell is unchanged; the group read
+    // as 1 stays as read when the cell says 01.
     const std::string odd = "R5\tNA\x1F\x1E\x1B\x8B\tAStreet 1\tATown\tX9\tG1\tS80\tF01/02/";
     customer::ReadLine(plan, odd, cells, raw, present);
     cells[5] = "01";
-    customer::UnpackRaw(customer::PackRaw(raw, present), plan.Items.size(), raw2, present2);
-    EXPECT_EQ(raw2, raw);
-    EXPECT_EQ(customer::WriteLine(plan, cells, raw2, present2), "6501:" + odd);
+    EXPECT_EQ(customer::WriteLine(plan, cells, raw, present), "6501:" + odd);
     cells[2] = "NEW";
-    EXPECT_EQ(customer::WriteLine(plan, cells, raw2, present2),
+    EXPECT_EQ(customer::WriteLine(plan, cells, raw, present),
               "6501:R5\tNNEW\tAStreet 1\tATown\tX9\tG1\tS80\tF01/02/");
 
     // Without the option's A, addresses have no column and keep their text;
