@@ -381,8 +381,12 @@ Input makeInput(const std::string &name, const std::string &dir, qint64 target)
         jobgen::EdfSpec spec;
         spec.paraPath = kData + "para/ORV101.PAM";
         spec.model = 101;
+        // As many PLUs as the size asks for, up to what the model's codes can number.
         spec.pluCount = int(target / 60);
-        if (jobgen::GenerateEdf(file + ".EDF", spec) < 0) {
+        long made;
+        while ((made = jobgen::GenerateEdf(file + ".EDF", spec)) < 0 && spec.pluCount > 1000)
+            spec.pluCount /= 2;
+        if (made < 0) {
             std::fprintf(stderr, "cannot make the job\n");
             std::exit(2);
         }
