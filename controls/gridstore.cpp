@@ -296,24 +296,28 @@ PackedRow PackedRow::Make(int cols, std::span<const std::string_view> texts, Kin
     Head *h = row.head();
     h->room = std::uint32_t(room);
     h->cols = std::uint32_t(cols) | (inBulk ? kInBulk : 0);
-    char *out = row.text();
-    const auto lay = [&](auto *ends) {
+    row.lay(texts.first(n));
+    return row;
+}
+
+void PackedRow::lay(std::span<const std::string_view> texts)
+{
+    char *out = text();
+    const auto write = [&](auto *ends) {
         std::uint32_t at = 0;
-        for (std::size_t c = 0; c < n; ++c) {
-            const std::string_view t = texts[c];
-            if (!t.empty())
-                std::memcpy(out + at, t.data(), t.size());
-            at += std::uint32_t(t.size());
+        for (std::size_t c = 0; c < texts.size(); ++c) {
+            if (!texts[c].empty())
+                std::memcpy(out + at, texts[c].data(), texts[c].size());
+            at += std::uint32_t(texts[c].size());
             ends[c] = decltype(+ends[c])(at);
         }
-        for (std::size_t c = n; c < std::size_t(cols); ++c)
+        for (std::size_t c = texts.size(); c < std::size_t(Cols()); ++c)
             ends[c] = decltype(+ends[c])(at);
     };
-    if (wide)
-        lay(reinterpret_cast<std::uint32_t *>(h + 1));
+    if (head()->wide())
+        write(reinterpret_cast<std::uint32_t *>(head() + 1));
     else
-        lay(reinterpret_cast<std::uint16_t *>(h + 1));
-    return row;
+        write(reinterpret_cast<std::uint16_t *>(head() + 1));
 }
 
 void PackedRow::Views(std::span<std::string_view> out) const
@@ -436,22 +440,7 @@ void PackedRow::AssignAll(int cols, std::span<const std::string_view> texts)
                 aside.append(t);
                 t = std::string_view(aside.data() + at, t.size());
             }
-    char *out = text();
-    const auto lay = [&](auto *ends) {
-        std::uint32_t at = 0;
-        for (std::size_t c = 0; c < n; ++c) {
-            if (!moved[c].empty())
-                std::memcpy(out + at, moved[c].data(), moved[c].size());
-            at += std::uint32_t(moved[c].size());
-            ends[c] = decltype(+ends[c])(at);
-        }
-        for (std::size_t c = n; c < std::size_t(cols); ++c)
-            ends[c] = decltype(+ends[c])(at);
-    };
-    if (head()->wide())
-        lay(reinterpret_cast<std::uint32_t *>(head() + 1));
-    else
-        lay(reinterpret_cast<std::uint16_t *>(head() + 1));
+    lay(moved);
 }
 
 std::size_t PackedRow::ByteCount() const

@@ -101,6 +101,8 @@ private:
     void setEnd(int col, std::uint32_t value);
     std::uint32_t used() const { return Cols() ? end(Cols() - 1) : 0; }
     bool assignInPlace(int col, std::string_view value);
+    // Writes texts (at most the row's cells, the rest empty) over the block's room.
+    void lay(std::span<const std::string_view> texts);
     void release() noexcept;
     static void *bulkAllocate(std::size_t bytes);   // null: from the heap
     static void bulkRelease(void *row) noexcept;
