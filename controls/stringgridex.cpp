@@ -11,6 +11,7 @@
 #include <QPolygon>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 #include <cmath>
@@ -697,6 +698,8 @@ namespace {
 // (sum of the exact advances of a cell's characters, row) for every cell of
 // a column that has any width.
 using WidthRanks = std::vector<std::pair<qreal, int>>;
+// The widest candidates of a column measured as whole texts, at most.
+constexpr std::size_t kMaxMeasured = 2048;
 
 void rankRow(const GridStore &store, int col, int r, const ByteAdvances &advance, WidthRanks &ranks)
 {
@@ -753,7 +756,6 @@ int TStringGridEx::widestRanked(int col, std::vector<std::pair<qreal, int>> &ran
     const GridStore &store = Store();
     int widest = 0;
     const auto byWidth = [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
-    constexpr std::size_t kMaxMeasured = 2048;
     if (ranks.size() > kMaxMeasured) {
         std::nth_element(ranks.begin(), ranks.begin() + kMaxMeasured, ranks.end(), byWidth);
         ranks.resize(kMaxMeasured);
@@ -844,24 +846,38 @@ void TStringGridEx::AutoSizeColumns()
     for (int c = 0; c < ColCount(); ++c)
         if (ColWidths(c) >= 0)
             shown.push_back(c);
-    // The cells are stored row by row: rank a few neighbouring columns in one
-    // pass over the rows rather than striding through the whole store once
-    // per column.
-    constexpr std::size_t kColumnsPerPass = 8;
+    // The cells are stored row by row: every column is ranked in one pass
+    // over the rows, each column keeping only the cells widestRanked would
+    // measure (the kMaxMeasured widest, the earlier row first among equals).
     const GridStore &store = Store();
-    std::vector<WidthRanks> ranks(std::min(kColumnsPerPass, shown.size()));
-    for (std::size_t first = 0; first < shown.size(); first += kColumnsPerPass) {
-        const std::size_t n = std::min(kColumnsPerPass, shown.size() - first);
-        for (std::size_t i = 0; i < n; ++i) {
-            ranks[i].clear();
-            ranks[i].reserve(std::size_t(store.RowCount()));
+    std::vector<WidthRanks> ranks(shown.size());
+    const auto byWidth = [](const std::pair<qreal, int> &a, const std::pair<qreal, int> &b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    };
+    std::vector<std::string_view> cells(std::size_t(std::max(store.ColCount(), 0)));
+    for (int r = 0; r < store.RowCount(); ++r) {
+        store.Row(r).Views(cells);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            qreal w = 0;
+            for (unsigned char b : cells[std::size_t(shown[i])])
+                w += advance[b];
+            if (w <= 0)
+                continue;
+            WidthRanks &kept = ranks[i];
+            // A heap whose top is the narrowest kept: rows come in rising
+            // order, so an equal width never displaces a kept cell.
+            if (kept.size() < kMaxMeasured) {
+                kept.emplace_back(w, r);
+                std::push_heap(kept.begin(), kept.end(), byWidth);
+            } else if (w > kept.front().first) {
+                std::pop_heap(kept.begin(), kept.end(), byWidth);
+                kept.back() = {w, r};
+                std::push_heap(kept.begin(), kept.end(), byWidth);
+            }
         }
-        for (int r = 0; r < store.RowCount(); ++r)
-            for (std::size_t i = 0; i < n; ++i)
-                rankRow(store, shown[first + i], r, advance, ranks[i]);
-        for (std::size_t i = 0; i < n; ++i)
-            setAutoWidth(shown[first + i], widestRanked(shown[first + i], ranks[i]));
     }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        setAutoWidth(shown[i], widestRanked(shown[i], ranks[i]));
 }
 
 QString TStringGridEx::shownText(int col, int row) const
