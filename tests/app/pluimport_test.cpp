@@ -626,7 +626,8 @@ TEST_F(PluImportWindows, TheRowsAFullMemoryLeavesOutAreCountedApartFromItsSize)
 
 // A file of PLU codes and kitchen printer names only: the matching's
 // question says what the import does with the columns left unpaired, and the
-// save shows it does that: the PLU's name becomes its code, its prices zero.
+// save shows it does that: the PLU's name becomes its code (on its key
+// caption too), its prices zero.
 TEST_F(PluImportWindows, TheQuestionOnUnpairedColumnsSaysWhatTheImportDoes)
 {
     orvik::TMainForm *f = openSample("ORVK210.EDF", QStringLiteral("S.EDF"));
@@ -644,6 +645,12 @@ TEST_F(PluImportWindows, TheQuestionOnUnpairedColumnsSaysWhatTheImportDoes)
     EXPECT_EQ(field(l10, 'N').substr(0, 15), "N00000000000010") << l10;
     EXPECT_EQ(field(l10, 'P').substr(0, 10), "P00000000/") << l10;
     EXPECT_EQ(field(l10, 'n').substr(0, 4), "nHOT") << l10;
+    // The key caption follows the name set back to the code.
+    const std::string bytes = readFile(QStringLiteral("S.EDF"));
+    const std::size_t caption = bytes.find("\r\n9011:R00000000000010\t");
+    ASSERT_NE(caption, std::string::npos);
+    const std::string captionLine = bytes.substr(caption + 2, bytes.find("\r\n", caption + 2) - caption - 2);
+    EXPECT_NE(captionLine.find("\tX00000000000010"), std::string::npos) << captionLine;
 }
 
 // The window's own export imported back: "<<" pairs every column, and OK

@@ -414,7 +414,7 @@ TEST_F(PluListWindows, APriceTypedInAnyPriceColumnShowsInItsOwnBox)
 
 // The name for the kitchen printer changed alone, in the pane or in its grid
 // cell, leaves the PLU's key caption (9011) as it was; a change of the PLU
-// name writes the caption from the new name.
+// name, typed or copied from another PLU, writes the caption from the new name.
 TEST_F(PluListWindows, OnlyThePluNameWritesTheKeyCaption)
 {
     controls::TStringGridEx *grid = openPlu("ORVK203.EDF", QStringLiteral("K.EDF"));
@@ -456,6 +456,21 @@ TEST_F(PluListWindows, OnlyThePluNameWritesTheKeyCaption)
          {{"9010:R00000000000030", LineChange::Holds("NFRESH JUICE\t")},
           {"9011:R00000000000030", LineChange::Holds("\tXFRESH JUICE`````")},
           {"5107:3", LineChange::Holds("\tNFRESH JUICE`````")}}},
+        {"the PLU name copied onto a PLU by PLU Contents Copy",
+         "00000000000030",
+         [&] {
+             clickGridCell(grid, columnHeaded(grid, QStringLiteral("PLU Name")), rowOf("00000000000010"));
+             fromButton<editors::TEditPluCopyForm>(plu_, "PluCopyBtn", [&](editors::TEditPluCopyForm *d) {
+                 clickButton(kid<QRadioButton>(d, "SngRadio"));
+                 auto *start = kid<QComboBox>(d, "PluStCb");
+                 chooseEntry(start, start->findText(QStringLiteral("00000000000030"), Qt::MatchStartsWith));
+                 EXPECT_TRUE(fieldTicked(d, QStringLiteral("PLU Name")));
+                 QTest::mouseClick(kid<QPushButton>(d, "OkBtn"), Qt::LeftButton);
+             });
+         },
+         {{"9010:R00000000000030", LineChange::Holds("NPLU 1\t")},
+          {"9011:R00000000000030", LineChange::Holds("\tXPLU 1```````````")},
+          {"5107:3", LineChange::Holds("\tNPLU 1```````````")}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -697,7 +712,7 @@ TEST_F(PluListWindows, AFilterThatListsNoPluKeepsThePaneInPlace)
 // holds such PLUs (the copy of a range the whole list shows between its two
 // PLUs asks nothing). No leaves the dialog open and the PLUs as they were;
 // Yes then File > Save removes, or gives the source's name to, exactly the
-// PLUs of the range.
+// PLUs of the range (and, in the large window, to their key captions).
 TEST_F(PluRangeWindows, TheRangeQuestionNamesWhatTheSaveChanges)
 {
     enum class List { Whole, Filtered, SortedByName };
@@ -803,8 +818,12 @@ TEST_F(PluRangeWindows, TheRangeQuestionNamesWhatTheSaveChanges)
             }
             save();
             std::map<std::string, LineChange> changed;
-            for (const std::string &code : range)
+            for (const std::string &code : range) {
                 changed.emplace(std::to_string(w.record) + ":R" + code, c.copy ? LineChange::Holds("N" + source + "\t") : LineChange::Is(""));
+                // A large window's copied name goes to the PLU's key caption, as a typed one does.
+                if (c.copy && w.record == 9010 && code != shown.front())
+                    changed.emplace("9011:R" + code, LineChange::Holds("\tX" + source));
+            }
             EXPECT_TRUE(job.Changed(changed));
             if (c.copy) {
                 // The range's PLUs, the source aside where it is one of them (its line stays).

@@ -143,6 +143,9 @@ TEST(PluExchange, LargeStockImportAddsAndResetsUnpairedFields)
     EXPECT_NE(l20.find("\tS12500\t"), std::string::npos) << l20;
     EXPECT_EQ(job.cell('N', 20), job.code(20));   // reset to the code
     EXPECT_EQ(job.cell('n', 20), job.code(20));
+    // A name set back so is written to the key captions, as a typed one is.
+    EXPECT_TRUE(plu::status::HasName(job.table.Status(job.row(20))));
+    EXPECT_TRUE(plu::status::HasName(job.table.Status(job.row(30))));
     EXPECT_EQ(job.cell('P', 20), "0.00");
     EXPECT_NE(job.line(30).find("\tS+3000\t"), std::string::npos) << job.line(30);
     EXPECT_EQ(job.cell('S', 25), "");

@@ -306,6 +306,7 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
         // names, which start as the code.
         std::vector<std::string> initial(std::size_t(ctx.ColumnCount));
         std::vector<char> isCode(std::size_t(ctx.ColumnCount), 0);
+        const int nameCol = ctx.ColumnOf('N');
         for (int c = 2; c < ctx.ColumnCount; ++c) {
             if (paired[std::size_t(c)])
                 continue;
@@ -318,15 +319,19 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
             if (row < 1)
                 continue;
             const std::string code(table.Code(row));
-            bool reset = false;
+            bool reset = false, renamed = false;
             for (int c = 2; c < ctx.ColumnCount; ++c)
                 if (!paired[std::size_t(c)]) {
                     const std::string& value = isCode[std::size_t(c)] ? code : initial[std::size_t(c)];
                     if (!SameValue(table.Store().Cell(c, row), value)) {
                         table.SetCell(c, row, value);
                         reset = true;
+                        renamed = renamed || c == nameCol;
                     }
                 }
+            // The key captions follow a PLU name set back to the code, as a typed one.
+            if (renamed && ctx.NameMarks)
+                table.SetEditStatusName(row);
             // A row whose every value stayed keeps its status and its record bytes.
             if (reset)
                 table.SetEditStatus(row);

@@ -571,6 +571,7 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
         if (pattern[i] == '2' && int(i) + 1 < ctx_.ColumnCount)
             cols.push_back(int(i) + 1);
     const int stockCol = ctx_.ColumnOf('S');
+    const int nameCol = ctx_.ColumnOf('N');
 
     const bool block = !blockStart.empty() && !common::IsAllZeroText(blockStart);
     std::vector<std::pair<std::string, std::string>> pairs;   // source code, target code
@@ -639,12 +640,18 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
         const int src = RowOfCode(from), dst = RowOfCode(to);
         if (src < 0 || dst < 0 || cols.empty())
             continue;
+        bool renamed = false;
         for (int c : cols) {
             const std::string value(store_->Cell(c, src));
+            renamed = renamed || (c == nameCol && store_->Cell(c, dst) != value);
             store_->SetCell(c, dst, value);
         }
         if (std::find(cols.begin(), cols.end(), stockCol) != cols.end())
             SetEditStatusStock(dst);
+        // The key captions show the PLU name: a name copied onto a PLU is
+        // written to them as a typed one is.
+        if (renamed && ctx_.NameMarks)
+            SetEditStatusName(dst);
         SetEditStatus(dst);
         ++written;
     }
