@@ -115,7 +115,13 @@ public:
     SheetWriter(const SheetWriter&) = delete;
     SheetWriter& operator=(const SheetWriter&) = delete;
 
-    SheetStatus open(const QString& path);
+    // How far the writing stands: done of total, both in the writer's own units.
+    using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
+    // rows: how many rows are to come; progress, where given, is told on this
+    // thread as they come in (the first half of the count) and as the file is
+    // packed by close (the second half).
+    SheetStatus open(const QString& path, std::size_t rows = 0, Progress progress = {});
     // The next row; empty cells are left out. Text in the code page.
     void addRow(const std::vector<std::string>& cells);
     // Sizes the columns to their longest text and writes the file.

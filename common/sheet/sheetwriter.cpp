@@ -11,11 +11,19 @@
 
 #include <xlsxwriter.h>
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sheet {
 
@@ -31,6 +39,22 @@ struct SheetWriter::Impl {
     // outlive the workbook.
     std::unique_ptr<char[]> rowBuffer;
     bool failed = false;
+    // The rows to come and who is told how far the writing stands, in
+    // thousandths of each half (the rows, then the packing).
+    static constexpr std::size_t kHalf = 1000;
+    std::size_t rowsToCome = 0;
+    Progress progress;
+    std::size_t told = 0;
+
+    void tell(std::size_t units)
+    {
+        if (progress && units > told) {
+            told = units;
+            progress(units, 2 * kHalf);
+        }
+    }
+    std::size_t packedEstimate() const;
+    lxw_error packTelling();
 
     void discard()
     {
@@ -52,13 +76,86 @@ SheetWriter::~SheetWriter()
     d_->discard();
 }
 
-SheetStatus SheetWriter::open(const QString& path)
+// The size of the packed workbook foreseen: the rows' text (the bulk of it)
+// at the rate a few pieces of it pack at; 0 where it cannot be told.
+std::size_t SheetWriter::Impl::packedEstimate() const
+{
+    FILE* rows = sheet ? sheet->optimize_tmpfile : nullptr;
+    if (!rows || std::fflush(rows) != 0)
+        return 0;
+    const int fd = fileno(rows);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size <= 0)
+        return 0;
+    const auto size = std::size_t(st.st_size);
+    constexpr std::size_t kPiece = std::size_t(256) << 10, kPieces = 4;
+    std::size_t raw = 0, packed = 0;
+    QByteArray piece;
+    for (std::size_t k = 0; k < kPieces; ++k) {
+        const std::size_t at = size > kPiece ? (size - kPiece) * k / (kPieces - 1) : 0;
+        piece.resize(qsizetype(std::min(kPiece, size)));
+        const ssize_t n = ::pread(fd, piece.data(), std::size_t(piece.size()), off_t(at));
+        if (n <= 0)
+            break;
+        piece.resize(qsizetype(n));
+        raw += std::size_t(n);
+        // zlib's usual level, as the workbook's parts are packed with.
+        packed += std::size_t(qCompress(piece).size());
+        if (size <= kPiece)
+            break;
+    }
+    return raw == 0 ? 0 : std::size_t(double(size) * double(packed) / double(raw)) + 4096;
+}
+
+// Packs the workbook on a thread of its own while this one tells how far the
+// packed file has grown against the size foreseen (never all of it before
+// it is done).
+lxw_error SheetWriter::Impl::packTelling()
+{
+    tell(kHalf);
+    const std::size_t foreseen = packedEstimate();
+    lxw_workbook* const packing = book;
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    lxw_error result = LXW_NO_ERROR;
+    std::thread packer;
+    try {
+        packer = std::thread([&] {
+            const lxw_error r = workbook_close(packing);
+            const std::lock_guard<std::mutex> lock(m);
+            result = r;
+            done = true;
+            cv.notify_one();
+        });
+    } catch (const std::system_error&) {
+        return workbook_close(packing);
+    }
+    const QByteArray file = QFile::encodeName(temp);
+    std::unique_lock<std::mutex> lock(m);
+    while (!cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) {
+        lock.unlock();
+        struct stat st {};
+        if (foreseen > 0 && ::stat(file.constData(), &st) == 0 && st.st_size > 0)
+            tell(kHalf + std::min(kHalf - 1, std::size_t(st.st_size) * kHalf / foreseen));
+        lock.lock();
+    }
+    lock.unlock();
+    packer.join();
+    tell(2 * kHalf);
+    return result;
+}
+
+SheetStatus SheetWriter::open(const QString& path, std::size_t rows, Progress progress)
 {
     d_->discard();
     d_->target = path;
     d_->row = 0;
     d_->widths.clear();
     d_->failed = false;
+    d_->rowsToCome = rows;
+    d_->progress = std::move(progress);
+    d_->told = 0;
     const QFileInfo info(path);
     QTemporaryFile reserve(info.absoluteDir().filePath(QStringLiteral("~sheetXXXXXX.tmp")));
     reserve.setAutoRemove(false);
@@ -107,6 +204,8 @@ void SheetWriter::addRow(const std::vector<std::string>& cells)
             d_->failed = true;
     }
     ++d_->row;
+    if (d_->rowsToCome > 0)
+        d_->tell(std::min<std::size_t>(d_->row, d_->rowsToCome) * Impl::kHalf / d_->rowsToCome);
 }
 
 SheetStatus SheetWriter::close()
@@ -119,7 +218,7 @@ SheetStatus SheetWriter::close()
             // sheet in a wider substitute font still shows the longest text whole.
             worksheet_set_column(d_->sheet, lxw_col_t(c), lxw_col_t(c),
                                  std::min(double(d_->widths[c]) * 1.3 + 2, 255.0), nullptr);
-    const lxw_error result = workbook_close(d_->book);
+    const lxw_error result = d_->progress ? d_->packTelling() : workbook_close(d_->book);
     d_->book = nullptr;
     d_->sheet = nullptr;
     if (result != LXW_NO_ERROR || d_->failed) {

@@ -85,14 +85,14 @@ std::vector<int> TEditCustomerFileForm::ImportTargets() const
 
 // ---- export ------------------------------------------------------------------------------
 
-sheet::SheetStatus TEditCustomerFileForm::ExportTo(const QString& path) const
+sheet::SheetStatus TEditCustomerFileForm::ExportTo(const QString& path, const sheet::SheetWriter::Progress& progress) const
 {
     sheet::SheetWriter writer;
-    if (sheet::SheetStatus s = writer.open(path); !s.ok())
+    const int rows = Empty() ? 1 : DataRowCount() + 1;
+    if (sheet::SheetStatus s = writer.open(path, std::size_t(rows), progress); !s.ok())
         return s;
     const controls::GridStore& store = Grid()->Store();
     std::vector<std::string> cells(std::size_t(std::max(plan_.ColumnCount - 1, 0)));
-    const int rows = Empty() ? 1 : DataRowCount() + 1;
     for (int r = 0; r < rows; ++r) {
         for (int c = 1; c < plan_.ColumnCount; ++c)
             cells[std::size_t(c - 1)] = c == plan_.StatusCol ? std::string() : std::string(store.Cell(c, r));
@@ -114,7 +114,8 @@ void TEditCustomerFileForm::ExportBtnClick()
     sheet::SheetStatus status;
     {
         WaitCursor wait;
-        status = ExportTo(path);
+        BarProgress progress;
+        status = ExportTo(path, std::ref(progress));
     }
     if (!status.ok()) {
         ShowSheetError(this, status);

@@ -97,7 +97,7 @@ public:
     void ExportBtnClick();
     void ImportBtnClick();
     // Exports the grid to path; the layer's status.
-    sheet::SheetStatus ExportTo(const QString& path) const;
+    sheet::SheetStatus ExportTo(const QString& path, const sheet::SheetWriter::Progress& progress = {}) const;
     // Rebuilds the customers from rows (row 0 the headings; column
     // numberSource the customer numbers, or the column a pair gives the
     // number column; each number as TakeNumber takes it) with each pair's values (grid

@@ -32,9 +32,9 @@ sheet::SheetStatus ExportPlus(const PluTable& table, const QString& path, const 
     const PluContext& ctx = table.Context();
     const int stockCol = ctx.Large() ? ctx.ColumnOf('S') : -1;
     sheet::SheetWriter writer;
-    if (sheet::SheetStatus s = writer.open(path); !s.ok())
-        return s;
     const int rows = store.RowCount();
+    if (sheet::SheetStatus s = writer.open(path, std::size_t(rows), progress); !s.ok())
+        return s;
     std::vector<std::string> cells(std::size_t(std::max(ctx.ColumnCount - 1, 0)));
     for (int r = 0; r < rows; ++r) {
         for (int c = 1; c < ctx.ColumnCount; ++c) {
@@ -45,8 +45,6 @@ sheet::SheetStatus ExportPlus(const PluTable& table, const QString& path, const 
                 cell.assign(store.Cell(c, r));
         }
         writer.addRow(cells);
-        if (progress)
-            progress(std::size_t(r + 1), std::size_t(rows));
     }
     return writer.close();
 }
