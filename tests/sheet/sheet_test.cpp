@@ -9,8 +9,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -353,6 +355,53 @@ TEST_F(SheetTest, FailedWriteLeavesTheOldFile)
 
     sheet::SheetWriter writer;
     EXPECT_EQ(writer.open(dir_.filePath(QStringLiteral("no/such/folder/x.xlsx"))).error, SheetError::WriteFailed);
+}
+
+// A writer told how many rows come tells its progress on the caller's thread:
+// the rows as the first half of one count, the packing of the workbook as the
+// second (told as the packed file grows, never its end before it is done),
+// never going back; the workbook holds every row.
+TEST_F(SheetTest, ProgressCountsTheRowsThenThePackingToTheEnd)
+{
+    constexpr std::size_t kRows = 60000;
+    const QString path = dir_.filePath(QStringLiteral("progress.xlsx"));
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    bool elsewhere = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::size_t toldBeforeClose = 0;
+    {
+        sheet::SheetWriter writer;
+        ASSERT_TRUE(writer.open(path, kRows, [&](std::size_t done, std::size_t total) {
+                              elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                              told.emplace_back(done, total);
+                          }).ok());
+        std::vector<std::string> row(8);
+        for (std::size_t r = 0; r < kRows; ++r) {
+            for (std::size_t c = 0; c < row.size(); ++c)
+                row[c] = "cell " + std::to_string(r * 31 + c * 7);
+            writer.addRow(row);
+        }
+        toldBeforeClose = told.size();
+        const auto status = writer.close();
+        ASSERT_TRUE(status.ok()) << status.text;
+    }
+    EXPECT_FALSE(elsewhere) << "progress told on another thread";
+    ASSERT_GE(told.size(), 3u);
+    const std::size_t total = told.front().second;
+    for (const auto &[done, all] : told)
+        EXPECT_EQ(all, total);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << "progress goes back";
+    EXPECT_EQ(told.back().first, total);
+    // The rows' half told by the time the last row is in; the packing's told
+    // after it, between the half and the end.
+    ASSERT_GT(toldBeforeClose, 0u);
+    EXPECT_EQ(told[toldBeforeClose - 1].first, total / 2);
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const auto &t) { return t.first > total / 2 && t.first < total; }))
+        << "nothing told while the workbook was packed";
+    sheet::SheetTable t;
+    ASSERT_TRUE(sheet::ReadSheet(path, {}, t).ok());
+    ASSERT_EQ(t.rowCount(), int(kRows));
+    EXPECT_EQ(t.cell(int(kRows) - 1, 7), "cell " + std::to_string((kRows - 1) * 31 + 7 * 7));
 }
 
 // Cells a workbook does not hold as the sheet shows them (fixtures written by
