@@ -15,10 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <memory>
-#include <mutex>
+#include <atomic>
 #include <system_error>
 #include <thread>
 
@@ -115,32 +114,28 @@ lxw_error SheetWriter::Impl::packTelling()
     tell(kHalf);
     const std::size_t foreseen = packedEstimate();
     lxw_workbook* const packing = book;
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
+    std::atomic<bool> packed{false};
     lxw_error result = LXW_NO_ERROR;
     std::thread packer;
     try {
         packer = std::thread([&] {
-            const lxw_error r = workbook_close(packing);
-            const std::lock_guard<std::mutex> lock(m);
-            result = r;
-            done = true;
-            cv.notify_one();
+            result = workbook_close(packing);
+            packed.store(true, std::memory_order_release);
         });
     } catch (const std::system_error&) {
         return workbook_close(packing);
     }
     const QByteArray file = QFile::encodeName(temp);
-    std::unique_lock<std::mutex> lock(m);
-    while (!cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) {
-        lock.unlock();
-        struct stat st {};
-        if (foreseen > 0 && ::stat(file.constData(), &st) == 0 && st.st_size > 0)
-            tell(kHalf + std::min(kHalf - 1, std::size_t(st.st_size) * kHalf / foreseen));
-        lock.lock();
+    auto next = std::chrono::steady_clock::now();
+    while (!packed.load(std::memory_order_acquire)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (const auto now = std::chrono::steady_clock::now(); now >= next) {
+            next = now + std::chrono::milliseconds(50);
+            struct stat st {};
+            if (foreseen > 0 && ::stat(file.constData(), &st) == 0 && st.st_size > 0)
+                tell(kHalf + std::min(kHalf - 1, std::size_t(st.st_size) * kHalf / foreseen));
+        }
     }
-    lock.unlock();
     packer.join();
     tell(2 * kHalf);
     return result;
