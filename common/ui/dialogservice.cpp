@@ -420,7 +420,15 @@ QStringList runFileDialog(QWidget* parent, const QString& caption, const QString
         return {};
     if (selectedFilter)
         *selectedFilter = dlg.selectedNameFilter();
-    return dlg.selectedFiles();
+    // What the name was asked for (an export, a copy of the job, an open)
+    // follows at once and may take a while: the dialog leaves the screen and
+    // the window under it, its status bar's progress included, is shown and
+    // active again first.
+    const QStringList names = dlg.selectedFiles();
+    dlg.hide();
+    QGuiApplication::sync();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return names;
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // it (the window's button, a name typed into the file dialog): the status
 // bar's progress counts the rows and then the packing of the workbook, which
 // takes most of the time on a shop's job, and is at rest once the file is in
-// place.
+// place; the file dialog is off the screen and the main window given back
+// before such work starts, so too for File > Save As.
 #include "plulistwindows.h"
 
 #include "common/sheet/sheet.h"
 #include "controls/statusprogressbar.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QAbstractButton>
 
@@ -28,6 +31,10 @@ struct ExportWatch {
             for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("~sheet*.tmp")}, QDir::Files | QDir::Hidden))
                 packing = packing || f.size() > 0;
             EXPECT_TRUE(bar_->isVisible());
+            // The file dialog is off the screen and the main window given back.
+            for (QWidget *top : QApplication::topLevelWidgets())
+                dialogShown = dialogShown || (qobject_cast<QFileDialog *>(top) && top->isVisible());
+            windowGiven = windowGiven && QApplication::activeWindow() == bar_->window();
             seen.emplace_back(value, packing);
         });
     }
@@ -42,6 +49,7 @@ struct ExportWatch {
         return out;
     }
     std::vector<std::pair<int, bool>> seen;
+    bool dialogShown = false, windowGiven = true;
 
 private:
     controls::TStatusProgressBar *bar_;
@@ -63,6 +71,8 @@ void exportFrom(job::EditorBase *w, const QString &file)
 // the last before the rest is the bar's end, and the bar is at rest afterwards.
 void expectCountedToTheEnd(const ExportWatch &watch, const controls::TStatusProgressBar *bar)
 {
+    EXPECT_FALSE(watch.dialogShown) << "the file dialog stays while the export runs";
+    EXPECT_TRUE(watch.windowGiven) << "the main window is not given back while the export runs";
     ASSERT_GE(watch.seen.size(), 2u);
     EXPECT_TRUE(std::is_sorted(watch.seen.begin(), watch.seen.end() - 1,
                                [](const auto &a, const auto &b) { return a.first < b.first; }))
@@ -111,6 +121,30 @@ TEST_F(PluRangeWindows, ACustomerExportShowsItsProgress)
     exportFrom(customers, folder + QStringLiteral("/customers.xlsx"));
     expectCountedToTheEnd(watch, bar);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/customers.xlsx")));
+}
+
+// File > Save As of a job: its file dialog is off the screen and the main
+// window given back while the copy's progress runs, as after the export's.
+TEST_F(PluRangeWindows, SaveAsGivesTheWindowBackBeforeTheCopyRuns)
+{
+    if (!openGenerated(QStringLiteral("A.EDF"), false, 30000))
+        GTEST_SKIP() << "no sample job in the program folder";
+    activate();
+    controls::TStatusProgressBar *bar = form_->statusProgressBar();
+    ExportWatch watch(bar, path(QString()));
+    {
+        FileDialogAnswer name(path(QStringLiteral("B.EDF")));
+        NoBoxes none;
+        form_->action(QStringLiteral("AFile_SaveAs"))->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(name.done());
+        EXPECT_EQ(none.texts, QStringList());
+    }
+    ASSERT_FALSE(watch.seen.empty()) << "no progress while the copy was written";
+    EXPECT_FALSE(watch.dialogShown) << "the file dialog stays while the copy runs";
+    EXPECT_TRUE(watch.windowGiven) << "the main window is not given back while the copy runs";
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("B.EDF"))));
+    EXPECT_EQ(bar->value(), 0);
 }
 
 }  // namespace
