@@ -79,7 +79,8 @@ void BarProgress::operator()(std::size_t done, std::size_t total)
         orvik::jobState().Progress.range(0, int(std::min<std::size_t>(total, 1u << 30)));
         started_ = true;
     }
-    if (done >= next_ || now - shown_ >= 50) {
+    // The end is always shown, however soon it follows the last step shown.
+    if (done >= next_ || done >= total || now - shown_ >= 50) {
         orvik::jobState().Progress.position(int(std::min<std::size_t>(done, 1u << 30)));
         next_ = done + std::max<std::size_t>(1, total / 100);
         shown_ = now;
