@@ -14,10 +14,10 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <atomic>
 #include <system_error>
 #include <thread>
 

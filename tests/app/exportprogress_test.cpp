@@ -20,11 +20,11 @@
 namespace apptest {
 namespace {
 
-// Each value the status bar's progress takes while an export runs, and
-// whether the workbook was being packed then (its temporary file, the only
+// Each value the status bar's progress takes while an export or a copy runs,
+// and whether a workbook was being packed then (its temporary file, the only
 // one beside the target, written to).
-struct ExportWatch {
-    explicit ExportWatch(controls::TStatusProgressBar *bar, const QString &folder) : bar_(bar)
+struct ProgressWatch {
+    explicit ProgressWatch(controls::TStatusProgressBar *bar, const QString &folder) : bar_(bar)
     {
         watch_ = QObject::connect(bar, &QProgressBar::valueChanged, [this, folder](int value) {
             bool packing = false;
@@ -38,7 +38,7 @@ struct ExportWatch {
             seen.emplace_back(value, packing);
         });
     }
-    ~ExportWatch() { QObject::disconnect(watch_); }
+    ~ProgressWatch() { QObject::disconnect(watch_); }
     // The values told while the workbook was packed, in order.
     std::vector<int> packed() const
     {
@@ -69,7 +69,7 @@ void exportFrom(job::EditorBase *w, const QString &file)
 
 // Each value told is more than the one before (a bar that never goes back),
 // the last before the rest is the bar's end, and the bar is at rest afterwards.
-void expectCountedToTheEnd(const ExportWatch &watch, const controls::TStatusProgressBar *bar)
+void expectCountedToTheEnd(const ProgressWatch &watch, const controls::TStatusProgressBar *bar)
 {
     EXPECT_FALSE(watch.dialogShown) << "the file dialog stays while the export runs";
     EXPECT_TRUE(watch.windowGiven) << "the main window is not given back while the export runs";
@@ -93,7 +93,7 @@ TEST_F(PluRangeWindows, AnExportShowsItsProgressWhileTheWorkbookIsPacked)
     const QString folder = path(QStringLiteral("out"));
     QDir().mkpath(folder);
     controls::TStatusProgressBar *bar = form_->statusProgressBar();
-    ExportWatch watch(bar, folder);
+    ProgressWatch watch(bar, folder);
     exportFrom(plu_, folder + QStringLiteral("/plu.xlsx"));
     const std::vector<int> packed = watch.packed();
     EXPECT_GE(packed.size(), 2u) << "no progress while the workbook was packed";
@@ -107,20 +107,25 @@ TEST_F(PluRangeWindows, AnExportShowsItsProgressWhileTheWorkbookIsPacked)
     EXPECT_EQ(table.rowCount(), 30001);
 }
 
-// The Customer File window's export counts on the same bar.
+// The Customer File window's export of the bundled sample's customers counts
+// on the same bar; the workbook holds them under their headings.
 TEST_F(PluRangeWindows, ACustomerExportShowsItsProgress)
 {
-    if (!openGenerated(QStringLiteral("C.EDF"), false, 100))
+    if (!openPlu("ORVK203.EDF", QStringLiteral("C.EDF")))
         GTEST_SKIP() << "no sample job in the program folder";
     job::EditorBase *customers = openFromMenu(*form_, "AEdit_CustomerFile");
     ASSERT_NE(customers, nullptr);
     const QString folder = path(QStringLiteral("cust"));
     QDir().mkpath(folder);
     controls::TStatusProgressBar *bar = form_->statusProgressBar();
-    ExportWatch watch(bar, folder);
+    ProgressWatch watch(bar, folder);
     exportFrom(customers, folder + QStringLiteral("/customers.xlsx"));
     expectCountedToTheEnd(watch, bar);
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/customers.xlsx")));
+    sheet::SheetTable table;
+    ASSERT_TRUE(sheet::ReadSheet(folder + QStringLiteral("/customers.xlsx"), {}, table).ok());
+    ASSERT_EQ(table.rowCount(), 4);
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(table.cell(r, 1).substr(0, 10), "CUSTOMER " + std::to_string(r));
 }
 
 // File > Save As of a job: its file dialog is off the screen and the main
@@ -131,7 +136,7 @@ TEST_F(PluRangeWindows, SaveAsGivesTheWindowBackBeforeTheCopyRuns)
         GTEST_SKIP() << "no sample job in the program folder";
     activate();
     controls::TStatusProgressBar *bar = form_->statusProgressBar();
-    ExportWatch watch(bar, path(QString()));
+    ProgressWatch watch(bar, path(QString()));
     {
         FileDialogAnswer name(path(QStringLiteral("B.EDF")));
         NoBoxes none;
@@ -143,7 +148,8 @@ TEST_F(PluRangeWindows, SaveAsGivesTheWindowBackBeforeTheCopyRuns)
     ASSERT_FALSE(watch.seen.empty()) << "no progress while the copy was written";
     EXPECT_FALSE(watch.dialogShown) << "the file dialog stays while the copy runs";
     EXPECT_TRUE(watch.windowGiven) << "the main window is not given back while the copy runs";
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("B.EDF"))));
+    // The copy is the job as it was, now the open one.
+    EXPECT_TRUE(readFile(QStringLiteral("B.EDF")) == readFile(QStringLiteral("A.EDF")));
     EXPECT_EQ(bar->value(), 0);
 }
 
