@@ -426,8 +426,11 @@ TEditCustomerFileForm::TEditCustomerFileForm(job::EditorHost& host, const job::E
     importBtn_->setObjectName(QStringLiteral("ImportBtn"));
     exportBtn_ = new QPushButton(pluBox_);
     exportBtn_->setObjectName(QStringLiteral("ExportBtn"));
-    box->addWidget(importBtn_);
-    box->addWidget(exportBtn_);
+    // A click leaves the keys with the list, as the PLU window's exchange buttons do; Tab still reaches them.
+    for (QPushButton* b : {importBtn_, exportBtn_}) {
+        b->setFocusPolicy(Qt::TabFocus);
+        box->addWidget(b);
+    }
     outer->addWidget(pluBox_);
     connect(importBtn_, &QPushButton::clicked, this, &TEditCustomerFileForm::ImportBtnClick);
     connect(exportBtn_, &QPushButton::clicked, this, &TEditCustomerFileForm::ExportBtnClick);

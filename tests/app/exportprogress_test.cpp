@@ -115,6 +115,9 @@ TEST_F(PluRangeWindows, ACustomerExportShowsItsProgress)
         GTEST_SKIP() << "no sample job in the program folder";
     job::EditorBase *customers = openFromMenu(*form_, "AEdit_CustomerFile");
     ASSERT_NE(customers, nullptr);
+    auto *grid = qobject_cast<controls::TStringGridEx *>(customers->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    clickGridCell(grid, 1, 1);
     const QString folder = path(QStringLiteral("cust"));
     QDir().mkpath(folder);
     controls::TStatusProgressBar *bar = form_->statusProgressBar();
@@ -126,6 +129,9 @@ TEST_F(PluRangeWindows, ACustomerExportShowsItsProgress)
     ASSERT_EQ(table.rowCount(), 4);
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(table.cell(r, 1).substr(0, 10), "CUSTOMER " + std::to_string(r));
+    // The keys go on to the list, as after the PLU window's export.
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 2) << "Down after the export did not reach the customer list";
 }
 
 // File > Save As of a job: its file dialog is off the screen and the main
