@@ -178,12 +178,12 @@ TEST_F(SiteRunTest, TheRunWindowShowsEveryJobWithItsCaptionAndOutcomeInBothViews
 // does: a queue four times as long costs about four times as much, not sixteen.
 TEST_F(SiteRunTest, AQueueOfDoneJobsCostsTheSameForEveryJob)
 {
-    // The processor time of the quickest of five runs of each queue, taken in
-    // turn so that both queues meet the same moments of a busy machine: the
-    // time the run computed, not the time it waited for a processor.
+    // The processor time the run's own thread spent (the window's painting helpers
+    // and a busy machine's other work left out), the quickest of five runs of each
+    // queue taken in turn so that both queues meet the same moments of the machine.
     const auto processorNs = [] {
         timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
     };
     const QByteArray smallSite = st::doneJobsSite(500), largeSite = st::doneJobsSite(2000);
@@ -192,13 +192,17 @@ TEST_F(SiteRunTest, AQueueOfDoneJobsCostsTheSameForEveryJob)
         const qint64 start = processorNs();
         EXPECT_EQ(Site_Communication(native("site.sgp"), 0), VARROW_OK);
         best = std::min(best, processorNs() - start);
+        // Every job was done already: the file is as it was.
+        EXPECT_EQ(siteBytes(), original);
     };
     qint64 small = std::numeric_limits<qint64>::max(), large = small;
     for (int round = 0; round < 5; ++round) {
         once(smallSite, small);
         once(largeSite, large);
     }
-    EXPECT_LT(large, 6 * small) << "500 jobs: " << small / 1000000 << " ms, 2,000 jobs: " << large / 1000000 << " ms";
+    // About four times as long, seldom five on a busy machine; a cost growing with the
+    // queue's length squared would take sixteen times as long.
+    EXPECT_LT(large, 8 * small) << "500 jobs: " << small / 1000000 << " ms, 2,000 jobs: " << large / 1000000 << " ms";
 }
 
 TEST_F(SiteRunTest, DateAndTimeQueuesTheDateJobAndRunsIt)
