@@ -3,6 +3,7 @@
 // maps (PluTable::ShowThroughMaps), and the edits a window holds laid over
 // the job read whole (PluTable::EditsHeld, PluTable::LayOver).
 #include "editors/plu/core/plutable.h"
+#include "editors/plu/core/pluparts.h"
 
 #include "common/filelayer.h"
 #include "app/core/charconv.h"
@@ -71,13 +72,6 @@ private:
 // many as the processors this program may run on, and four.
 constexpr std::size_t kLinesPerThread = 20000, kMostThreads = 4;
 
-// The character maps make their kanji look-up on first use: made before
-// threads read the maps.
-void prepareMaps(const PluContext &ctx)
-{
-    if (ctx.Chars)
-        ctx.PcToEcr("\x81\x40");
-}
 
 // Of each line, whether the row of its PLU shows it already (RowLooker).
 // lossy: the names' bytes of each line shown whose cells do not give them

@@ -3,6 +3,7 @@
 // (PluTable::ComposeOverJob), appended to the pending file (AppendSaveLines)
 // and the marks cleared once written (PluTable::CommitSave).
 #include "editors/plu/core/plutable.h"
+#include "editors/plu/core/pluparts.h"
 
 #include "app/core/recordcompose.h"
 #include "common/filelayer.h"
@@ -18,6 +19,23 @@
 namespace plu {
 
 namespace {
+
+// A whole job's lines are composed on a thread for every 20,000 of them, at
+// most as many as the processors this program may run on, and four.
+constexpr std::size_t kComposedPerThread = 20000, kComposeThreads = 4;
+
+// The lines of the marked rows of a part of the grid, in grid order, each
+// with the job's line as read, its row and whether its name's mark stays;
+// the rows written; the job's code, name and G lists of the part's rows.
+struct Written {
+    std::vector<std::string> rows;
+    std::vector<std::string_view> read;
+    std::vector<int> rowOf, written;
+    std::vector<char> renamed;
+    bool rising = true;
+    std::vector<std::string> codes, names, gFields;
+    int from = 0, to = 0;   // the part's rows
+};
 
 unsigned char folded(char c)
 {
@@ -140,36 +158,47 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
         return;
     const std::vector<std::string_view> keys(save.Lines.begin(), save.Lines.end());
     const orvik::JobLinesView now = orvik::JobLinesNowViews(edfFile, modFile, keys);
-    std::optional<RowCodec> codec;
-    std::string base, line;
+    // Each line is composed on its own: many of them on a few threads, each
+    // line changed in its place, those that change nothing dropped after.
+    std::vector<char> keep(save.Lines.size(), 0);
+    prepareMaps(ctx_);
+    InParts(save.Lines.size(), PartCount(save.Lines.size(), kComposedPerThread, kComposeThreads), [&](std::size_t, std::size_t from, std::size_t to) {
+        std::optional<RowCodec> codec;
+        std::string base, line;
+        for (std::size_t i = from; i < to; ++i) {
+            // The status of a row a few lines on, asked for ahead (rows far apart in memory).
+            if (i + 4 < std::min(to, save.Rows.size()) && save.Rows[i + 4] > 0)
+                __builtin_prefetch(store_->Row(save.Rows[i + 4]).Bytes());
+            std::string &mine = save.Lines[i];
+            const std::string_view read = i < save.Read.size() ? save.Read[i] : std::string_view();
+            const std::optional<std::string_view> &theirs = now.lines[i];
+            // The row as the window made it of the job's line it was read from:
+            // of the fields the row changed while the job holds that line, else
+            // whole.
+            base.clear();
+            if (!read.empty()) {
+                if (!codec)
+                    codec.emplace(*this);
+                if (theirs != read || !codec->ChangedFields(mine, read, save.Rows[i], base))
+                    codec->Base(read, save.Rows[i], base);
+            }
+            if (base == mine)
+                continue;
+            orvik::ComposeRecordInto(base, mine, theirs, line);
+            if (theirs && line == *theirs)
+                continue;
+            // The line composed takes the room of the row's own.
+            if (line != mine)
+                mine.assign(line);
+            keep[i] = 1;
+        }
+    });
     std::size_t kept = 0;
     for (std::size_t i = 0; i < save.Lines.size(); ++i) {
-        // The status of a row a few lines on, asked for ahead (rows far apart in memory).
-        if (i + 4 < save.Rows.size() && save.Rows[i + 4] > 0)
-            __builtin_prefetch(store_->Row(save.Rows[i + 4]).Bytes());
-        std::string &mine = save.Lines[i];
-        const std::string_view read = i < save.Read.size() ? save.Read[i] : std::string_view();
-        const std::optional<std::string_view> &theirs = now.lines[i];
-        // The row as the window made it of the job's line it was read from:
-        // of the fields the row changed while the job holds that line, else
-        // whole.
-        base.clear();
-        if (!read.empty()) {
-            if (!codec)
-                codec.emplace(*this);
-            if (theirs != read || !codec->ChangedFields(mine, read, save.Rows[i], base))
-                codec->Base(read, save.Rows[i], base);
-        }
-        if (base == mine)
+        if (!keep[i])
             continue;
-        orvik::ComposeRecordInto(base, mine, theirs, line);
-        if (theirs && line == *theirs)
-            continue;
-        // The line composed takes the room of the row's own.
-        if (line != mine)
-            mine.assign(line);
         if (kept != i)
-            save.Lines[kept] = std::move(mine);
+            save.Lines[kept] = std::move(save.Lines[i]);
         ++kept;
     }
     save.Lines.resize(kept);
@@ -183,16 +212,12 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     SaveLines out;
     const int nameCol = ctx_.ColumnOf('N');
     const int gCol = ctx_.ColumnOf('g');
-    PluRowWriter writer(ctx_);
     // A map changed since the rows were read: a name nobody edited is
     // written with the bytes it was read with, not through the new map.
     PluContext readCtx = ctx_;
     const bool mapChanged = readChars_ && ctx_.Chars && !ctx_.Chars->SameMaps(*readChars_);
-    if (mapChanged) {
+    if (mapChanged)
         readCtx.Chars = readChars_.get();
-        writer.KeepNamesReadWith(&readCtx);
-    }
-    NameBytes asRead;
     // A marked row that makes the job's line as it was read holds no edit:
     // its mark clears with the save and it writes nothing. The job's line of
     // a row is found by its key among the lines as read: by their order where
@@ -205,8 +230,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         marked += status::IsMarked(Status(r)) ? 1 : 0;
     const bool inOrder = read_ && marked > 0 && readInOrder();
     const bool indexed = read_ && !inOrder && (readIndexed_ || marked * 8 > std::size_t(store_->RowCount()));
-    std::size_t hint = 0;
-    const auto readOf = [&](std::string_view line) -> std::string_view {
+    const auto readOf = [&](std::string_view line, std::size_t &hint) -> std::string_view {
         if (inOrder)
             return readLineOf(keyOf(line), hint);
         if (!indexed)
@@ -216,34 +240,25 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     };
     if (indexed)
         readIndex();
-    std::vector<std::string> rows;
-    std::vector<std::string_view> read;   // per line of rows: the job's line as read
-    std::vector<int> rowOf;     // the grid row of each line of rows
-    std::vector<char> renamed;  // per line of rows: the name's mark stays after the write
-    out.WrittenRows.reserve(marked);
-    // Whether the lines come in strictly rising order, as the sort would give them.
-    bool rising = true;
     // The job's code and name lists change only with a line written or a
-    // PLU deleted; then they are made anew of every row in grid order. Once
-    // a line is written they are made as the rows are gone through (a row
-    // written is at hand), the rows before it first.
-    int listed = 1;   // the rows before this one are in the lists
-    const auto listUpTo = [&](int end) {
-        if (listed == 1) {
-            const std::size_t count = std::size_t(PluCount());
-            out.Codes.reserve(count);
-            out.Names.reserve(count);
+    // PLU deleted; then they are made anew of every row in grid order.
+    // The lists of rows [from, to) appended to those of w, which come to
+    // hold about expected rows.
+    const auto listRows = [&](int from, int to, Written &w, int expected) {
+        if (w.codes.empty()) {
+            w.codes.reserve(std::size_t(std::max(expected, 0)));
+            w.names.reserve(std::size_t(std::max(expected, 0)));
             if (gCol > 0)
-                out.GFields.reserve(count);
+                w.gFields.reserve(std::size_t(std::max(expected, 0)));
         }
-        for (; listed < end; ++listed) {
-            out.Codes.emplace_back(Code(listed));
-            out.Names.emplace_back(nameCol > 0 ? store_->Cell(nameCol, listed) : std::string_view());
+        for (int r = from; r < to; ++r) {
+            w.codes.emplace_back(Code(r));
+            w.names.emplace_back(nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view());
             if (gCol > 0) {
-                std::string g(store_->Cell(gCol, listed));
+                std::string g(store_->Cell(gCol, r));
                 if (g.size() < 4)
                     g.insert(0, 4 - g.size(), '0');
-                out.GFields.push_back(std::move(g));
+                w.gFields.push_back(std::move(g));
             }
         }
     };
@@ -257,34 +272,93 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         for (std::size_t b = 0; b < cells.ByteCount(); b += 64)
             __builtin_prefetch(bytes + b);
     };
-    std::string line, after;
-    for (int r = 1; r < store_->RowCount(); ++r) {
-        if (most)
-            ahead(r + 2);
-        if (!rows.empty())
+    // The marked rows of [from, to) written, in grid order. Once a line is
+    // written the lists are made as the rows are gone through (a row written
+    // is at hand), the rows before it first, to the end of the part.
+    const auto writeRows = [&](int from, int to, Written &w) {
+        w.from = from;
+        w.to = to;
+        PluRowWriter writer(ctx_);
+        if (mapChanged)
+            writer.KeepNamesReadWith(&readCtx);
+        NameBytes asRead;
+        std::string line, after;
+        std::size_t hint = 0;
+        int listed = from;   // the rows before this one are in the lists
+        const auto listUpTo = [&](int end) {
+            if (listed < end)
+                listRows(listed, end, w, to - from);
+            listed = std::max(listed, end);
+        };
+        for (int r = from; r < to; ++r) {
+            if (most)
+                ahead(r + 2);
+            if (!w.rows.empty())
+                listUpTo(r + 1);
+            if (!status::IsMarked(Status(r)))
+                continue;
+            const auto names = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(Code(r)));
+            const NameBytes *namesRead = names == readNames_.end() ? nullptr : &names->second;
+            if (mapChanged) {
+                asRead = PluRowWriter::NamesAsRead(readCtx, *store_, r, namesRead);
+                namesRead = &asRead;
+            }
+            line.clear();
+            writer.Write(*store_, r, line, &after, namesRead);
+            w.written.push_back(r);
+            const std::string_view was = readOf(line, hint);
+            if (!was.empty() && was == line)
+                continue;
+            if (w.rising && !w.rows.empty())
+                w.rising = lessNoCase(w.rows.back(), line);
+            w.rows.emplace_back(line);
+            w.read.push_back(was);
+            w.rowOf.push_back(r);
+            w.renamed.push_back(status::HasName(after) ? 1 : 0);
             listUpTo(r + 1);
-        if (!status::IsMarked(Status(r)))
-            continue;
-        const auto names = readNames_.empty() ? readNames_.end() : readNames_.find(std::string(Code(r)));
-        const NameBytes *namesRead = names == readNames_.end() ? nullptr : &names->second;
-        if (mapChanged) {
-            asRead = PluRowWriter::NamesAsRead(readCtx, *store_, r, namesRead);
-            namesRead = &asRead;
         }
-        line.clear();
-        writer.Write(*store_, r, line, &after, namesRead);
-        out.WrittenRows.push_back(r);
-        const std::string_view was = readOf(line);
-        if (!was.empty() && was == line)
-            continue;
-        if (rising && !rows.empty())
-            rising = lessNoCase(rows.back(), line);
-        rows.emplace_back(line);
-        read.push_back(was);
-        rowOf.push_back(r);
-        renamed.push_back(status::HasName(after) ? 1 : 0);
-        listUpTo(r + 1);
+    };
+    // Most rows of a large job marked: parts of the rows are written on a
+    // few threads, each making its part of the lists too, joined in order.
+    const std::size_t rowCount = std::size_t(std::max(store_->RowCount() - 1, 0));
+    std::vector<Written> parts(1);
+    if (most && rowCount >= 2 * kComposedPerThread) {
+        prepareMaps(ctx_);
+        prepareMaps(readCtx);
+        parts.resize(PartCount(rowCount, kComposedPerThread, kComposeThreads));
+        InParts(rowCount, parts.size(), [&](std::size_t k, std::size_t from, std::size_t to) {
+            writeRows(int(from) + 1, int(to) + 1, parts[k]);
+        });
+        // Once the lists change, the parts that wrote no line list their rows.
+        const bool listed = !deleted_.empty() || std::any_of(parts.begin(), parts.end(), [](const Written &w) { return !w.rows.empty(); });
+        for (Written &w : parts)
+            if (listed && w.rows.empty())
+                listRows(w.from, w.to, w, w.to - w.from);
+    } else {
+        writeRows(1, store_->RowCount(), parts[0]);
     }
+    // The parts joined in grid order.
+    Written all = std::move(parts[0]);
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        Written &w = parts[k];
+        all.rising = all.rising && w.rising && (all.rows.empty() || w.rows.empty() || lessNoCase(all.rows.back(), w.rows.front()));
+        const auto join = [](auto &to, auto &from) { to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end())); };
+        join(all.rows, w.rows);
+        join(all.read, w.read);
+        join(all.rowOf, w.rowOf);
+        join(all.renamed, w.renamed);
+        join(all.written, w.written);
+        join(all.codes, w.codes);
+        join(all.names, w.names);
+        join(all.gFields, w.gFields);
+        w = Written();
+    }
+    std::vector<std::string> &rows = all.rows;
+    std::vector<std::string_view> &read = all.read;   // per line of rows: the job's line as read
+    std::vector<int> &rowOf = all.rowOf;              // the grid row of each line of rows
+    std::vector<char> &renamed = all.renamed;         // per line of rows: the name's mark stays after the write
+    bool &rising = all.rising;   // whether the lines come in strictly rising order, as the sort would give them
+    out.WrittenRows = std::move(all.written);
     if (read_ && !inOrder && !indexed && !rows.empty()) {
         const LineIndex few = readLinesOf(rows);
         std::size_t kept = 0;
@@ -311,14 +385,14 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
 
     out.ListsChanged = !rows.empty() || !deleted_.empty();
     if (out.ListsChanged) {
-        listUpTo(store_->RowCount());
+        // The rows after those listed as they were written.
+        listRows(1 + int(all.codes.size()), store_->RowCount(), all, PluCount());
+        out.Codes = std::move(all.codes);
+        out.Names = std::move(all.names);
+        out.GFields = std::move(all.gFields);
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (renamed[i])
                 out.NameChanged.push_back(std::size_t(rowOf[i] - 1));
-    } else {
-        out.Codes = {};
-        out.Names = {};
-        out.GFields = {};
     }
     // Rows in code order with the code leading the line are in order already;
     // lines in strictly rising order are what the sort would give.
