@@ -666,6 +666,19 @@ void TEditTouchTovelForm::LargeBtnClick()
         keyNameGrid_->setFocus();
         return;
     }
+    // A caption that fills the caption field leaves no place for the mark.
+    // The user is told why.
+    if (const TBtnData *b = st.NumToPKeyImgDat(st.SelCol, st.SelRow);
+        b && !b->Large && int(b->Caption.size()) >= st.CaptionLength) {
+        largeBtn_->setChecked(false);
+        common::ui::Beep();
+        DialogService::information(this, windowTitle(),
+                                   Text({10, 180, 53, "Large Font: the caption \"%1\" fills the key's caption field, "
+                                                      "which leaves no place for the large-letter mark. Shorten the "
+                                                      "caption by a character."})
+                                       .arg(decoded(b->Caption)));
+        return;
+    }
     // A caption the key cannot show in large letters (more lines than the
     // key's height holds) is not marked: the drawing would take the mark off
     // again unseen. The user is told why.

@@ -266,11 +266,12 @@ TEST_F(KeyTouchStale, XZ1Z2OpenedAgainShowsTheCaptionAndTheBlankKeyAnotherProgra
 // REG Mode of the 203 sample, PLU 8's key captioned by another program: a
 // short caption takes Large Font's mark on the field's last place and a
 // second press takes it off; a caption one byte short of the field, which
-// the key cannot show in large letters, is not marked and the user is told
-// why, at each press.
+// the key cannot show in large letters, and one that fills the field, which
+// leaves no place for the mark, are not marked and the user is told why, at
+// each press.
 TEST_F(KeyTouchStale, LargeFontMarksACaptionTheKeyCanShowLargeAndSaysWhyNotOtherwise)
 {
-    for (const char *text : {"OUT8", "OUTSIDE8XYZABCD"}) {
+    for (const char *text : {"OUT8", "OUTSIDE8XYZABCD", "OUTSIDE8XYZABCDE"}) {
         const std::string caption = text;
         const bool fits = caption.size() < 8;
         SCOPED_TRACE(caption);
