@@ -241,6 +241,7 @@ void SetEdfWrittenHook(std::function<void(const std::string &path)> hook) { edfW
 void NoteEdfWritten(const std::string &path)
 {
     ForgetJobFileRead(path);
+    ForgetFirstJobFileRead(path);
     if (edfWrittenHook())
         edfWrittenHook()(path);
 }

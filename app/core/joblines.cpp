@@ -411,4 +411,47 @@ std::string ChangedRecordLines(std::string_view made, const RecordsByKey &base, 
     return out;
 }
 
+void LayPendingOverJobNow(const JobFileText &read, const JobFileText &now, std::vector<std::string_view> &lines,
+                          std::vector<std::string> &store)
+{
+    // The lines of each record, and the codes they are of.
+    std::unordered_map<std::string, std::vector<std::size_t>> ofRecord;
+    std::unordered_set<int> codes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (!recordlines::isRecordLine(line) || isDeletion(line))
+            continue;
+        const int code = recordlines::codeOf(line);
+        codes.insert(code);
+        ofRecord[PendingKey(code, line)].push_back(i);
+    }
+    const auto records = [&](const JobFileText &text) {
+        std::unordered_map<std::string_view, std::string_view> out;
+        for (std::string_view line : text.lines) {
+            if (!recordlines::isRecordLine(line) || !codes.count(recordlines::codeOf(line)))
+                continue;
+            const std::string key = PendingKey(recordlines::codeOf(line), line);
+            if (const auto it = ofRecord.find(key); it != ofRecord.end())
+                out[it->first] = line;
+        }
+        return out;
+    };
+    const auto wasRead = records(read), standing = records(now);
+    store.reserve(store.size() + lines.size());
+    for (const auto &[key, at] : ofRecord) {
+        const auto base = wasRead.find(key);
+        if (base == wasRead.end())
+            continue;   // a record the job did not hold: the window's line whole
+        const auto there = standing.find(key);
+        const std::optional<std::string_view> theirs =
+            there == standing.end() ? std::nullopt : std::optional<std::string_view>(there->second);
+        if (theirs == base->second)
+            continue;
+        for (const std::size_t i : at) {
+            store.push_back(ComposeRecord(base->second, lines[i], theirs));
+            lines[i] = store.back();
+        }
+    }
+}
+
 } // namespace orvik

@@ -4,6 +4,7 @@
 #include "edffile.h"
 #include "jobfamily.h"
 #include "presetline.h"
+#include "recordcompose.h"
 #include "savereads.h"
 #include "sitesend.h"
 
@@ -835,6 +836,14 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
                 throw EdfIoError("cannot delete " + modFile);
             return 0;
         }
+
+        // The windows laid this save's edits over the job as the save first read
+        // it; where another program changed it since (while a question was up),
+        // its changes stay in every field the edits leave alone.
+        std::vector<std::string> laidAnew;
+        if (const std::shared_ptr<const JobFileText> read = FirstJobFileRead(edfFile);
+            read && read != oldEdf && read->bytes != oldEdf->bytes)
+            LayPendingOverJobNow(*read, *oldEdf, pending, laidAnew);
 
         // The job file is replaced whole, never changed in place: the backup
         // can be its old file under a second name, without a copy. A backup

@@ -138,6 +138,16 @@ struct JobLinesView {
 JobLinesView JobLinesNowViews(const std::string &edfFile, const std::string &modFile,
                               const std::vector<std::string_view> &lines);
 
+// Pending record lines the save's windows laid over the job as read (read)
+// laid over the job as it stands now (now) instead: of each line whose
+// record read holds and now holds otherwise, the fields where it differs
+// from read over now's record (ComposeRecord); deletions and other lines as
+// they are. A changed line's bytes go to store (its room taken beforehand)
+// and lines views them.
+struct JobFileText;
+void LayPendingOverJobNow(const JobFileText &read, const JobFileText &now, std::vector<std::string_view> &lines,
+                          std::vector<std::string> &store);
+
 // The lines a window appends for its edits: each edit whose mine differs from
 // its base, composed over the job's line now; none where the composed line is
 // what the job holds already. In the order of edits.

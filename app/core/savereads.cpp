@@ -33,7 +33,17 @@ struct Reads {
     int open = 0;
     std::vector<Kept> kept;
     std::vector<KeptPending> pending;
+    // Of each job file, the text its first read in the save gave.
+    std::vector<std::pair<std::string, std::shared_ptr<const JobFileText>>> first;
 };
+
+void noteFirst(Reads &r, const std::string &path, const std::shared_ptr<const JobFileText> &text)
+{
+    for (const auto &f : r.first)
+        if (f.first == path)
+            return;
+    r.first.emplace_back(path, text);
+}
 
 Reads &reads()
 {
@@ -64,6 +74,7 @@ SaveReads::SaveReads() { ++reads().open; }
 SaveReads::~SaveReads()
 {
     if (--reads().open == 0) {
+        reads().first.clear();
         reads().kept.clear();
         reads().pending.clear();
     }
@@ -86,6 +97,7 @@ std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path)
     for (const Kept &k : r.kept)
         if (sameFile(k.st, before)) {
             ::close(fd);
+            noteFirst(r, path, k.text);
             return k.text;
         }
     auto text = std::make_shared<JobFileText>();
@@ -98,10 +110,24 @@ std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path)
         throw EdfIoError("cannot read " + path);
     text->lines = SplitLines(text->bytes, true);
     ForgetJobFileRead(path);
+    noteFirst(r, path, text);
     // Bytes of a file that changed while it was read are not kept.
     if (unchanged)
         r.kept.push_back(Kept{path, before, text});
     return text;
+}
+
+std::shared_ptr<const JobFileText> FirstJobFileRead(const std::string &path)
+{
+    for (const auto &f : reads().first)
+        if (f.first == path)
+            return f.second;
+    return nullptr;
+}
+
+void ForgetFirstJobFileRead(const std::string &path)
+{
+    std::erase_if(reads().first, [&](const auto &f) { return f.first == path; });
 }
 
 void ForgetJobFileRead(const std::string &path)

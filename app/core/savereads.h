@@ -36,6 +36,13 @@ std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path);
 // What a SaveReads keeps of path is dropped (the file was rewritten).
 void ForgetJobFileRead(const std::string &path);
 
+// While a SaveReads lives: the text the first ReadJobFile of path gave (the
+// job the save's windows laid their edits over), whether or not the file is
+// still the one read; null when none was read, or when this program has
+// rewritten the file since (ForgetFirstJobFileRead).
+std::shared_ptr<const JobFileText> FirstJobFileRead(const std::string &path);
+void ForgetFirstJobFileRead(const std::string &path);
+
 // A pending file a window has just written whole: each line of lines with
 // CR LF, then tail.
 struct WrittenPendingFile {

@@ -7,6 +7,9 @@
 #include "comm/varrow.h"
 #include "tests/common/filelocks.h"
 
+#include <QMessageBox>
+#include <QTimer>
+
 #include <sys/stat.h>
 
 namespace apptest {
@@ -311,6 +314,52 @@ TEST_F(HeldJobWindows, SaveAsksFirstWhenTheJobFileChangedOnDiskSinceItWasRead)
                                           spath(QStringLiteral("conv.tmp")).c_str(),
                                           spath(QStringLiteral("TWO.pnt")).c_str(), 0),
               VARROW_OK);
+}
+
+// The same question while another program goes on: it changes the job again
+// while the question is up (clerk 1's K field, clerk 2's name), and Yes
+// merges the edit made before. The clerk's rename lands, and every other
+// field keeps what the other program wrote last, in the job and in the send
+// file (before, the save's line written over the job as it was when the save
+// began took the other program's K field back).
+TEST_F(HeldJobWindows, AChangeMadeWhileTheSavesQuestionIsUpStaysBesideTheEdit)
+{
+    const std::string sample = sampleBytes("ORV101.EDF");
+    if (sample.empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    ASSERT_NE(openWithFirstClerkRenamed("ORV101.EDF", QStringLiteral("TWO.EDF"), QStringLiteral("ANNA")), nullptr);
+    orvik::TMainForm *f = form_.get();
+    const auto change = [this](const std::string &from, const std::string &to) {
+        std::string bytes = readFile(QStringLiteral("TWO.EDF"));
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        bytes.replace(at, from.size(), to);
+        writeFile(QStringLiteral("TWO.EDF"), bytes);
+    };
+    change("7001:2/NCLERK 2     ", "7001:2/NBORIS       ");
+    // While the question is up: the other program again, then Yes.
+    QStringList asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->button(QMessageBox::Yes))
+            return;
+        asked << box->text();
+        change("7001:1/NCLERK 1     \tR0001\tK00", "7001:1/NCLERK 1     \tR0001\tK07");
+        change("7001:2/NBORIS       ", "7001:2/NBORISLAV    ");
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    answer.start(20);
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    answer.stop();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.front().contains(QStringLiteral("has been changed on disk"))) << asked.front().toStdString();
+    const std::string job = readFile(QStringLiteral("TWO.EDF"));
+    EXPECT_NE(job.find("7001:1/NANNA        \tR0001\tK07\t"), std::string::npos) << job.substr(job.find("7001:1/"), 60);
+    EXPECT_NE(job.find("7001:2/NBORISLAV    \tR0002"), std::string::npos);
+    const std::string sent = readFile(QStringLiteral("TWO.sed"));
+    EXPECT_NE(sent.find("7001:1/NANNA        \tR0001\tK07\t"), std::string::npos) << sent;
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("TWO.mod"))));
 }
 
 // A job reached through a symbolic link (to the file, or to its folder) is the

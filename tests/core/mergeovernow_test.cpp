@@ -1,0 +1,65 @@
+// A save's windows lay their edits over the job as the save first reads it;
+// the merge comes later (after the save's question about a job changed on
+// disk). Where another program changed the job in between, its changes stay
+// in every field the edits leave alone, in the job and in the send file.
+#include "app/core/merge.h"
+#include "app/core/savereads.h"
+
+#include "coretestutil.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvik;
+using coretest::Scratch;
+
+TEST(MergeOverNow, AnotherProgramsChangeSinceTheEditsWereLaidStaysWhereTheEditsDidNotChange)
+{
+    const std::vector<std::string> read = {"7001:1/NCLERK 1\tR0001\tK00", "7001:2/NCLERK 2\tR0002\tK00",
+                                           "9001:R000010\tNPLU 1\tP000100", "9001:R000020\tNPLU 2\tP000200"};
+    // The windows' lines: clerk 1 renamed, PLU 10 priced anew, each laid over the job as read.
+    const std::vector<std::string> edits = {"7001:1/NANNA\tR0001\tK00", "9001:R000010\tNPLU 1\tP000150"};
+    struct Case {
+        const char *what;
+        std::vector<std::string> theirs;   // the job as the other program left it
+        std::vector<std::string> job, sent;
+    };
+    const Case cases[] = {
+        {"the job left alone", read,
+         {"7001:1/NANNA\tR0001\tK00", "7001:2/NCLERK 2\tR0002\tK00", "9001:R000010\tNPLU 1\tP000150",
+          "9001:R000020\tNPLU 2\tP000200"},
+         edits},
+        {"other fields of the same records and another record changed",
+         {"7001:1/NCLERK 1\tR0001\tK05", "7001:2/NBORIS\tR0002\tK00", "9001:R000010\tNTEA\tP000100",
+          "9001:R000020\tNPLU 2\tP000200"},
+         {"7001:1/NANNA\tR0001\tK05", "7001:2/NBORIS\tR0002\tK00", "9001:R000010\tNTEA\tP000150",
+          "9001:R000020\tNPLU 2\tP000200"},
+         {"7001:1/NANNA\tR0001\tK05", "9001:R000010\tNTEA\tP000150"}},
+        {"the field the edit changed changed too: the edit's",
+         {"7001:1/NBEN\tR0001\tK00", "7001:2/NCLERK 2\tR0002\tK00", "9001:R000010\tNPLU 1\tP000999",
+          "9001:R000020\tNPLU 2\tP000200"},
+         {"7001:1/NANNA\tR0001\tK00", "7001:2/NCLERK 2\tR0002\tK00", "9001:R000010\tNPLU 1\tP000150",
+          "9001:R000020\tNPLU 2\tP000200"},
+         edits},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        const auto lines = [](const std::vector<std::string> &v, int model) {
+            std::string out;
+            for (const std::string &l : v)
+                out += l + "\r\n";
+            return model < 0 ? out : out + "\x1A" "0101";
+        };
+        const std::string edf = s.write("job.edf", lines(read, 101)), mod = s.path("job.mod"), sed = s.path("job.sed");
+        const SaveReads save;
+        // The windows read the job and write their edits.
+        ASSERT_NE(ReadJobFile(edf), nullptr);
+        s.write("job.mod", lines(edits, -1));
+        // The other program, while the save's question is up.
+        s.write("job.edf", lines(c.theirs, 101));
+        ASSERT_EQ(MergeModIntoJob(edf, mod, sed, 101), 0);
+        EXPECT_EQ(coretest::read(edf), lines(c.job, 101));
+        EXPECT_EQ(coretest::read(sed), lines(c.sent, -1));
+        EXPECT_FALSE(coretest::exists(mod));
+    }
+}
