@@ -23,6 +23,10 @@ inline void prepareMaps(const PluContext &ctx)
         ctx.PcToEcr("\x81\x40");
 }
 
+// Many lines or rows of a job go to a thread for every 20,000 of them, at
+// most as many as the processors this program may run on, and four.
+constexpr std::size_t kLinesPerThread = 20000, kMostThreads = 4;
+
 // How many parts count items are shared out in: one for every perThread of
 // them, at most as many as the processors this program may run on and
 // maxThreads.

@@ -68,11 +68,6 @@ private:
     std::string guess_, code_;
 };
 
-// Many lines are looked at on a thread for every 20,000 of them, at most as
-// many as the processors this program may run on, and four.
-constexpr std::size_t kLinesPerThread = 20000, kMostThreads = 4;
-
-
 // Of each line, whether the row of its PLU shows it already (RowLooker).
 // lossy: the names' bytes of each line shown whose cells do not give them
 // back, in line order. Many lines are looked at on a few threads.
@@ -99,8 +94,7 @@ RowsShowing rowsShowing(const PluContext &ctx, int codeCol, const controls::Grid
                 lossy.emplace_back(k, names);
         }
     };
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::min(lines.size() / kLinesPerThread, std::size_t(common::ProcessorsAllowed())), 1, kMostThreads);
+    const std::size_t threads = PartCount(lines.size(), kLinesPerThread, kMostThreads);
     if (threads == 1) {
         look(0, lines.size(), out.lossy);
         return out;

@@ -20,10 +20,6 @@ namespace plu {
 
 namespace {
 
-// A whole job's lines are composed on a thread for every 20,000 of them, at
-// most as many as the processors this program may run on, and four.
-constexpr std::size_t kComposedPerThread = 20000, kComposeThreads = 4;
-
 // The lines of the marked rows of a part of the grid, in grid order, each
 // with the job's line as read, its row and whether its name's mark stays;
 // the rows written; the job's code, name and G lists of the part's rows.
@@ -162,7 +158,7 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
     // line changed in its place, those that change nothing dropped after.
     std::vector<char> keep(save.Lines.size(), 0);
     prepareMaps(ctx_);
-    InParts(save.Lines.size(), PartCount(save.Lines.size(), kComposedPerThread, kComposeThreads), [&](std::size_t, std::size_t from, std::size_t to) {
+    InParts(save.Lines.size(), PartCount(save.Lines.size(), kLinesPerThread, kMostThreads), [&](std::size_t, std::size_t from, std::size_t to) {
         std::optional<RowCodec> codec;
         std::string base, line;
         for (std::size_t i = from; i < to; ++i) {
@@ -322,10 +318,10 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     // few threads, each making its part of the lists too, joined in order.
     const std::size_t rowCount = std::size_t(std::max(store_->RowCount() - 1, 0));
     std::vector<Written> parts(1);
-    if (most && rowCount >= 2 * kComposedPerThread) {
+    if (most && rowCount >= 2 * kLinesPerThread) {
         prepareMaps(ctx_);
         prepareMaps(readCtx);
-        parts.resize(PartCount(rowCount, kComposedPerThread, kComposeThreads));
+        parts.resize(PartCount(rowCount, kLinesPerThread, kMostThreads));
         InParts(rowCount, parts.size(), [&](std::size_t k, std::size_t from, std::size_t to) {
             writeRows(int(from) + 1, int(to) + 1, parts[k]);
         });
