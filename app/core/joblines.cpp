@@ -3,6 +3,7 @@
 #include "recordcompose.h"
 
 #include "corefiles.h"
+#include "heldpending.h"
 #include "edffile.h"
 #include "merge.h"
 #include "recordlines.h"
@@ -28,7 +29,7 @@ std::string numbered(std::string_view line)
     return std::string(line.substr(0, 5)).append(line.substr(start, end - start));
 }
 
-bool isDeletion(std::string_view line) { return recordlines::isTaggedCode(line) && line.find('\t') == std::string_view::npos; }
+using recordlines::isDeletion;
 
 // The job's records as they stand, of the lines wanted takes: the job file,
 // then the pending file's lines in their order (the last of a record wins, a
@@ -411,8 +412,8 @@ std::string ChangedRecordLines(std::string_view made, const RecordsByKey &base, 
     return out;
 }
 
-void LayPendingOverJobNow(const JobFileText &read, const JobFileText &now, std::vector<std::string_view> &lines,
-                          std::vector<std::string> &store)
+void LayPendingOverJobNow(const JobFileText *read, const HeldBases *held, const JobFileText &now,
+                          std::vector<std::string_view> &lines, std::vector<std::string> &store)
 {
     // The lines of each record, and the codes they are of.
     std::unordered_map<std::string, std::vector<std::size_t>> ofRecord;
@@ -425,9 +426,11 @@ void LayPendingOverJobNow(const JobFileText &read, const JobFileText &now, std::
         codes.insert(code);
         ofRecord[PendingKey(code, line)].push_back(i);
     }
-    const auto records = [&](const JobFileText &text) {
+    const auto records = [&](const JobFileText *text) {
         std::unordered_map<std::string_view, std::string_view> out;
-        for (std::string_view line : text.lines) {
+        if (!text)
+            return out;
+        for (std::string_view line : text->lines) {
             if (!recordlines::isRecordLine(line) || !codes.count(recordlines::codeOf(line)))
                 continue;
             const std::string key = PendingKey(recordlines::codeOf(line), line);
@@ -436,19 +439,27 @@ void LayPendingOverJobNow(const JobFileText &read, const JobFileText &now, std::
         }
         return out;
     };
-    const auto wasRead = records(read), standing = records(now);
+    const auto wasRead = records(read), standing = records(&now);
     store.reserve(store.size() + lines.size());
     for (const auto &[key, at] : ofRecord) {
-        const auto base = wasRead.find(key);
-        if (base == wasRead.end())
+        // Edits held back from an earlier save were laid over the job as it
+        // stood then; this save's over the job as it read it.
+        std::optional<std::string_view> base;
+        if (const auto h = held ? held->find(key) : HeldBases::const_iterator(); held && h != held->end()) {
+            if (h->second)
+                base = *h->second;
+        } else if (const auto r = wasRead.find(key); r != wasRead.end()) {
+            base = r->second;
+        }
+        if (!base)
             continue;   // a record the job did not hold: the window's line whole
         const auto there = standing.find(key);
         const std::optional<std::string_view> theirs =
             there == standing.end() ? std::nullopt : std::optional<std::string_view>(there->second);
-        if (theirs == base->second)
+        if (theirs == *base)
             continue;
         for (const std::size_t i : at) {
-            store.push_back(ComposeRecord(base->second, lines[i], theirs));
+            store.push_back(ComposeRecord(*base, lines[i], theirs));
             lines[i] = store.back();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "corefiles.h"
 #include "edffile.h"
+#include "heldpending.h"
 #include "jobfamily.h"
 #include "presetline.h"
 #include "recordcompose.h"
@@ -834,16 +835,21 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
             // Nothing to merge: the job and the send file stay as they are.
             if (!corefiles::remove(modFile))
                 throw EdfIoError("cannot delete " + modFile);
+            ForgetHeldPendingBases(modFile);
             return 0;
         }
 
         // The windows laid this save's edits over the job as the save first read
-        // it; where another program changed it since (while a question was up),
-        // its changes stay in every field the edits leave alone.
+        // it, and edits an earlier save held back (No to its question) over the
+        // job as it stood then; where another program changed it since, its
+        // changes stay in every field the edits leave alone.
         std::vector<std::string> laidAnew;
-        if (const std::shared_ptr<const JobFileText> read = FirstJobFileRead(edfFile);
-            read && read != oldEdf && read->bytes != oldEdf->bytes)
-            LayPendingOverJobNow(*read, *oldEdf, pending, laidAnew);
+        std::shared_ptr<const JobFileText> read = FirstJobFileRead(edfFile);
+        if (read && (read == oldEdf || read->bytes == oldEdf->bytes))
+            read.reset();
+        const std::shared_ptr<const HeldBases> held = HeldPendingBases(modFile);
+        if (read || held)
+            LayPendingOverJobNow(read.get(), held.get(), *oldEdf, pending, laidAnew);
 
         // The job file is replaced whole, never changed in place: the backup
         // can be its old file under a second name, without a copy. A backup
@@ -876,6 +882,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         appendSendLines(sedFile, pending);
         if (!corefiles::remove(modFile))
             throw EdfIoError("cannot delete " + modFile);
+        ForgetHeldPendingBases(modFile);
         return 0;
     } catch (const std::exception &e) {
         // Put back what was changed: the job file and the send file.
@@ -920,8 +927,11 @@ std::string TakeCutPendingLine(const std::string &modFile)
     if (bytes.empty()) {
         if (!corefiles::remove(modFile))
             throw EdfIoError("cannot delete " + modFile);
+        ForgetHeldPendingBases(modFile);
     } else {
         corefiles::replaceAll(modFile, bytes);
+        // The lines before the cut one are as they were.
+        CarryHeldPendingBases(modFile, modFile);
     }
     return cut;
 }

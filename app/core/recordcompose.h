@@ -15,6 +15,8 @@
 // keeps it.
 #pragma once
 
+#include "heldpending.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -138,15 +140,17 @@ struct JobLinesView {
 JobLinesView JobLinesNowViews(const std::string &edfFile, const std::string &modFile,
                               const std::vector<std::string_view> &lines);
 
-// Pending record lines the save's windows laid over the job as read (read)
-// laid over the job as it stands now (now) instead: of each line whose
-// record read holds and now holds otherwise, the fields where it differs
-// from read over now's record (ComposeRecord); deletions and other lines as
-// they are. A changed line's bytes go to store (its room taken beforehand)
-// and lines views them.
+// Pending record lines laid over an older job laid over the job as it stands
+// now (now) instead: of each line whose record its base holds and now holds
+// otherwise, the fields where it differs from the base over now's record
+// (ComposeRecord); deletions and other lines as they are. The base of a
+// record held (edits an earlier save held back) is the held one; of any other
+// the record as read holds it (the job this save's windows laid their edits
+// over; none: no base). A changed line's bytes go to store (its room taken
+// beforehand) and lines views them.
 struct JobFileText;
-void LayPendingOverJobNow(const JobFileText &read, const JobFileText &now, std::vector<std::string_view> &lines,
-                          std::vector<std::string> &store);
+void LayPendingOverJobNow(const JobFileText *read, const HeldBases *held, const JobFileText &now,
+                          std::vector<std::string_view> &lines, std::vector<std::string> &store);
 
 // The lines a window appends for its edits: each edit whose mine differs from
 // its base, composed over the job's line now; none where the composed line is

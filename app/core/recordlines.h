@@ -22,6 +22,9 @@ inline bool isTaggedCode(std::string_view line)
     return code == "6501" || code == "9001" || code == "9010" || code == "9011";
 }
 
+// A tagged record's deletion: its key and no field ("9010:V0001").
+inline bool isDeletion(std::string_view line) { return isTaggedCode(line) && line.find('\t') == std::string_view::npos; }
+
 // The pieces of text between its separators, every one kept (an empty text
 // is one empty piece, a closing separator leaves an empty last piece).
 inline std::vector<std::string_view> splitAt(std::string_view text, char separator)

@@ -2,6 +2,8 @@
 
 #include "corefiles.h"
 #include "edffile.h"
+#include "heldpending.h"
+#include "jobfamily.h"
 
 #include "common/filelayer.h"
 
@@ -74,6 +76,17 @@ SaveReads::SaveReads() { ++reads().open; }
 SaveReads::~SaveReads()
 {
     if (--reads().open == 0) {
+        // Edits the save wrote that its job did not take wait in their pending
+        // file: the records they were laid over are held with them.
+        for (const auto &[job, text] : reads().first) {
+            try {
+                const std::string mod = SideFilePath(job, JobFileRole::Pending);
+                if (corefiles::size(mod) > 0)
+                    HoldPendingBases(mod, text.get());
+            } catch (const std::exception &) {
+                // Without them the edits go in whole, as they were written.
+            }
+        }
         reads().first.clear();
         reads().kept.clear();
         reads().pending.clear();

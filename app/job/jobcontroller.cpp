@@ -1,4 +1,5 @@
 #include "app/job/jobcontroller_p.h"
+#include "app/core/heldpending.h"
 #include "common/filelayer.h"
 
 #include <QDeadlineTimer>
@@ -459,6 +460,7 @@ int JobController::File_Close()
                         common::RemoveWorkFile(mod);
                     else if (QFileInfo(mod).size() > before)
                         QFile(mod).resize(before);
+                    orvik::ForgetHeldPendingBases(orvik::SideFilePath(e.path, orvik::JobFileRole::Pending));
                 }
             }
         }
@@ -486,6 +488,9 @@ int JobController::File_Close()
     QCoreApplication::processEvents();
     int left = d->w.mdiArea ? int(d->w.mdiArea->subWindowList().size()) : 0;
     if (left == 0) {
+        // What was kept of edits held back ends with the job.
+        for (const orvik::EdfListEntry& e : st.EdfList)
+            orvik::ForgetHeldPendingBases(orvik::SideFilePath(e.path, orvik::JobFileRole::Pending));
         st.JobOpen = false;
         d->completeAtSave = false;   // closed unsaved: the file stays as it was found
         orvik::jobTables().Clear();

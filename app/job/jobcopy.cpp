@@ -4,6 +4,7 @@
 // check until the new job is open there, and puts the new family of files in
 // place by renames (app/core/jobfamily.h), so that a failure leaves the old
 // family as it was.
+#include "app/core/heldpending.h"
 #include "app/core/siteedf.h"
 #include "common/filelayer.h"
 #include "app/job/jobcontroller_p.h"
@@ -336,6 +337,9 @@ bool JobController::saveJobAsFromSource(const QString& fileName, std::unique_ptr
     const bool hasPending = othersEdits.isEmpty() && common::FileHasData(mod) && common::ReadFileBytes(mod, pending);
     if (!writeCopiedFamily(current, fileName, job, hasPending ? &pending : nullptr))
         return false;
+    // Edits held back beside the job go into the copy as they were laid.
+    if (hasPending)
+        orvik::CarryHeldPendingBases(bytesPath(mod), bytesPath(sideFile(fileName, orvik::JobFileRole::Pending)));
     // From here the copy is the open job: the windows write their edits into
     // its pending file and the save merges them into it.
     const std::string source = st.EdfPath;

@@ -75,7 +75,9 @@ bool JobController::File_Save()
     struct GiveBack {
         ~GiveBack() { common::ReleaseFreeMemory(); }
     } giveBack;
-    // A job file a window reads while it writes its edits is not read again by the merge.
+    // A job file a window reads while it writes its edits is not read again by
+    // the merge; edits the job does not take wait with the records they were
+    // laid over.
     const orvik::SaveReads reads;
     SaveProgress progress([this](int pos, int max) { d->progress(pos, max); });
     struct Saving {

@@ -1,4 +1,5 @@
 #include "editors/frame/editorframe.h"
+#include "app/core/savereads.h"
 #include "editors/frame/placement.h"
 
 #include "app/core/corefiles.h"
@@ -697,6 +698,8 @@ void EditorFrame::SetDataEdt(int row)
 
 void EditorFrame::SendBtnClick()
 {
+    // One save: the merge lays the edits over the job as they were laid.
+    const orvik::SaveReads save;
     if (WriteModDataToSend(*this))
         Host().SendEditedData(sedFile_);
 }
@@ -746,6 +749,7 @@ bool EditorFrame::closeQuery()
         return true;
     const auto answer = AskSaveChanges(this, EdfFile());
     if (answer == QMessageBox::Yes) {
+        const orvik::SaveReads save;
         // A failed write keeps the edits, and the window stays open.
         if (!WriteModDataShowingError(*this))
             return false;

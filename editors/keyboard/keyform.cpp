@@ -1,5 +1,6 @@
 // The key core comes first: its symbol lines have a member Qt's keywords hide.
 #include "editors/keyboard/core/keyboardjob.h"
+#include "app/core/savereads.h"
 #include "editors/frame/placement.h"
 
 #include "editors/keyboard/keyform.h"
@@ -774,6 +775,8 @@ void TEditKeyForm::WriteModData()
 
 void TEditKeyForm::SendBtnClick()
 {
+    // One save: the merge lays the edits over the job as they were laid.
+    const orvik::SaveReads save;
     if (editors::WriteModDataToSend(*this))
         Host().SendEditedData(qpath(orvik::SideFilePath(bytesPath(EdfFile()), orvik::JobFileRole::SendData)));
 }
@@ -794,6 +797,7 @@ bool TEditKeyForm::FormCloseQuery()
         return true;
     const auto answer = editors::AskSaveChanges(this, EdfFile());
     if (answer == QMessageBox::Yes) {
+        const orvik::SaveReads save;
         // The edits are only here: the window stays open.
         if (!editors::WriteModDataShowingError(*this)) {
             release();

@@ -1,4 +1,5 @@
 #include "editors/tables/grphlogoform.h"
+#include "app/core/savereads.h"
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -229,6 +230,8 @@ void TEditGrphLogoForm::LogoTypRGBoxClick(int index)
         // Pending changes belong to the logo shown: asked as on closing.
         const auto answer = AskSaveChanges(this, EdfFile());
         if (answer == QMessageBox::Yes) {
+            // Written to wait for the next save, with the records they were laid over.
+            const orvik::SaveReads save;
             if (!WriteModDataShowingError(*this)) {
                 typGroup_->button(logoIndex_)->setChecked(true);
                 return;

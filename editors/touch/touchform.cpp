@@ -1,4 +1,5 @@
 #include "editors/touch/touchform.h"
+#include "app/core/savereads.h"
 #include "editors/frame/placement.h"
 
 #include "app/core/corefiles.h"
@@ -511,6 +512,8 @@ void TEditTouchTovelForm::ShowJobAsItStands()
 
 void TEditTouchTovelForm::SendBtnClick()
 {
+    // One save: the merge lays the edits over the job as they were laid.
+    const orvik::SaveReads save;
     if (editors::WriteModDataToSend(*this))
         Host().SendEditedData(qpath(orvik::SideFilePath(bytesPath(EdfFile()), orvik::JobFileRole::SendData)));
 }
@@ -539,6 +542,7 @@ bool TEditTouchTovelForm::FormCloseQuery()
         return true;
     const auto answer = editors::AskSaveChanges(this, EdfFile());
     if (answer == QMessageBox::Yes) {
+        const orvik::SaveReads save;
         // The edits are only here: the window stays with them.
         if (!editors::WriteModDataShowingError(*this)) {
             keep();

@@ -1,6 +1,7 @@
 // Look-up screen 2 of the touch editor: switching the shown screen and
 // copying it to other screens.
 #include "editors/touch/lkupscrcopyform.h"
+#include "app/core/savereads.h"
 #include "editors/touch/touchform.h"
 
 #include "common/ui/dialogservice.h"
@@ -98,6 +99,7 @@ void TEditTouchTovelForm::CvtBtnClick()
         if (answer == QMessageBox::Cancel)
             return;
         if (answer == QMessageBox::Yes) {
+            const orvik::SaveReads save;
             if (!editors::WriteModDataShowingError(*this))
                 return;
             Host().BuildSendFiles();

@@ -362,6 +362,162 @@ TEST_F(HeldJobWindows, AChangeMadeWhileTheSavesQuestionIsUpStaysBesideTheEdit)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("TWO.mod"))));
 }
 
+// Edits held back with No wait in the pending file, laid over the job as the
+// save read it. Another program then changes the same clerk's K field and the
+// other clerk's name; the edits go in later by each way they can: the next
+// File > Save (Yes to its question), File > Close (Yes to save them) and Save
+// As. The rename lands, and the other program's later values stay, in the job
+// and in its send file (before, the held line took the K field back).
+TEST_F(HeldJobWindows, AChangeMadeAfterASaveAnsweredNoStaysBesideTheHeldEdit)
+{
+    if (sampleBytes("ORV101.EDF").empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    enum class Then { Save, Close, SaveAs };
+    const struct {
+        const char *what;
+        Then then;
+        const char *job, *into;
+    } routes[] = {
+        {"File > Save", Then::Save, "SAVE.EDF", "SAVE"},
+        {"File > Close", Then::Close, "CLOSE.EDF", "CLOSE"},
+        {"File > Save As", Then::SaveAs, "ASIS.EDF", "COPY"},
+    };
+    for (const auto &r : routes) {
+        SCOPED_TRACE(r.what);
+        const QString job = QLatin1String(r.job);
+        ASSERT_NE(openWithFirstClerkRenamed("ORV101.EDF", job, QStringLiteral("ANNA")), nullptr);
+        orvik::TMainForm *f = form_.get();
+        const auto change = [&](const std::string &from, const std::string &to) {
+            std::string bytes = readFile(job);
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            bytes.replace(at, from.size(), to);
+            writeFile(job, bytes);
+        };
+        change("7001:2/NCLERK 2     ", "7001:2/NBORIS       ");
+        {
+            BoxAnswers no({QMessageBox::No});
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            ASSERT_TRUE(no.done());
+            EXPECT_TRUE(no.texts.front().contains(QStringLiteral("has been changed on disk")));
+        }
+        const QString mod = QFileInfo(job).completeBaseName() + QStringLiteral(".mod");
+        ASSERT_NE(readFile(mod).find("7001:1/NANNA        \tR0001\tK00\t"), std::string::npos) << readFile(mod);
+        // The other program goes on.
+        change("7001:1/NCLERK 1     \tR0001\tK00", "7001:1/NCLERK 1     \tR0001\tK07");
+        change("7001:2/NBORIS       ", "7001:2/NBORISLAV    ");
+        const QString into = QLatin1String(r.into) + QStringLiteral(".EDF");
+        QStringList asked;
+        if (r.then == Then::Save) {
+            BoxAnswers yes({QMessageBox::Yes});
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            ASSERT_TRUE(yes.done());
+            asked = yes.texts;
+        } else if (r.then == Then::Close) {
+            BoxAnswers yes({QMessageBox::Yes});
+            f->action(QStringLiteral("AFile_Close"))->trigger();
+            ASSERT_TRUE(yes.done());
+            asked = yes.texts;
+            EXPECT_FALSE(f->jobs()->JobOpen());
+        } else {
+            NoBoxes none;
+            FileDialogAnswer name(path(into));
+            f->action(QStringLiteral("AFile_SaveAs"))->trigger();
+            ASSERT_TRUE(name.done());
+            asked = none.texts;
+            EXPECT_EQ(f->jobs()->EdfPath(), path(into));
+        }
+        for (const QString &text : asked)
+            SCOPED_TRACE(text.toStdString());
+        const std::string saved = readFile(into);
+        const size_t clerk = saved.find("7001:1/");
+        ASSERT_NE(clerk, std::string::npos);
+        const std::string landed = "7001:1/NANNA        \tR0001\tK07\t";
+        EXPECT_EQ(saved.substr(clerk, landed.size()), landed);
+        EXPECT_NE(saved.find("7001:2/NBORISLAV    \tR0002"), std::string::npos);
+        const std::string sent = readFile(QLatin1String(r.into) + QStringLiteral(".sed"));
+        EXPECT_NE(sent.find(landed), std::string::npos) << sent;
+        EXPECT_FALSE(QFile::exists(path(QLatin1String(r.into) + QStringLiteral(".mod"))));
+        EXPECT_FALSE(QFile::exists(path(mod)));
+        closeForm();
+    }
+}
+
+// The same from the window's own save: its Close button, Yes to save its
+// changes. Another program changes the job before, and again while the
+// changed-on-disk question is up (clerk 1's K field, clerk 2's name). Yes
+// there merges; No holds the edit, and File > Save merges it after the other
+// program changed the job once more. The rename lands and the other program's
+// last values stay (before, the window's own save kept neither).
+TEST_F(HeldJobWindows, TheWindowsOwnSaveKeepsAnotherProgramsChangeBesideItsEdit)
+{
+    if (sampleBytes("ORV101.EDF").empty())
+        GTEST_SKIP() << "no sample job in the program folder";
+    const struct {
+        const char *what;
+        QMessageBox::StandardButton answer;   // to the changed-on-disk question
+        const char *job;
+    } routes[] = {
+        {"Yes to the question", QMessageBox::Yes, "YES.EDF"},
+        {"No to the question, then File > Save", QMessageBox::No, "NO.EDF"},
+    };
+    for (const auto &r : routes) {
+        SCOPED_TRACE(r.what);
+        const QString job = QLatin1String(r.job);
+        ASSERT_NE(openWithFirstClerkRenamed("ORV101.EDF", job, QStringLiteral("ANNA")), nullptr);
+        orvik::TMainForm *f = form_.get();
+        job::EditorBase *clerk = f->jobs()->EditorWindows().front();
+        const auto change = [&](const std::string &from, const std::string &to) {
+            std::string bytes = readFile(job);
+            const size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            bytes.replace(at, from.size(), to);
+            writeFile(job, bytes);
+        };
+        change("7001:2/NCLERK 2     ", "7001:2/NBORIS       ");
+        QStringList asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->button(QMessageBox::Yes))
+                return;
+            asked << box->text();
+            QMessageBox::StandardButton click = QMessageBox::Yes;
+            if (box->text().contains(QStringLiteral("has been changed on disk"))) {
+                change("7001:1/NCLERK 1     \tR0001\tK00", "7001:1/NCLERK 1     \tR0001\tK07");
+                change("7001:2/NBORIS       ", "7001:2/NBORISLAV    ");
+                click = r.answer;
+            }
+            QTest::mouseClick(box->button(click), Qt::LeftButton);
+        });
+        answer.start(20);
+        auto *close = clerk->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTest::qWait(50);
+        answer.stop();
+        ASSERT_EQ(asked.size(), 2) << asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Save changes to"))) << asked[0].toStdString();
+        EXPECT_TRUE(asked[1].contains(QStringLiteral("has been changed on disk"))) << asked[1].toStdString();
+        if (r.answer == QMessageBox::No) {
+            change("7001:2/NBORISLAV    ", "7001:2/NBORISLAVA   ");
+            BoxAnswers yes({QMessageBox::Yes});
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            ASSERT_TRUE(yes.done());
+        }
+        const std::string saved = readFile(job);
+        const std::string landed = "7001:1/NANNA        \tR0001\tK07\t";
+        const size_t at = saved.find("7001:1/");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(saved.substr(at, landed.size()), landed);
+        EXPECT_NE(saved.find(r.answer == QMessageBox::No ? "7001:2/NBORISLAVA   \tR0002" : "7001:2/NBORISLAV    \tR0002"),
+                  std::string::npos);
+        EXPECT_NE(readFile(QFileInfo(job).completeBaseName() + QStringLiteral(".sed")).find(landed), std::string::npos);
+        EXPECT_FALSE(QFile::exists(path(QFileInfo(job).completeBaseName() + QStringLiteral(".mod"))));
+        closeForm();
+    }
+}
+
 // A job reached through a symbolic link (to the file, or to its folder) is the
 // job another orvik holds: it opens read-only only, as the job itself does,
 // and the other orvik's lock is the only one made.

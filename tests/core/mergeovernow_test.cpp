@@ -2,6 +2,7 @@
 // the merge comes later (after the save's question about a job changed on
 // disk). Where another program changed the job in between, its changes stay
 // in every field the edits leave alone, in the job and in the send file.
+#include "app/core/heldpending.h"
 #include "app/core/merge.h"
 #include "app/core/savereads.h"
 
@@ -61,5 +62,65 @@ TEST(MergeOverNow, AnotherProgramsChangeSinceTheEditsWereLaidStaysWhereTheEditsD
         EXPECT_EQ(coretest::read(edf), lines(c.job, 101));
         EXPECT_EQ(coretest::read(sed), lines(c.sent, -1));
         EXPECT_FALSE(coretest::exists(mod));
+    }
+}
+
+// Edits a save held back (No to its question) wait in the pending file, laid
+// over the job as that save read it; the merge that takes them in later (no
+// save's reads about it: the close, or the next save's) lays them over the job
+// as it stands by then. A record the job did not hold goes whole; a later
+// save's line of a held record, laid over the held line, keeps the held base;
+// a cut last line taken off the pending file keeps what is held of the rest.
+TEST(MergeOverNow, EditsHeldBackKeepAnotherProgramsLaterChangeWhereTheyDidNotChange)
+{
+    const std::vector<std::string> read = {"7001:1/NCLERK 1\tR0001\tK00", "7001:2/NCLERK 2\tR0002\tK00"};
+    const std::vector<std::string> held = {"7001:1/NANNA\tR0001\tK00", "7001:3/NNEW\tR0003\tK00"};
+    const std::vector<std::string> theirs = {"7001:1/NCLERK 1\tR0001\tK07", "7001:2/NBORIS\tR0002\tK00",
+                                             "7001:3/NOTHER\tR0003\tK09"};
+    const auto lines = [](const std::vector<std::string> &v, int model) {
+        std::string out;
+        for (const std::string &l : v)
+            out += l + "\r\n";
+        return model < 0 ? out : out + "\x1A" "0101";
+    };
+    struct Case {
+        const char *what;
+        std::string more;    // written to the pending file after the hold
+        bool laterSave;      // held again by a later save that read the job as the other program left it
+        bool cut;            // the pending file's cut last line taken off before the merge
+        std::vector<std::string> job;
+    };
+    const Case cases[] = {
+        {"merged later", {}, false, false,
+         {"7001:1/NANNA\tR0001\tK07", "7001:2/NBORIS\tR0002\tK00", "7001:3/NNEW\tR0003\tK00"}},
+        {"a later save's line of the held record", "7001:1/NANNE\tR0001\tK00\r\n", true, false,
+         {"7001:1/NANNE\tR0001\tK07", "7001:2/NBORIS\tR0002\tK00", "7001:3/NNEW\tR0003\tK00"}},
+        {"a cut last line taken off", "7001:2/NBO", false, true,
+         {"7001:1/NANNA\tR0001\tK07", "7001:2/NBORIS\tR0002\tK00", "7001:3/NNEW\tR0003\tK00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch s;
+        const std::string edf = s.write("job.edf", lines(read, 101)), mod = s.path("job.mod"), sed = s.path("job.sed");
+        {
+            // The save the user answered No.
+            const SaveReads save;
+            const std::shared_ptr<const JobFileText> first = ReadJobFile(edf);
+            ASSERT_NE(first, nullptr);
+            s.write("job.mod", lines(held, -1));
+        }   // no merge: the pending lines are held with what they were laid over
+        s.write("job.edf", lines(theirs, 101));
+        if (!c.more.empty())
+            s.write("job.mod", lines(held, -1) + c.more);
+        if (c.laterSave) {
+            const SaveReads save;
+            ASSERT_NE(ReadJobFile(edf), nullptr);
+        }
+        if (c.cut)
+            ASSERT_EQ(TakeCutPendingLine(mod), "7001:2/NBO");
+        ASSERT_EQ(MergeModIntoJob(edf, mod, sed, 101), 0);
+        EXPECT_EQ(coretest::read(edf), lines(c.job, 101));
+        EXPECT_FALSE(coretest::exists(mod));
+        EXPECT_EQ(HeldPendingBases(mod), nullptr);
     }
 }
