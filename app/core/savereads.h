@@ -5,7 +5,9 @@
 // lines a window wrote to a pending file stand for the file's bytes; each as
 // long as the file is still the one read or written: the same file (device
 // and inode), size, modification and change times. A job file this program
-// rewrites (NoteEdfWritten) is read afresh.
+// rewrites (NoteEdfWritten) is read afresh. When the last SaveReads ends, the
+// edits left in a pending file beside a job it read (the job did not take
+// them) are held with the records they were laid over (HoldPendingBases).
 #pragma once
 
 #include <memory>

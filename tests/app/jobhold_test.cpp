@@ -17,6 +17,15 @@ namespace {
 
 class HeldJobWindows : public OtherOrvikWindows {
 protected:
+    // Another program changes the job file: the first from becomes to.
+    void otherProgramChanges(const QString &job, const std::string &from, const std::string &to)
+    {
+        std::string bytes = readFile(job);
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        bytes.replace(at, from.size(), to);
+        writeFile(job, bytes);
+    }
     QStringList openJob(orvik::TMainForm &f, std::deque<QMessageBox::StandardButton> answers)
     {
         const size_t asked = answers.size();
@@ -317,49 +326,81 @@ TEST_F(HeldJobWindows, SaveAsksFirstWhenTheJobFileChangedOnDiskSinceItWasRead)
 }
 
 // The same question while another program goes on: it changes the job again
-// while the question is up (clerk 1's K field, clerk 2's name), and Yes
-// merges the edit made before. The clerk's rename lands, and every other
-// field keeps what the other program wrote last, in the job and in the send
-// file (before, the save's line written over the job as it was when the save
-// began took the other program's K field back).
+// while the question is up (clerk 1's K field, clerk 2's name). Asked by File
+// > Save, or by the window's own save (its Close button, Yes to save its
+// changes). Yes merges the edit made before; No holds it, and File > Save
+// merges it after the other program changed the job once more. The clerk's
+// rename lands, and every other field keeps what the other program wrote last,
+// in the job and in the send file (before, the save's line written over the
+// job as it was when the save began took the other program's K field back).
 TEST_F(HeldJobWindows, AChangeMadeWhileTheSavesQuestionIsUpStaysBesideTheEdit)
 {
-    const std::string sample = sampleBytes("ORV101.EDF");
-    if (sample.empty())
+    if (sampleBytes("ORV101.EDF").empty())
         GTEST_SKIP() << "no sample job in the program folder";
-    ASSERT_NE(openWithFirstClerkRenamed("ORV101.EDF", QStringLiteral("TWO.EDF"), QStringLiteral("ANNA")), nullptr);
-    orvik::TMainForm *f = form_.get();
-    const auto change = [this](const std::string &from, const std::string &to) {
-        std::string bytes = readFile(QStringLiteral("TWO.EDF"));
-        const size_t at = bytes.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        bytes.replace(at, from.size(), to);
-        writeFile(QStringLiteral("TWO.EDF"), bytes);
+    const struct {
+        const char *what;
+        bool closeButton;                     // the window's own save, else File > Save
+        QMessageBox::StandardButton answer;   // to the changed-on-disk question
+        const char *job;
+    } routes[] = {
+        {"File > Save, Yes", false, QMessageBox::Yes, "SAVE.EDF"},
+        {"the Close button, Yes", true, QMessageBox::Yes, "YES.EDF"},
+        {"the Close button, No, then File > Save", true, QMessageBox::No, "NO.EDF"},
     };
-    change("7001:2/NCLERK 2     ", "7001:2/NBORIS       ");
-    // While the question is up: the other program again, then Yes.
-    QStringList asked;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || !box->button(QMessageBox::Yes))
-            return;
-        asked << box->text();
-        change("7001:1/NCLERK 1     \tR0001\tK00", "7001:1/NCLERK 1     \tR0001\tK07");
-        change("7001:2/NBORIS       ", "7001:2/NBORISLAV    ");
-        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
-    });
-    answer.start(20);
-    f->action(QStringLiteral("AFile_Save"))->trigger();
-    answer.stop();
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.front().contains(QStringLiteral("has been changed on disk"))) << asked.front().toStdString();
-    const std::string job = readFile(QStringLiteral("TWO.EDF"));
-    EXPECT_NE(job.find("7001:1/NANNA        \tR0001\tK07\t"), std::string::npos) << job.substr(job.find("7001:1/"), 60);
-    EXPECT_NE(job.find("7001:2/NBORISLAV    \tR0002"), std::string::npos);
-    const std::string sent = readFile(QStringLiteral("TWO.sed"));
-    EXPECT_NE(sent.find("7001:1/NANNA        \tR0001\tK07\t"), std::string::npos) << sent;
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("TWO.mod"))));
+    for (const auto &r : routes) {
+        SCOPED_TRACE(r.what);
+        const QString job = QLatin1String(r.job);
+        ASSERT_NE(openWithFirstClerkRenamed("ORV101.EDF", job, QStringLiteral("ANNA")), nullptr);
+        orvik::TMainForm *f = form_.get();
+        job::EditorBase *clerk = f->jobs()->EditorWindows().front();
+        const auto change = [&](const std::string &from, const std::string &to) { otherProgramChanges(job, from, to); };
+        change("7001:2/NCLERK 2     ", "7001:2/NBORIS       ");
+        QStringList asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->button(QMessageBox::Yes))
+                return;
+            asked << box->text();
+            QMessageBox::StandardButton click = QMessageBox::Yes;
+            if (box->text().contains(QStringLiteral("has been changed on disk"))) {
+                change("7001:1/NCLERK 1     \tR0001\tK00", "7001:1/NCLERK 1     \tR0001\tK07");
+                change("7001:2/NBORIS       ", "7001:2/NBORISLAV    ");
+                click = r.answer;
+            }
+            QTest::mouseClick(box->button(click), Qt::LeftButton);
+        });
+        answer.start(20);
+        if (r.closeButton) {
+            auto *close = clerk->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+        } else {
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+        }
+        QTest::qWait(50);
+        answer.stop();
+        ASSERT_EQ(asked.size(), r.closeButton ? 2 : 1) << asked.join(QLatin1Char('|')).toStdString();
+        if (r.closeButton)
+            EXPECT_TRUE(asked.front().startsWith(QStringLiteral("Save changes to"))) << asked.front().toStdString();
+        EXPECT_TRUE(asked.back().contains(QStringLiteral("has been changed on disk"))) << asked.back().toStdString();
+        if (r.answer == QMessageBox::No) {
+            change("7001:2/NBORISLAV    ", "7001:2/NBORISLAVA   ");
+            BoxAnswers yes({QMessageBox::Yes});
+            f->action(QStringLiteral("AFile_Save"))->trigger();
+            ASSERT_TRUE(yes.done());
+        }
+        const std::string saved = readFile(job);
+        const std::string landed = "7001:1/NANNA        \tR0001\tK07\t";
+        const size_t at = saved.find("7001:1/");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(saved.substr(at, landed.size()), landed);
+        EXPECT_NE(saved.find(r.answer == QMessageBox::No ? "7001:2/NBORISLAVA   \tR0002" : "7001:2/NBORISLAV    \tR0002"),
+                  std::string::npos);
+        EXPECT_NE(readFile(QFileInfo(job).completeBaseName() + QStringLiteral(".sed")).find(landed), std::string::npos);
+        EXPECT_FALSE(QFile::exists(path(QFileInfo(job).completeBaseName() + QStringLiteral(".mod"))));
+        closeForm();
+    }
 }
 
 // Edits held back with No wait in the pending file, laid over the job as the
@@ -387,13 +428,7 @@ TEST_F(HeldJobWindows, AChangeMadeAfterASaveAnsweredNoStaysBesideTheHeldEdit)
         const QString job = QLatin1String(r.job);
         ASSERT_NE(openWithFirstClerkRenamed("ORV101.EDF", job, QStringLiteral("ANNA")), nullptr);
         orvik::TMainForm *f = form_.get();
-        const auto change = [&](const std::string &from, const std::string &to) {
-            std::string bytes = readFile(job);
-            const size_t at = bytes.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            bytes.replace(at, from.size(), to);
-            writeFile(job, bytes);
-        };
+        const auto change = [&](const std::string &from, const std::string &to) { otherProgramChanges(job, from, to); };
         change("7001:2/NCLERK 2     ", "7001:2/NBORIS       ");
         {
             BoxAnswers no({QMessageBox::No});
@@ -439,81 +474,6 @@ TEST_F(HeldJobWindows, AChangeMadeAfterASaveAnsweredNoStaysBesideTheHeldEdit)
         EXPECT_NE(sent.find(landed), std::string::npos) << sent;
         EXPECT_FALSE(QFile::exists(path(QLatin1String(r.into) + QStringLiteral(".mod"))));
         EXPECT_FALSE(QFile::exists(path(mod)));
-        closeForm();
-    }
-}
-
-// The same from the window's own save: its Close button, Yes to save its
-// changes. Another program changes the job before, and again while the
-// changed-on-disk question is up (clerk 1's K field, clerk 2's name). Yes
-// there merges; No holds the edit, and File > Save merges it after the other
-// program changed the job once more. The rename lands and the other program's
-// last values stay (before, the window's own save kept neither).
-TEST_F(HeldJobWindows, TheWindowsOwnSaveKeepsAnotherProgramsChangeBesideItsEdit)
-{
-    if (sampleBytes("ORV101.EDF").empty())
-        GTEST_SKIP() << "no sample job in the program folder";
-    const struct {
-        const char *what;
-        QMessageBox::StandardButton answer;   // to the changed-on-disk question
-        const char *job;
-    } routes[] = {
-        {"Yes to the question", QMessageBox::Yes, "YES.EDF"},
-        {"No to the question, then File > Save", QMessageBox::No, "NO.EDF"},
-    };
-    for (const auto &r : routes) {
-        SCOPED_TRACE(r.what);
-        const QString job = QLatin1String(r.job);
-        ASSERT_NE(openWithFirstClerkRenamed("ORV101.EDF", job, QStringLiteral("ANNA")), nullptr);
-        orvik::TMainForm *f = form_.get();
-        job::EditorBase *clerk = f->jobs()->EditorWindows().front();
-        const auto change = [&](const std::string &from, const std::string &to) {
-            std::string bytes = readFile(job);
-            const size_t at = bytes.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            bytes.replace(at, from.size(), to);
-            writeFile(job, bytes);
-        };
-        change("7001:2/NCLERK 2     ", "7001:2/NBORIS       ");
-        QStringList asked;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || !box->button(QMessageBox::Yes))
-                return;
-            asked << box->text();
-            QMessageBox::StandardButton click = QMessageBox::Yes;
-            if (box->text().contains(QStringLiteral("has been changed on disk"))) {
-                change("7001:1/NCLERK 1     \tR0001\tK00", "7001:1/NCLERK 1     \tR0001\tK07");
-                change("7001:2/NBORIS       ", "7001:2/NBORISLAV    ");
-                click = r.answer;
-            }
-            QTest::mouseClick(box->button(click), Qt::LeftButton);
-        });
-        answer.start(20);
-        auto *close = clerk->findChild<QAbstractButton *>(QStringLiteral("CloseBtn"));
-        ASSERT_NE(close, nullptr);
-        QTest::mouseClick(close, Qt::LeftButton);
-        QTest::qWait(50);
-        answer.stop();
-        ASSERT_EQ(asked.size(), 2) << asked.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Save changes to"))) << asked[0].toStdString();
-        EXPECT_TRUE(asked[1].contains(QStringLiteral("has been changed on disk"))) << asked[1].toStdString();
-        if (r.answer == QMessageBox::No) {
-            change("7001:2/NBORISLAV    ", "7001:2/NBORISLAVA   ");
-            BoxAnswers yes({QMessageBox::Yes});
-            f->action(QStringLiteral("AFile_Save"))->trigger();
-            ASSERT_TRUE(yes.done());
-        }
-        const std::string saved = readFile(job);
-        const std::string landed = "7001:1/NANNA        \tR0001\tK07\t";
-        const size_t at = saved.find("7001:1/");
-        ASSERT_NE(at, std::string::npos);
-        EXPECT_EQ(saved.substr(at, landed.size()), landed);
-        EXPECT_NE(saved.find(r.answer == QMessageBox::No ? "7001:2/NBORISLAVA   \tR0002" : "7001:2/NBORISLAV    \tR0002"),
-                  std::string::npos);
-        EXPECT_NE(readFile(QFileInfo(job).completeBaseName() + QStringLiteral(".sed")).find(landed), std::string::npos);
-        EXPECT_FALSE(QFile::exists(path(QFileInfo(job).completeBaseName() + QStringLiteral(".mod"))));
         closeForm();
     }
 }
