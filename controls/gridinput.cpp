@@ -227,6 +227,7 @@ bool TCustomStringGrid::TryPastedKeys(QWidget *editor, QString &keys)
     QString taken;
     bool accepted = true;
     lastRefusal_ = common::ui::Refusal::Unheld;
+    bool firstDropped = false;
     for (qsizetype i = 0; i < keys.size() && accepted; ++i) {
         QChar ch = keys[i];
         if (i > 0) {
@@ -238,6 +239,7 @@ bool TCustomStringGrid::TryPastedKeys(QWidget *editor, QString &keys)
         if (ch != QLatin1Char('\n')) {
             bool dropped = false;
             accepted = cellTakesKey(col, ch, dropped);
+            firstDropped = firstDropped || (i == 0 && dropped);
             if (!accepted && i > 0) {
                 // A key the cell takes as the first one but not after the
                 // others: the text is longer than the cell holds.
@@ -252,6 +254,12 @@ bool TCustomStringGrid::TryPastedKeys(QWidget *editor, QString &keys)
     }
     typingPasted_ = false;
     store_.SetCell(col, row, cell);
+    // A first key the owner's rule ignores in the cell as it is (a cell that
+    // holds its one character): the cell's look at the whole text says why.
+    if (!accepted && firstDropped) {
+        FilterTakesInsert(editor, keys);
+        return false;
+    }
     // Then the whole text the cell would have.
     accepted = accepted && FilterTakesInsert(editor, taken);
     if (accepted)

@@ -955,10 +955,11 @@ void TEditGraphicButtonForm::ShowJobAsItStands()
     const std::vector<std::string> gone = links_.TakePluRows(std::move(rows));
     Busy = true;
     SetGridData();
-    if (filterApplied_)
+    // A filtered list shown is made again from the PLUs as they now stand.
+    if (FilterShown())
         ApplyFilter();
     const auto at = std::find(links_.PluCodes.begin(), links_.PluCodes.end(), code);
-    if (at != links_.PluCodes.end() && !filterApplied_)
+    if (at != links_.PluCodes.end() && !FilterShown())
         pluGrid_->setRow(int(at - links_.PluCodes.begin()) + 1);
     pages_->setCurrentIndex(tab);
     Busy = false;

@@ -102,7 +102,6 @@ private:
     SlotImageCache cache_;
     int columns_ = 1;
     int depth_ = 0;
-    bool filterApplied_ = false;
     std::vector<std::string> filteredNames_;
 
     controls::TStringGridEx* imgGrid_ = nullptr;

@@ -362,6 +362,22 @@ TEST_F(CharMapWindows, MapCellsTakeACharacterOverTheirSelectedOne)
                     EXPECT_EQ(grid->Cells(m.col, m.row), text);
                     now = grid->Cells(m.col, m.row);
                 }
+            // Pasted after the cell's character (nothing selected): one
+            // character too many, said so; the cell keeps its own.
+            auto *status = f->findChild<QLabel *>(QStringLiteral("StatusPanel2"));
+            ASSERT_NE(status, nullptr);
+            clickCell(grid, m.col, m.row);
+            QTest::keyClick(grid, Qt::Key_Return);
+            QWidget *editor = grid->EditorMode() ? grid->InplaceEditor() : nullptr;
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_End);
+            status->clear();
+            const int beeps = DialogService::beeps();
+            enterText(editor, TextRoute::Pasted, now == m.one ? m.other : m.one);
+            EXPECT_GT(DialogService::beeps(), beeps);
+            EXPECT_TRUE(status->text().contains(QLatin1String("longer than"))) << status->text().toStdString();
+            QTest::keyClick(editor, Qt::Key_Escape);
+            EXPECT_EQ(grid->Cells(m.col, m.row), now);
             ok(d);
         });
         const orvik::CharMaps &maps = orvik::jobTables().Chars;

@@ -675,36 +675,37 @@ TEST_F(KeyTouchStale, TheGraphicButtonWindowLaysItsLinksOverTheJobAsItStands)
         EXPECT_TRUE(ok.texts[0].contains(QStringLiteral("PLU 00000000000030"))) << ok.texts[0].toStdString();
         EXPECT_EQ(plus->Cells(1, rowOf(QStringLiteral("PLU 3"))), image3);
     }
-    {
-        // The filtered list: the PLUs of category 0, PLU 3's.
-        auto *filter = w->findChild<QCheckBox *>(QStringLiteral("SetCheckBox"));
-        auto *byCategory = w->findChild<QRadioButton *>(QStringLiteral("PluCRoundBtn"));
-        auto *category = w->findChild<QComboBox *>(QStringLiteral("PluCategoryCb"));
-        ASSERT_TRUE(filter && byCategory && category);
-        // A click on the box of a check box or radio button.
-        auto tick = [](QAbstractButton *b) {
-            QStyleOptionButton opt;
-            opt.initFrom(b);
-            const bool radio = qobject_cast<QRadioButton *>(b) != nullptr;
-            QTest::mouseClick(b, Qt::LeftButton, {},
-                              b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b).center());
-        };
-        tick(filter);
-        tick(byCategory);
-        category->setCurrentIndex(0);
-        auto *listed = w->findChild<controls::TStringGridEx *>(QStringLiteral("LinkPluGrid"));
-        ASSERT_NE(listed, nullptr);
-        int row = -1;
+    // The filtered list: the PLUs of category 0, PLU 3's.
+    auto *filter = w->findChild<QCheckBox *>(QStringLiteral("SetCheckBox"));
+    auto *byCategory = w->findChild<QRadioButton *>(QStringLiteral("PluCRoundBtn"));
+    auto *category = w->findChild<QComboBox *>(QStringLiteral("PluCategoryCb"));
+    auto *listed = w->findChild<controls::TStringGridEx *>(QStringLiteral("LinkPluGrid"));
+    ASSERT_TRUE(filter && byCategory && category && listed);
+    // A click on the box of a check box or radio button.
+    auto tick = [](QAbstractButton *b) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        const bool radio = qobject_cast<QRadioButton *>(b) != nullptr;
+        QTest::mouseClick(b, Qt::LeftButton, {},
+                          b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b).center());
+    };
+    auto listedRow = [&](const QString &name) {
         for (int r = 1; r < listed->RowCount(); ++r)
-            if (listed->Cells(0, r) == QStringLiteral("PLU 3"))
-                row = r;
+            if (listed->Cells(0, r) == name)
+                return r;
+        return 0;
+    };
+    tick(filter);
+    tick(byCategory);
+    category->setCurrentIndex(0);
+    {
+        const int row = listedRow(QStringLiteral("PLU 3"));
         ASSERT_GT(row, 0);
         BoxAnswers ok({QMessageBox::Ok});
         EditorWindows::clickCell(listed, row - 1);
         pressImage(5);
         EXPECT_EQ(ok.texts.size(), 1);
         EXPECT_EQ(listed->Cells(1, row), image3);
-        tick(filter);
     }
     {
         NoBoxes none;
@@ -712,6 +713,11 @@ TEST_F(KeyTouchStale, TheGraphicButtonWindowLaysItsLinksOverTheJobAsItStands)
         settle();
         EXPECT_EQ(none.texts, QStringList());
     }
+    // The filtered list shown through the save shows the job as it now stands.
+    EXPECT_TRUE(listed->isVisible());
+    EXPECT_EQ(listedRow(QStringLiteral("PLU 3")), 0);
+    EXPECT_GT(listedRow(QStringLiteral("PLU 2")), 0);
+    tick(filter);
     Lines now = jobLines();
     EXPECT_EQ(now.count("9010:R00000000000030"), 0u);
     EXPECT_EQ(rowOf(QStringLiteral("PLU 3")), 0);
