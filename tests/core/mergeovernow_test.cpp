@@ -116,8 +116,9 @@ TEST(MergeOverNow, EditsHeldBackKeepAnotherProgramsLaterChangeWhereTheyDidNotCha
             const SaveReads save;
             ASSERT_NE(ReadJobFile(edf), nullptr);
         }
-        if (c.cut)
+        if (c.cut) {
             ASSERT_EQ(TakeCutPendingLine(mod), "7001:2/NBO");
+        }
         ASSERT_EQ(MergeModIntoJob(edf, mod, sed, 101), 0);
         EXPECT_EQ(coretest::read(edf), lines(c.job, 101));
         EXPECT_FALSE(coretest::exists(mod));
