@@ -381,8 +381,9 @@ TEST_F(HeldJobWindows, AChangeMadeWhileTheSavesQuestionIsUpStaysBesideTheEdit)
         QTest::qWait(50);
         answer.stop();
         ASSERT_EQ(asked.size(), r.closeButton ? 2 : 1) << asked.join(QLatin1Char('|')).toStdString();
-        if (r.closeButton)
+        if (r.closeButton) {
             EXPECT_TRUE(asked.front().startsWith(QStringLiteral("Save changes to"))) << asked.front().toStdString();
+        }
         EXPECT_TRUE(asked.back().contains(QStringLiteral("has been changed on disk"))) << asked.back().toStdString();
         if (r.answer == QMessageBox::No) {
             change("7001:2/NBORISLAV    ", "7001:2/NBORISLAVA   ");
