@@ -454,13 +454,20 @@ void LayPendingOverJobNow(const JobFileText *read, const HeldBases *held, const 
         if (!base)
             continue;   // a record the job did not hold: the window's line whole
         const auto there = standing.find(key);
-        const std::optional<std::string_view> theirs =
+        std::optional<std::string_view> theirs =
             there == standing.end() ? std::nullopt : std::optional<std::string_view>(there->second);
         if (theirs == *base)
             continue;
+        // Each later line of the record was laid over the one before it (a
+        // window lays its edits over the pending file's last line of the
+        // record): its own fields are those where it differs from that line,
+        // laid over what the lines before it made of the job's record.
         for (const std::size_t i : at) {
-            store.push_back(ComposeRecord(*base, lines[i], theirs));
+            const std::string_view line = lines[i];
+            store.push_back(ComposeRecord(*base, line, theirs));
             lines[i] = store.back();
+            base = line;
+            theirs = lines[i];
         }
     }
 }

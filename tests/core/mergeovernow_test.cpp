@@ -125,3 +125,30 @@ TEST(MergeOverNow, EditsHeldBackKeepAnotherProgramsLaterChangeWhereTheyDidNotCha
         EXPECT_EQ(HeldPendingBases(mod), nullptr);
     }
 }
+
+// The user's later edit of a held record sets a field the held line changed
+// back to what the job held when the line was held, after another program
+// changed that field too: the user's last value is theirs to keep, as for any
+// field both changed.
+TEST(MergeOverNow, ALaterEditSettingAHeldFieldBackKeepsTheUsersValue)
+{
+    Scratch s;
+    const std::string edf = s.write("job.edf", "7001:1/NCLERK 1\tR0001\tK00\r\n\x1A" "0101");
+    const std::string mod = s.path("job.mod"), sed = s.path("job.sed");
+    {
+        // The save the user answered No: code 1 -> 42 waits.
+        const SaveReads save;
+        ASSERT_NE(ReadJobFile(edf), nullptr);
+        s.write("job.mod", "7001:1/NCLERK 1\tR0042\tK00\r\n");
+    }
+    // Another program sets the code to 77 and the key to 7.
+    s.write("job.edf", "7001:1/NCLERK 1\tR0077\tK07\r\n\x1A" "0101");
+    {
+        // A later save (answered No again): the user sets the code to 1.
+        const SaveReads save;
+        ASSERT_NE(ReadJobFile(edf), nullptr);
+        s.write("job.mod", "7001:1/NCLERK 1\tR0042\tK00\r\n7001:1/NCLERK 1\tR0001\tK00\r\n");
+    }
+    ASSERT_EQ(MergeModIntoJob(edf, mod, sed, 101), 0);
+    EXPECT_EQ(coretest::read(edf), "7001:1/NCLERK 1\tR0001\tK07\r\n\x1A" "0101");
+}
