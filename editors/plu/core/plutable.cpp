@@ -85,54 +85,44 @@ std::shared_ptr<const PluTable::RecordText> ReadRecordLines(const std::string &p
         ~Closer() { ::close(fd); }
     } closer{fd};
     auto text = std::make_shared<PluTable::RecordText>();
-    // The whole file in one piece of room (neither zeroed first nor copied
-    // again, in large pages where the system allows), its lines seen where
-    // they lie; the file may have grown since it was measured.
-    std::size_t room = std::size_t(std::max<off_t>(st.st_size, 0)) + 1, size = 0;
-    auto grow = [&](std::size_t to) {
-        std::unique_ptr<char[]> more(new char[to]);
-        if (size)
-            std::memcpy(more.get(), text->bytes.get(), size);
-        text->bytes = std::move(more);
-        room = to;
-    };
-    grow(room);
-    for (;;) {
-        if (size == room)
-            grow(room + room / 2 + 4096);
+    // Room for the whole file at most: only what is kept is ever touched.
+    text->bytes.reserve(std::size_t(std::max<off_t>(st.st_size, 0)));
+    std::vector<std::pair<std::size_t, std::size_t>> kept;   // where each line kept lies in bytes
+    constexpr std::size_t kPiece = std::size_t(4) << 20;
+    std::string buf;
+    bool last = false;
+    while (!last) {
+        const std::size_t carried = buf.size();
+        buf.resize(carried + kPiece);
         ssize_t n;
         do
-            n = ::read(fd, text->bytes.get() + size, room - size);
+            n = ::read(fd, buf.data() + carried, kPiece);
         while (n < 0 && errno == EINTR);
         if (n < 0)
             throw orvik::EdfIoError("cannot read " + path);
-        if (n == 0)
-            break;
-        size += std::size_t(n);
-    }
-    std::string_view all(text->bytes.get(), size);
-    if (const std::size_t z = all.find(orvik::kEdfEndMark); z != std::string_view::npos)
-        all = all.substr(0, z);
-    std::size_t kept = 0;
-    const std::vector<std::string_view> lines = orvik::SplitLines(all, false);
-    text->lines.reserve(lines.size());
-    for (std::string_view line : lines)
-        if (line.substr(0, prefix.size()) == prefix) {
-            text->lines.push_back(line);
-            kept += line.size();
+        buf.resize(carried + std::size_t(n));
+        last = n == 0;
+        if (const std::size_t z = buf.find(orvik::kEdfEndMark, carried); z != std::string::npos) {
+            buf.resize(z);
+            last = true;
         }
-    // Where the other records take much of the file, only the lines kept
-    // stay held.
-    if (kept < all.size() / 2) {
-        std::unique_ptr<char[]> mine(new char[std::max<std::size_t>(kept, 1)]);
-        std::size_t at = 0;
-        for (std::string_view &line : text->lines) {
-            std::memcpy(mine.get() + at, line.data(), line.size());
-            line = std::string_view(mine.get() + at, line.size());
-            at += line.size();
+        // The whole lines (all that is left at the end); a line end cut
+        // between its CR and LF leaves an empty line, which no record is.
+        std::size_t whole = buf.size();
+        if (!last) {
+            const std::size_t end = buf.find_last_of("\r\n");
+            whole = end == std::string::npos ? 0 : end + 1;
         }
-        text->bytes = std::move(mine);
+        for (std::string_view line : orvik::SplitLines(std::string_view(buf).substr(0, whole), false))
+            if (line.substr(0, prefix.size()) == prefix) {
+                kept.emplace_back(text->bytes.size(), line.size());
+                text->bytes.append(line);
+            }
+        buf.erase(0, whole);
     }
+    text->lines.reserve(kept.size());
+    for (const auto &[at, size] : kept)
+        text->lines.emplace_back(text->bytes.data() + at, size);
     return text;
 }
 

@@ -242,7 +242,7 @@ public:
     // A job file's record lines of one code, as read: their bytes, one after
     // another, and the lines in file order.
     struct RecordText {
-        std::unique_ptr<char[]> bytes;
+        std::string bytes;
         std::vector<std::string_view> lines;
     };
 
