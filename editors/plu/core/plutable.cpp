@@ -168,6 +168,10 @@ struct PluTable::Laying {
     std::vector<std::string> firstCodes;   // of the rows of the first chunk, as laid
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> left{0};
+    // Set before the waiting thread lays a chunk: from then on it indexes
+    // the rows itself, after the others are joined (see run).
+    std::atomic<bool> waiting{false};
+    bool indexed = false;
     std::vector<std::thread> threads;
 
     void lay(Chunk &chunk, PluRowReader &reader) const
@@ -184,8 +188,15 @@ struct PluTable::Laying {
             ++r;
         }
     }
-    // Lays chunks until none is left.
-    void run()
+    // Lays chunks until none is left; the thread that lays the last one
+    // indexes the rows. A thread of the laying reads only what it laid or
+    // what other threads of the laying laid: once the waiting thread (the
+    // window's) lays chunks too, the rows are indexed by it, after it has
+    // joined the others, never by them from what it wrote. (The order is the
+    // same either way; the thread sanitizer cannot follow the window's thread
+    // through the counter once the process has started a child program, as
+    // the tool's tests do, and would report every such read.)
+    void run(bool waiter)
     {
         std::optional<PluRowReader> reader;
         for (std::size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < chunks.size();) {
@@ -196,8 +207,10 @@ struct PluTable::Laying {
             } catch (...) {
                 chunks[k].error = std::current_exception();
             }
-            if (left.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            if (left.fetch_sub(1, std::memory_order_acq_rel) == 1 && (waiter || !waiting.load(std::memory_order_relaxed))) {
                 table->indexLaidRows(*this);
+                indexed = true;
+            }
         }
     }
 };
@@ -268,7 +281,7 @@ void PluTable::readLines(const std::vector<std::string_view> &lines, const Progr
         // among them once it waits.
         const int workers = std::clamp(common::ProcessorsAllowed() - 1, 1, 3);
         for (int t = 0; t < workers; ++t)
-            l.threads.emplace_back([&l] { l.run(); });
+            l.threads.emplace_back([&l] { l.run(false); });
         laying_ = std::move(laying);
         if (l.owner)
             store_->LayLater(l.chunks[1].firstRow, [this] { awaitLaying(); });
@@ -329,7 +342,8 @@ void PluTable::awaitLaying()
     if (!laying)
         return;
     // This thread lays what is left as well.
-    laying->run();
+    laying->waiting.store(true, std::memory_order_relaxed);
+    laying->run(true);
     for (std::thread &t : laying->threads)
         t.join();
     laying->threads.clear();
@@ -344,7 +358,7 @@ void PluTable::awaitLaying()
             laying->lay(chunk, reader);
             failed = true;
         }
-    if (failed)
+    if (failed || !laying->indexed)
         indexLaidRows(*laying);
 }
 
