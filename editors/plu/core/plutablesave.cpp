@@ -150,7 +150,6 @@ bool PluTable::RowCodec::ChangedFields(std::string_view mine, std::string_view r
 
 void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const std::string &modFile) const
 {
-    store_->AwaitRows();
     if (save.Lines.empty())
         return;
     const std::vector<std::string_view> keys(save.Lines.begin(), save.Lines.end());
@@ -205,7 +204,6 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
 
 PluTable::SaveLines PluTable::BuildSave(int ramOption)
 {
-    store_->AwaitRows();
     ClearFilter();
     SaveLines out;
     const int nameCol = ctx_.ColumnOf('N');
@@ -436,7 +434,6 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
 
 bool PluTable::readInOrder()
 {
-    store_->AwaitRows();
     if (readOrdered_ < 0) {
         const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
         bool ordered = true;
@@ -469,7 +466,6 @@ std::string_view PluTable::readLineOf(std::string_view key, std::size_t &hint) c
 
 void PluTable::CommitSave(const SaveLines &save)
 {
-    store_->AwaitRows();
     for (int r : save.WrittenRows)
         setStatus(r, status::Unchanged);
     deleted_.clear();
