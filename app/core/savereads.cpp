@@ -151,22 +151,22 @@ void ForgetJobFileRead(const std::string &path)
             kept.erase(kept.begin() + long(i));
 }
 
-void KeepWrittenPendingFile(const std::string &path, long long sizeBefore, WrittenPendingFile written)
+void KeepWrittenPendingFile(const std::string &path, long long sizeBefore, std::shared_ptr<const WrittenPendingFile> written)
 {
     Reads &r = reads();
     for (size_t i = r.pending.size(); i-- > 0;)
         if (r.pending[i].path == path)
             r.pending.erase(r.pending.begin() + long(i));
-    if (r.open == 0 || sizeBefore > 0)
+    if (r.open == 0 || sizeBefore > 0 || !written)
         return;
-    size_t bytes = written.tail.size();
-    for (const std::vector<std::string> &list : written.lines)
+    size_t bytes = written->tail.size();
+    for (const std::vector<std::string> &list : written->lines)
         for (const std::string &line : list)
             bytes += line.size() + 2;
     struct stat st {};
     if (bytes == 0 || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) != bytes)
         return;
-    r.pending.push_back(KeptPending{path, st, std::make_shared<const WrittenPendingFile>(std::move(written))});
+    r.pending.push_back(KeptPending{path, st, std::move(written)});
 }
 
 std::shared_ptr<const WrittenPendingFile> WrittenPendingLines(const std::string &path)

@@ -56,7 +56,7 @@ struct WrittenPendingFile {
 // sizeBefore bytes before (-1: none). While a SaveReads lives, a pending file
 // that was empty or not there and now holds exactly those bytes is kept, so
 // that the merge takes the lines for the file's bytes.
-void KeepWrittenPendingFile(const std::string &path, long long sizeBefore, WrittenPendingFile written);
+void KeepWrittenPendingFile(const std::string &path, long long sizeBefore, std::shared_ptr<const WrittenPendingFile> written);
 
 // The lines kept for the pending file path when it is still the file as
 // written (the same file, size and times); null otherwise.

@@ -256,6 +256,8 @@ void TEditPluForm::WriteModData()
         return;
     FinishEditedCell();
     const UnfilteredScope unfiltered(*this);
+    // A row this window wrote whose line still waits stands on that line.
+    table_->TakePendingLines(orvik::corefiles::bytesPath(ModFile()));
     plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
     ComposeOverJob(save);
     if (!save.Lines.empty()) {
@@ -266,9 +268,10 @@ void TEditPluForm::WriteModData()
         if (!plu::AppendSaveLines(ModFile(), {&save.Lines}, {}, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
         // The merge of this save takes the lines as they are, not read back from the file.
-        orvik::WrittenPendingFile written;
-        written.lines.push_back(std::move(save.Lines));
-        orvik::KeepWrittenPendingFile(modPath, modBefore, std::move(written));
+        auto written = std::make_shared<orvik::WrittenPendingFile>();
+        written->lines.push_back(std::move(save.Lines));
+        orvik::KeepWrittenPendingFile(modPath, modBefore, written);
+        table_->NoteLinesWritten(std::move(written));
     }
     table_->CommitSave(save);
     ramOptionChanged_ = false;

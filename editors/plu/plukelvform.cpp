@@ -626,6 +626,8 @@ void TEditPluKelvForm::WriteModData()
         return;
     FinishEditedCell();
     const UnfilteredScope unfiltered(*this);
+    // A row this window wrote whose line still waits stands on that line.
+    table_->TakePendingLines(orvik::corefiles::bytesPath(ModFile()));
     plu::PluTable::SaveLines save = table_->BuildSave();
     ComposeOverJob(save);
     // With renamed PLUs marked by name (option 1220 "3"), their key captions follow in the same write.
@@ -661,11 +663,12 @@ void TEditPluKelvForm::WriteModData()
         if (!plu::AppendSaveLines(ModFile(), {&save.Lines, &captions}, imageLines, &error))
             throw std::runtime_error(error.toLocal8Bit().toStdString());
         // The merge of this save takes the lines as they are, not read back from the file.
-        orvik::WrittenPendingFile written;
-        written.lines.push_back(std::move(save.Lines));
-        written.lines.push_back(std::move(captions));
-        written.tail = imageLines;
-        orvik::KeepWrittenPendingFile(modPath, modBefore, std::move(written));
+        auto written = std::make_shared<orvik::WrittenPendingFile>();
+        written->lines.push_back(std::move(save.Lines));
+        written->lines.push_back(std::move(captions));
+        written->tail = imageLines;
+        orvik::KeepWrittenPendingFile(modPath, modBefore, written);
+        table_->NoteLinesWritten(std::move(written));
     }
     if (imageAttrs_.AttrDirty) {
         orvik::DataLists& l = orvik::jobTables().Lists;

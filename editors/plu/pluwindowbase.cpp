@@ -890,8 +890,12 @@ void PluWindowBase::MergeStarting()
 
 void PluWindowBase::MergeEnded(bool shownNext)
 {
-    if (table_)
-        table_->EndLookAhead(shownNext);
+    if (!table_)
+        return;
+    table_->EndLookAhead(shownNext);
+    // The job took the lines this window wrote.
+    if (shownNext)
+        table_->ForgetLinesWritten();
 }
 
 void PluWindowBase::ShowJobAsItStands()

@@ -182,3 +182,57 @@ TEST(PluSaveParts, ALargeSaveOnManyThreadsWritesWhatItWritesOnOne)
         }
     }
 }
+
+// A PLU priced anew and saved, the save's lines left waiting in the pending
+// file (the user kept a job another program changed, with No); then priced
+// back as the job had it. The next save writes the price the user typed
+// last: the row stands on the line it wrote that still waits, not on the
+// job's line as read.
+TEST(PluSaveParts, ARowTypedBackWhileItsEditWaitsIsWrittenAsTyped)
+{
+    for (const int model : {203, 101}) {
+        SCOPED_TRACE(model);
+        QTemporaryDir dir;
+        const std::string edf = QFile::encodeName(dir.filePath(QStringLiteral("J.EDF"))).toStdString();
+        const std::string mod = QFile::encodeName(dir.filePath(QStringLiteral("J.mod"))).toStdString();
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(sampleEdf(model)), QString::fromStdString(edf)));
+        QFile::setPermissions(QString::fromStdString(edf), QFile::ReadOwner | QFile::WriteOwner);
+        const plu::PluContext ctx = sampleContext(model);
+        controls::GridStore store;
+        plu::PluTable table(store, ctx);
+        ASSERT_TRUE(table.ReadEdf(edf));
+        const int priceCol = ctx.ColumnOf('P');
+        const std::string was(table.Store().Cell(priceCol, 1));
+        std::string priced = was;
+        priced[0] = priced[0] == '7' ? '8' : '7';
+        // A save as the window makes it, its lines appended and not merged.
+        const auto save = [&] {
+            table.TakePendingLines(mod);
+            plu::PluTable::SaveLines s = table.BuildSave();
+            table.ComposeOverJob(s, edf, mod);
+            std::string bytes;
+            for (const std::string &l : s.Lines)
+                bytes += l + "\r\n";
+            EXPECT_TRUE(common::AppendFileBytes(QString::fromStdString(mod), bytes));
+            table.CommitSave(s);
+            auto written = std::make_shared<orvik::WrittenPendingFile>();
+            written->lines.push_back(s.Lines);
+            table.NoteLinesWritten(std::move(written));
+            return s.Lines;
+        };
+        table.SetCell(priceCol, 1, priced);
+        table.SetEditStatus(1);
+        ASSERT_EQ(save().size(), 1u);
+        table.SetCell(priceCol, 1, was);
+        table.SetEditStatus(1);
+        const std::vector<std::string> back = save();
+        ASSERT_EQ(back.size(), 1u);
+        // The PLU's line as the job holds it: priced as it was.
+        std::string job;
+        ASSERT_TRUE(common::ReadFileBytes(QString::fromStdString(edf), job));
+        const std::string key = back[0].substr(0, back[0].find('\t') + 1);
+        const std::size_t at = job.find("\n" + key);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(back[0], job.substr(at + 1, job.find("\r\n", at + 1) - at - 1));
+    }
+}

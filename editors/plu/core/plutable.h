@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "app/core/edffile.h"
+#include "app/core/savereads.h"
 #include "controls/gridstore.h"
 #include "editors/plu/core/codeindex.h"
 #include "editors/plu/core/plucodec.h"
@@ -199,6 +200,16 @@ public:
     // (a marked row that makes the job's line as it was read writes none).
     // Turns the filter off first. Changes nothing else.
     SaveLines BuildSave(int ramOption = -1);
+    // The lines a save of this table wrote to the pending file (its rows'
+    // lines first), kept until the job takes them (ForgetLinesWritten): where
+    // the merge did not take them (No to the changed-on-disk question), the
+    // next BuildSave takes a row whose line still waits as read from that
+    // line (TakePendingLines, before it), so that a value typed back to the
+    // job's old one is an edit. A line another window wrote since is not
+    // this table's, and is not taken.
+    void NoteLinesWritten(std::shared_ptr<const orvik::WrittenPendingFile> written);
+    void ForgetLinesWritten() { written_.clear(); }
+    void TakePendingLines(const std::string &modFile);
     // The lines of save composed over the job as it stands at the save
     // (orvik::ComposeEdits over edfFile with its pending file modFile): each
     // line only where it changes the job's record, laid over that record.
@@ -279,6 +290,9 @@ private:
     const LineIndex &readIndex();
     void setRead(std::shared_ptr<const RecordText> lines, LineIndex index = {});
     LineIndex readIndex_;
+    // NoteLinesWritten, and of them those still waiting by their key (TakePendingLines).
+    std::vector<std::shared_ptr<const orvik::WrittenPendingFile>> written_;
+    std::unordered_map<std::string, std::string> pendingRead_;
     bool readIndexed_ = false;
     signed char readOrdered_ = -1;   // readInOrder: -1 not known yet
     bool filtered_ = false;

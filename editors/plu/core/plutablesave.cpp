@@ -5,7 +5,9 @@
 #include "editors/plu/core/plutable.h"
 #include "editors/plu/core/pluparts.h"
 
+#include "app/core/corefiles.h"
 #include "app/core/recordcompose.h"
+#include "app/core/savereads.h"
 #include "common/filelayer.h"
 #include "common/services.h"
 #include "common/textdiff.h"
@@ -15,6 +17,7 @@
 #include <numeric>
 #include <optional>
 #include <span>
+#include <unordered_set>
 
 namespace plu {
 
@@ -227,6 +230,9 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     const bool inOrder = read_ && marked > 0 && readInOrder();
     const bool indexed = read_ && !inOrder && (readIndexed_ || marked * 8 > std::size_t(store_->RowCount()));
     const auto readOf = [&](std::string_view line, std::size_t &hint) -> std::string_view {
+        if (!pendingRead_.empty())
+            if (const auto p = pendingRead_.find(std::string(keyOf(line))); p != pendingRead_.end())
+                return p->second;
         if (inOrder)
             return readLineOf(keyOf(line), hint);
         if (!indexed)
@@ -462,6 +468,30 @@ std::string_view PluTable::readLineOf(std::string_view key, std::size_t &hint) c
         return {};
     hint = std::size_t(at - lines.begin()) + 1;
     return *at;
+}
+
+void PluTable::NoteLinesWritten(std::shared_ptr<const orvik::WrittenPendingFile> written)
+{
+    if (written)
+        written_.push_back(std::move(written));
+}
+
+void PluTable::TakePendingLines(const std::string &modFile)
+{
+    pendingRead_.clear();
+    if (written_.empty())
+        return;
+    if (orvik::corefiles::size(modFile) <= 0) {
+        written_.clear();   // taken in, or dropped
+        return;
+    }
+    std::unordered_set<std::string_view> mine;
+    for (const auto &w : written_)
+        if (!w->lines.empty())
+            mine.insert(w->lines.front().begin(), w->lines.front().end());
+    for (auto &[key, line] : orvik::PendingRecords(modFile))
+        if (mine.count(line))
+            pendingRead_.emplace(std::string(keyOf(line)), std::move(line));
 }
 
 void PluTable::CommitSave(const SaveLines &save)
