@@ -349,6 +349,9 @@ TEST_F(Installed, TheCodePageNoticeNamesTheUsersOwnSettingsFile)
             ini.write("[Option]\r\nCodePage=932\r\n");
         }))
         GTEST_SKIP() << reason();
+    // No send here: the import's boxes are read by this case's own watcher
+    // alone (the library's watcher could take one of them first).
+    boxWatch_.stop();
     orvik::TMainForm &f = startInstalled();
     EXPECT_EQ(common::IniRead("Option", "CodePage", "", install_->userIni()), "932");
     openInHome(f, "ORV101.EDF");
