@@ -501,8 +501,67 @@ void RowWriter::Finish(GridStore &store, int row, bool fill)
         store.SetRow(row, views_);
 }
 
+GridStore::GridStore(const GridStore &other)
+{
+    other.AwaitRows();
+    cols_ = other.cols_;
+    rows_ = other.rows_;
+    changes_ = other.changes_;
+    packed_ = other.packed_;
+}
+
+GridStore::GridStore(GridStore &&other) noexcept
+{
+    other.AwaitRows();
+    cols_ = std::exchange(other.cols_, 0);
+    rows_ = std::exchange(other.rows_, 0);
+    changes_ = other.changes_++;
+    packed_ = std::move(other.packed_);
+    other.packed_.clear();
+}
+
+GridStore &GridStore::operator=(const GridStore &other)
+{
+    if (this != &other)
+        *this = GridStore(other);
+    return *this;
+}
+
+GridStore &GridStore::operator=(GridStore &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    AwaitRows();
+    other.AwaitRows();
+    cols_ = std::exchange(other.cols_, 0);
+    rows_ = std::exchange(other.rows_, 0);
+    changes_ = std::max(changes_, other.changes_) + 1;
+    ++other.changes_;
+    packed_ = std::move(other.packed_);
+    other.packed_.clear();
+    return *this;
+}
+
+void GridStore::LayLater(int from, std::function<void()> settle)
+{
+    AwaitRows();
+    pendingFrom_ = std::max(from, 0);
+    settle_ = std::move(settle);
+}
+
+void GridStore::settle() const
+{
+    // Marked laid first: settle may read the rows itself.
+    std::function<void()> wait = std::move(settle_);
+    settle_ = nullptr;
+    pendingFrom_ = kNoneLaidLater;
+    if (wait)
+        wait();
+}
+
 void GridStore::Resize(int cols, int rows)
 {
+    AwaitRows();
     ++changes_;
     cols = std::max(cols, 0);
     rows = std::max(rows, 0);
@@ -526,6 +585,8 @@ void GridStore::Resize(int cols, int rows)
 
 void GridStore::SetRow(int row, std::span<const std::string_view> texts)
 {
+    if (row >= pendingFrom_)
+        settle();
     if (row < 0 || row >= rows_)
         return;
     packed_[std::size_t(row)].AssignAll(cols_, texts.first(std::min(texts.size(), std::size_t(cols_))));
@@ -542,6 +603,7 @@ void GridStore::FillRow(int row, std::span<const std::string_view> texts)
 
 void GridStore::InsertRows(int at_, int count)
 {
+    AwaitRows();
     ++changes_;
     if (count <= 0)
         return;
@@ -552,6 +614,7 @@ void GridStore::InsertRows(int at_, int count)
 
 void GridStore::RemoveRows(int at_, int count)
 {
+    AwaitRows();
     ++changes_;
     if (at_ < 0 || count <= 0 || at_ >= rows_)
         return;
@@ -562,6 +625,7 @@ void GridStore::RemoveRows(int at_, int count)
 
 void GridStore::MoveRow(int from, int to)
 {
+    AwaitRows();
     ++changes_;
     if (from == to || from < 0 || to < 0 || from >= rows_ || to >= rows_)
         return;
@@ -574,6 +638,7 @@ void GridStore::MoveRow(int from, int to)
 
 void GridStore::MoveColumn(int from, int to)
 {
+    AwaitRows();
     ++changes_;
     if (from == to || from < 0 || to < 0 || from >= cols_ || to >= cols_)
         return;
@@ -593,6 +658,7 @@ void GridStore::MoveColumn(int from, int to)
 
 void GridStore::ApplyRowOrder(int first, const std::vector<int> &order)
 {
+    AwaitRows();
     ++changes_;
     // Rows are moved as their blocks' pointers: each row moves once.
     std::vector<PackedRow> moved(order.size());
@@ -603,6 +669,7 @@ void GridStore::ApplyRowOrder(int first, const std::vector<int> &order)
 
 std::size_t GridStore::MemoryUsage() const
 {
+    AwaitRows();
     std::size_t total = sizeof(*this) + packed_.capacity() * sizeof(PackedRow);
     for (const PackedRow &row : packed_)
         total += row.HeapBytes();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -160,6 +161,33 @@ private:
 class GridStore {
 public:
     GridStore(int cols = 0, int rows = 0) { Resize(cols, rows); }
+    // A store whose rows are still being laid elsewhere has them laid first.
+    GridStore(const GridStore &other);
+    GridStore(GridStore &&other) noexcept;
+    GridStore &operator=(const GridStore &other);
+    GridStore &operator=(GridStore &&other) noexcept;
+    ~GridStore() { AwaitRows(); }
+
+    // Rows laid on other threads after the store was shaped (a large table
+    // read while its window opens): rows from `from` on are neither read nor
+    // written here until they are all laid. Whatever first reads or writes
+    // such a row, or changes the rows' number or order, runs settle (once,
+    // on this thread), which returns when every row is laid. The threads
+    // laying the rows fill them with FillRow and read back with LaidCell
+    // only the rows they laid.
+    void LayLater(int from, std::function<void()> settle);
+    // Waits for the rows laid elsewhere (nothing when there are none).
+    void AwaitRows() const
+    {
+        if (pendingFrom_ != kNoneLaidLater)
+            settle();
+    }
+    bool RowsLaidLater() const { return pendingFrom_ != kNoneLaidLater; }
+    // A cell of a row laid with FillRow, for the thread that laid it (no wait).
+    std::string_view LaidCell(int col, int row) const
+    {
+        return Contains(col, row) ? packed_[std::size_t(row)].Cell(col) : std::string_view();
+    }
 
     int ColCount() const { return cols_; }
     int RowCount() const { return rows_; }
@@ -171,10 +199,14 @@ public:
     // Out-of-range reads give an empty cell; out-of-range writes are ignored.
     std::string_view Cell(int col, int row) const
     {
+        if (row >= pendingFrom_)
+            settle();
         return Contains(col, row) ? packed_[std::size_t(row)].Cell(col) : std::string_view();
     }
     bool SetCell(int col, int row, std::string_view value)
     {
+        if (row >= pendingFrom_)
+            settle();
         if (!Contains(col, row))
             return false;
         packed_[std::size_t(row)].Assign(cols_, col, value);
@@ -193,6 +225,8 @@ public:
     // The cells of one row (none when out of range).
     RowView Row(int row) const
     {
+        if (row >= pendingFrom_)
+            settle();
         return row >= 0 && row < rows_ ? RowView(&packed_[std::size_t(row)], cols_) : RowView();
     }
 
@@ -203,6 +237,7 @@ public:
     void MoveColumn(int from, int to);
     void Clear()
     {
+        AwaitRows();
         packed_.clear();
         cols_ = rows_ = 0;
         ++changes_;
@@ -216,10 +251,16 @@ public:
     std::size_t MemoryUsage() const;
 
 private:
+    static constexpr int kNoneLaidLater = 0x7FFFFFFF;
+    void settle() const;
+
     int cols_ = 0;
     int rows_ = 0;
     std::uint64_t changes_ = 0;
     std::vector<PackedRow> packed_;
+    // The first row laid elsewhere, and what waits for them (LayLater).
+    mutable int pendingFrom_ = kNoneLaidLater;
+    mutable std::function<void()> settle_;
 };
 
 // Conversions used by the sort styles. Number texts use the given decimal

@@ -701,14 +701,6 @@ using WidthRanks = std::vector<std::pair<qreal, int>>;
 // The widest candidates of a column measured as whole texts, at most.
 constexpr std::size_t kMaxMeasured = 2048;
 
-void rankRow(const GridStore &store, int col, int r, const ByteAdvances &advance, WidthRanks &ranks)
-{
-    qreal w = 0;
-    for (unsigned char b : store.Cell(col, r))
-        w += advance[b];
-    if (w > 0)
-        ranks.emplace_back(w, r);
-}
 
 } // namespace
 
@@ -724,27 +716,56 @@ int TStringGridEx::widestCellWidth(int col, const std::array<qreal, 256> &advanc
     for (const WidestMeasured &m : widestMeasured_)
         if (m.col == col && m.changes == store.Changes() && m.codec == codec && m.font == shown)
             return m.width;
-    WidthRanks ranks;
-    ranks.reserve(std::size_t(store.RowCount()));
-    int widest;
-    if (!CellCodecIsSingleByte()) {
-        // Ranked by the characters of the cells' text; the widest measured whole.
-        CharAdvances chars(shown);
-        for (int r = 0; r < store.RowCount(); ++r)
-            if (const qreal w = chars.sumOfBytes(store.Cell(col, r)); w > 0)
-                ranks.emplace_back(w, r);
-        widest = widestRanked(col, ranks);
-    } else {
-        for (int r = 0; r < store.RowCount(); ++r)
-            rankRow(store, col, r, advance, ranks);
-        widest = widestRanked(col, ranks);
-    }
-    std::erase_if(widestMeasured_, [&](const WidestMeasured &m) { return m.col == col || m.changes != store.Changes(); });
-    widestMeasured_.push_back({col, store.Changes(), shown, codec, widest});
+    const int widest = widestOf(col, advance, [&store, col](int r) { return store.Cell(col, r); }, store.RowCount());
+    keepWidest(col, widest);
     return widest;
 }
 
+void TStringGridEx::keepWidest(int col, int widest) const
+{
+    const GridStore &store = Store();
+    std::erase_if(widestMeasured_, [&](const WidestMeasured &m) { return m.col == col || m.changes != store.Changes(); });
+    widestMeasured_.push_back({col, store.Changes(), font(), CellCodecName(), widest});
+}
+
+void TStringGridEx::MeasureWidestOf(int col, const std::function<std::string_view(int row)> &cell, int rows)
+{
+    if (col < 0 || col >= ColCount())
+        return;
+    keepWidest(col, widestOf(col, CellCodecIsSingleByte() ? byteAdvances(font()) : ByteAdvances{}, cell, rows));
+}
+
+int TStringGridEx::widestOf(int, const std::array<qreal, 256> &advance,
+                            const std::function<std::string_view(int row)> &cell, int rows) const
+{
+    WidthRanks ranks;
+    ranks.reserve(std::size_t(rows));
+    if (!CellCodecIsSingleByte()) {
+        // Ranked by the characters of the cells' text; the widest measured whole.
+        CharAdvances chars(font());
+        for (int r = 0; r < rows; ++r)
+            if (const qreal w = chars.sumOfBytes(cell(r)); w > 0)
+                ranks.emplace_back(w, r);
+    } else {
+        for (int r = 0; r < rows; ++r) {
+            qreal w = 0;
+            for (unsigned char b : cell(r))
+                w += advance[b];
+            if (w > 0)
+                ranks.emplace_back(w, r);
+        }
+    }
+    return widestRanked(ranks, cell);
+}
+
 int TStringGridEx::widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const
+{
+    const GridStore &store = Store();
+    return widestRanked(ranks, [&store, col](int r) { return store.Cell(col, r); });
+}
+
+int TStringGridEx::widestRanked(std::vector<std::pair<qreal, int>> &ranks,
+                                const std::function<std::string_view(int row)> &cell) const
 {
     // The cells are ranked by the sum of their characters' exact (fractional)
     // advances; the widest candidates are then measured as whole texts.
@@ -753,7 +774,6 @@ int TStringGridEx::widestRanked(int col, std::vector<std::pair<qreal, int>> &ran
     // texts that all rank alike are measured up to a bound. A text met again
     // is not measured again.
     const QFontMetrics fm(font());
-    const GridStore &store = Store();
     int widest = 0;
     const auto byWidth = [](const auto &a, const auto &b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
     if (ranks.size() > kMaxMeasured) {
@@ -772,12 +792,12 @@ int TStringGridEx::widestRanked(int col, std::vector<std::pair<qreal, int>> &ran
         const qreal margin = 4 + sum / 16;
         if (sum + margin < widest)
             break;
-        const std::string_view bytes = store.Cell(col, r);
+        const std::string_view bytes = cell(r);
         if (!measured.insert(bytes).second)
             continue;
         const auto [known, added] = textWidths_.try_emplace(std::string(bytes), 0);
         if (added)
-            known->second = fm.horizontalAdvance(Cells(col, r));
+            known->second = fm.horizontalAdvance(DecodeCellText(bytes));
         widest = std::max(widest, known->second);
     }
     return widest;

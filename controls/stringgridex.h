@@ -6,6 +6,7 @@
 #include "controls/gridbase.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <QFont>
 
@@ -143,6 +144,11 @@ public:
     // Pixels of the column's widest text in the grid's font, the heading
     // row included (0 for an empty column).
     int WidestCellWidth(int col) const;
+    // The widest text of column col measured over texts given for its cells
+    // (cell(row) for rows 0 .. rows-1) and kept as the column's measure
+    // while the store's cells stay as they are: for cells the store is
+    // still being given (rows laid on other threads), as they will be.
+    void MeasureWidestOf(int col, const std::function<std::string_view(int row)> &cell, int rows);
     void AutoSizeColumns();
     // Pixels a column needs to show a text whole in its cells: the text's
     // width in the column's font and the cell's insets on both sides.
@@ -202,6 +208,11 @@ private:
     mutable QFont textWidthsFont_;
     mutable QString textWidthsCodec_;
     int widestRanked(int col, std::vector<std::pair<qreal, int>> &ranks) const;
+    int widestRanked(std::vector<std::pair<qreal, int>> &ranks,
+                     const std::function<std::string_view(int row)> &cell) const;
+    int widestOf(int col, const std::array<qreal, 256> &advance, const std::function<std::string_view(int row)> &cell,
+                 int rows) const;
+    void keepWidest(int col, int widest) const;
     void setAutoWidth(int col, int widest);
     // After a change of font: every shown column at least as wide as its
     // texts need in the new font (none narrowed).

@@ -366,8 +366,29 @@ void PluWindowBase::SizeColumnsToContents()
         EditorFrame::SizeColumnsToContents();
         return;
     }
+    measureRowsLaidLater();
     for (int col : floorColumns())
         Grid()->AutoSizeColumn(col);
+}
+
+void PluWindowBase::measureRowsLaidLater()
+{
+    // The columns measured as the window opens (the grid floor's and the
+    // names') are measured over the job's lines while the rows are laid
+    // elsewhere: their widths are what the rows will hold, and the rows
+    // are not waited for.
+    if (!table_ || !table_->RowsLaidLater())
+        return;
+    const plu::PluContext& ctx = table_->Context();
+    std::vector<int> cols = floorColumns();
+    for (const orvik::PluParaEntry& e : ctx.Fields)
+        if (e.Column > 0 && ctx.Entry(e.Letter) == &e && plu::NameField(ctx.series, e.Letter))
+            for (int k = 0; k < plu::CellCount(ctx.series, e); ++k)
+                if (std::find(cols.begin(), cols.end(), e.Column + k) == cols.end())
+                    cols.push_back(e.Column + k);
+    const std::vector<plu::PluTable::ColumnTexts> texts = table_->ColumnCells(cols);
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        Grid()->MeasureWidestOf(cols[i], [&t = texts[i]](int r) { return t[r]; }, texts[i].size());
 }
 
 void PluWindowBase::FitGridFloor()

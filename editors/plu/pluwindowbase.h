@@ -220,6 +220,9 @@ protected:
     // (with its frame and scroll bar); the divider gives the rest to the pane.
     void FitGridFloor() override;
     void SizeColumnsToContents() override;
+    // The widths of the columns measured as the window opens, taken from the
+    // job's lines while its rows are being laid (on other threads).
+    void measureRowsLaidLater();
     void showEmptyState(bool empty);
     // Every control of the pane emptied (a filter that lists no PLU).
     void blankPane();

@@ -562,6 +562,38 @@ TEST(PluTable, ALargeJobReadsRowByRowAsItsLinesGiveThem)
         std::vector<std::string_view> views(own.begin(), own.end());
         table.ReadLines(views, {});
         ASSERT_EQ(table.PluCount(), kPlus);
+        // Read from the job file, the rows past the first are laid on other
+        // threads: the first rows and the columns' texts are there at once,
+        // and every row as soon as it is asked for.
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("job.edf")).toStdString();
+        std::string file;
+        for (const std::string &l : own)
+            file += l + "\r\n";
+        QFile out(QString::fromStdString(path));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(file.data(), qint64(file.size())), qint64(file.size()));
+        out.close();
+        controls::GridStore laidStore;
+        plu::PluTable laid(laidStore, SampleTable::makeContext(model, 100000));
+        ASSERT_TRUE(laid.ReadEdf(path));
+        ASSERT_TRUE(laid.RowsLaidLater());
+        EXPECT_EQ(laid.PluCount(), kPlus);
+        EXPECT_EQ(laidStore.Cell(ctx.ColumnOf('R'), 1), table.Store().Cell(ctx.ColumnOf('R'), 1));
+        const std::vector<int> cols = {ctx.ColumnOf('R'), ctx.ColumnOf('N'), ctx.ColumnOf('P')};
+        const std::vector<plu::PluTable::ColumnTexts> texts = laid.ColumnCells(cols);
+        ASSERT_TRUE(laid.RowsLaidLater());
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            ASSERT_EQ(texts[i].size(), kPlus + 1);
+            for (int r = 0; r <= kPlus; ++r)
+                ASSERT_EQ(texts[i][r], table.Store().Cell(cols[i], r)) << "row " << r << " column " << cols[i];
+        }
+        EXPECT_EQ(laid.RowOfCode(table.Code(kPlus)), kPlus);
+        EXPECT_FALSE(laid.RowsLaidLater());
+        for (int r = 0; r <= kPlus; ++r)
+            for (int c = 0; c < ctx.ColumnCount; ++c)
+                ASSERT_EQ(laidStore.Cell(c, r), table.Store().Cell(c, r)) << "row " << r << " column " << c;
+        EXPECT_EQ(laid.BuildSave().Lines, table.BuildSave().Lines);
         plu::PluRowReader alone(ctx);
         plu::NameBytes lossy;
         controls::GridStore one(ctx.ColumnCount, 2);

@@ -1,5 +1,9 @@
 #include "editors/plu/core/plucodec.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/keycode.h"
 #include "common/services.h"
 #include "controls/gridstore.h"
@@ -345,6 +349,35 @@ void PluRowReader::Read(std::string_view data, Row &row)
     row.resize(std::size_t(std::max(ctx_.ColumnCount, 1)));
     row[0] = std::string(status::Unchanged);
     readFields(data, [&](int col, std::string_view text) { row[std::size_t(col)].assign(text); }, nullptr);
+}
+
+void PluRowReader::ReadLetters(std::string_view data, const std::array<bool, 256> &letters,
+                               const std::function<void(int col, std::string_view text)> &put)
+{
+    // The line's TABs found sixteen bytes at a time; only the fields of the
+    // letters asked for are read (each as readFields reads it).
+    const auto field = [&](std::size_t begin, std::size_t end) {
+        if (end > begin && letters[std::uint8_t(data[begin])])
+            readFields(data.substr(begin, end - begin), put, nullptr);
+    };
+    std::size_t begin = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= data.size(); i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data.data() + i));
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, tab))); mask; mask &= mask - 1) {
+            const std::size_t at = i + std::size_t(__builtin_ctz(mask));
+            field(begin, at);
+            begin = at + 1;
+        }
+    }
+#endif
+    for (; i < data.size(); ++i)
+        if (data[i] == '\t') {
+            field(begin, i);
+            begin = i + 1;
+        }
+    field(begin, data.size());
 }
 
 void ReadPluData(const PluContext &ctx, std::string_view data, Row &row)

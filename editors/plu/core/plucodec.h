@@ -7,6 +7,7 @@
 #include "editors/plu/core/plufields.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <cstdint>
 #include <string>
@@ -38,6 +39,10 @@ public:
     // Read into a row just made, before anything reads it (GridStore::FillRow).
     void ReadNewRow(std::string_view data, controls::GridStore &store, int r, NameBytes &lossy);
     void Read(std::string_view data, Row &row);
+    // The cells of the fields of letters only (each as Read gives it) of a
+    // record line's data, each handed to put(col, text); the others not read.
+    void ReadLetters(std::string_view data, const std::array<bool, 256> &letters,
+                     const std::function<void(int col, std::string_view text)> &put);
     // One field of a record line (its letter and value, up to a TAB) into the
     // cells of its entry in row r of store, which are emptied first; false,
     // nothing put, where the letter has no column. lossy (when given) gets

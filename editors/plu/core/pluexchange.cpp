@@ -342,6 +342,7 @@ ImportReport ImportPlus(PluTable& table, const sheet::SheetTable& sheet, int cod
 
 int PluTable::AddCodes(const std::vector<std::string>& codes)
 {
+    store_->AwaitRows();
     ClearFilter();
     int row = appendRows(int(codes.size()));
     const int first = row;

@@ -10,14 +10,18 @@
 #include "editors/plu/core/pluvalues.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <exception>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 namespace plu {
@@ -54,6 +58,15 @@ PluTable::PluTable(controls::GridStore &store, PluContext ctx) : store_(&store),
         store_->SetRowCount(1);
     rebuildIndex();
     takeFullCopy();
+}
+
+PluTable::~PluTable()
+{
+    // The rows still being laid hold this table.
+    try {
+        store_->AwaitRows();
+    } catch (...) {
+    }
 }
 
 std::shared_ptr<const PluTable::RecordText> ReadRecordLines(const std::string &path, std::string_view prefix)
@@ -115,6 +128,7 @@ std::shared_ptr<const PluTable::RecordText> ReadRecordLines(const std::string &p
 
 bool PluTable::ReadEdf(const std::string &path, const Progress &progress)
 {
+    store_->AwaitRows();
     deleted_.clear();
     // The job as read before goes first: the new one takes its room.
     setRead(nullptr);
@@ -123,13 +137,88 @@ bool PluTable::ReadEdf(const std::string &path, const Progress &progress)
         ReadLines({}, progress);
         return false;
     }
-    ReadLines(lines->lines, progress);
+    readLines(lines->lines, progress, lines);
     setRead(std::move(lines));
     return true;
 }
 
 void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progress &progress)
 {
+    readLines(lines, progress, nullptr);
+}
+
+// The rows of a large read beyond the first few, laid on other threads while
+// the window opens. The lines are taken a chunk at a time by whichever
+// thread is free (the window's own too, once it waits for them); the one that
+// lays the last chunk indexes the rows.
+struct PluTable::Laying {
+    struct Chunk {
+        std::size_t begin = 0, end = 0;   // lines
+        int firstRow = 1;
+        std::vector<std::pair<int, NameBytes>> lossy;
+        std::exception_ptr error;
+    };
+    PluTable *table = nullptr;
+    std::shared_ptr<const void> owner;   // holds the lines' bytes
+    std::vector<std::string_view> lines;
+    std::string prefix;
+    // The readers' own context, over the maps the rows are read with.
+    PluContext ctx;
+    std::vector<Chunk> chunks;
+    std::vector<std::string> firstCodes;   // of the rows of the first chunk, as laid
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> left{0};
+    // Set before the waiting thread lays a chunk: from then on it indexes
+    // the rows itself, after the others are joined (see run).
+    std::atomic<bool> waiting{false};
+    bool indexed = false;
+    std::vector<std::thread> threads;
+
+    void lay(Chunk &chunk, PluRowReader &reader) const
+    {
+        NameBytes lossy;
+        int r = chunk.firstRow;
+        for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+            const std::string_view l = lines[i];
+            if (l.substr(0, prefix.size()) != prefix)
+                continue;
+            reader.ReadNewRow(l.substr(prefix.size()), *table->store_, r, lossy);
+            if (!lossy.empty())
+                chunk.lossy.emplace_back(r, std::move(lossy));
+            ++r;
+        }
+    }
+    // Lays chunks until none is left; the thread that lays the last one
+    // indexes the rows. A thread of the laying reads only what it laid or
+    // what other threads of the laying laid: once the waiting thread (the
+    // window's) lays chunks too, the rows are indexed by it, after it has
+    // joined the others, never by them from what it wrote. (The order is the
+    // same either way; the thread sanitizer cannot follow the window's thread
+    // through the counter once the process has started a child program, as
+    // the tool's tests do, and would report every such read.)
+    void run(bool waiter)
+    {
+        std::optional<PluRowReader> reader;
+        for (std::size_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < chunks.size();) {
+            try {
+                if (!reader)
+                    reader.emplace(ctx);
+                lay(chunks[k], *reader);
+            } catch (...) {
+                chunks[k].error = std::current_exception();
+            }
+            if (left.fetch_sub(1, std::memory_order_acq_rel) == 1 && (waiter || !waiting.load(std::memory_order_relaxed))) {
+                table->indexLaidRows(*this);
+                indexed = true;
+            }
+        }
+    }
+};
+
+void PluTable::readLines(const std::vector<std::string_view> &lines, const Progress &progress,
+                         std::shared_ptr<const void> owner)
+{
+    store_->AwaitRows();
     ClearFilter();
     setRead(nullptr);
     const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
@@ -142,80 +231,168 @@ void PluTable::ReadLines(const std::vector<std::string_view> &lines, const Progr
     store_->SetRowCount(int(1 + count));
     readNames_.clear();
     readChars_ = ctx_.Chars ? std::make_shared<const orvik::CharMaps>(*ctx_.Chars) : nullptr;
-    // A large job's lines are read in pieces on as many threads as the
-    // process may use (a few at most): each piece fills rows of its own,
-    // known beforehand, and the names it reads that their cells cannot give
-    // back are gathered in row order once all are read. This thread reads
-    // the first piece and reports the progress.
-    const std::size_t total = lines.size();
-    constexpr std::size_t kLinesPerPiece = 16384;
-    const std::size_t pieces =
-        std::clamp<std::size_t>(total / kLinesPerPiece, 1, std::size_t(std::clamp(common::ProcessorsAllowed(), 1, 4)));
-    struct Piece {
-        std::size_t begin = 0, end = 0;
-        int firstRow = 1;
-        std::vector<std::pair<int, NameBytes>> lossy;
-        std::exception_ptr error;
-    };
-    std::vector<Piece> parts(pieces);
-    for (std::size_t k = 0, i = 0, rows = 0; k < pieces; ++k) {
-        parts[k].begin = i;
-        parts[k].firstRow = int(1 + rows);
-        parts[k].end = k + 1 == pieces ? total : total * (k + 1) / pieces;
-        for (; i < parts[k].end; ++i)
+    // The first rows (all that a window shows as it opens) are laid here.
+    // Where the table holds the lines' bytes the rest are laid on other
+    // threads meanwhile (the store waits for them wherever they are asked
+    // for first), else here as well, a chunk after another.
+    auto laying = std::make_shared<Laying>();
+    Laying &l = *laying;
+    l.table = this;
+    l.owner = std::move(owner);
+    l.prefix = prefix;
+    l.ctx = ctx_;
+    l.ctx.Chars = readChars_.get();
+    constexpr int kFirstRows = 256;
+    constexpr std::size_t kChunkLines = 2048;
+    for (std::size_t i = 0, rows = 0; i < lines.size() || l.chunks.empty();) {
+        Laying::Chunk chunk;
+        chunk.begin = i;
+        chunk.firstRow = int(1 + rows);
+        const std::size_t most = l.chunks.empty() ? std::size_t(kFirstRows) : kChunkLines;
+        for (std::size_t n = 0; i < lines.size() && n < most; ++i)
             if (lines[i].substr(0, prefix.size()) == prefix)
-                ++rows;
+                ++rows, ++n;
+        chunk.end = i;
+        l.chunks.push_back(std::move(chunk));
     }
-    const auto readPiece = [&](Piece &part, bool report) {
-        try {
-            PluRowReader reader(ctx_);
-            NameBytes lossy;
-            int r = part.firstRow;
-            for (std::size_t i = part.begin; i < part.end; ++i) {
-                if (report && progress && ((i - part.begin) & 1023) == 0)
-                    progress(std::min(total, (i - part.begin) * pieces), total);
-                const std::string_view l = lines[i];
-                if (l.substr(0, prefix.size()) != prefix)
-                    continue;
-                reader.ReadNewRow(l.substr(prefix.size()), *store_, r, lossy);
-                if (!lossy.empty())
-                    part.lossy.emplace_back(r, std::move(lossy));
-                ++r;
-            }
-        } catch (...) {
-            part.error = std::current_exception();
-        }
-    };
     {
         // The character maps index their kanji on first use: the index is
-        // made here, before the pieces read names side by side.
-        if (ctx_.Chars && pieces > 1)
-            (void)ctx_.PcToEcr(std::string_view("\x81\x40", 2));
-        std::vector<std::thread> threads;
-        threads.reserve(pieces - 1);
-        for (std::size_t k = 1; k < pieces; ++k)
-            threads.emplace_back(readPiece, std::ref(parts[k]), false);
-        readPiece(parts[0], true);
-        for (std::thread &t : threads)
-            t.join();
-    }
-    for (Piece &part : parts) {
-        if (part.error)
-            std::rethrow_exception(part.error);
-        if (codeCol_ > 0)
-            for (auto &[r, lossy] : part.lossy)
-                readNames_[std::string(store_->Cell(codeCol_, r))] = std::move(lossy);
+        // made here, before readers use the maps side by side.
+        if (l.ctx.Chars)
+            (void)l.ctx.PcToEcr(std::string_view("\x81\x40", 2));
+        PluRowReader reader(l.ctx);
+        l.lines = lines;   // (views; the first chunk reads them from here)
+        l.lay(l.chunks[0], reader);
+        if (l.chunks[0].error)
+            std::rethrow_exception(l.chunks[0].error);
+        const int laid = l.chunks.size() > 1 ? l.chunks[1].firstRow : store_->RowCount();
+        l.firstCodes.reserve(std::size_t(laid));
+        for (int r = 1; r < laid; ++r)
+            l.firstCodes.emplace_back(Code(r));
     }
     if (progress)
-        progress(total, total);
-    rebuildIndex();
-    takeFullCopy();
+        progress(0, lines.size());
+    l.next = 1;
+    l.left = l.chunks.size() - 1;
+    if (l.chunks.size() == 1) {
+        indexLaidRows(l);
+    } else {
+        // As many threads as the process may use (a few at most), this one
+        // among them once it waits.
+        const int workers = std::clamp(common::ProcessorsAllowed() - 1, 1, 3);
+        for (int t = 0; t < workers; ++t)
+            l.threads.emplace_back([&l] { l.run(false); });
+        laying_ = std::move(laying);
+        if (l.owner)
+            store_->LayLater(l.chunks[1].firstRow, [this] { awaitLaying(); });
+        else
+            awaitLaying();
+    }
+    if (progress)
+        progress(lines.size(), lines.size());
+}
+
+std::vector<PluTable::ColumnTexts> PluTable::ColumnCells(const std::vector<int> &cols) const
+{
+    std::vector<ColumnTexts> out(cols.size());
+    const int rows = store_->RowCount();
+    for (ColumnTexts &texts : out)
+        texts.reserve(std::size_t(std::max(rows, 0)));
+    const Laying *laying = laying_.get();
+    // The rows laid already as they are; those being laid read from their lines.
+    const int laid = laying ? laying->chunks[1].firstRow : rows;
+    for (int r = 0; r < laid; ++r)
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            out[i].push_back(store_->LaidCell(cols[i], r));
+    if (!laying)
+        return out;
+    std::array<bool, 256> letters{};
+    std::vector<int> slot(std::size_t(std::max(ctx_.ColumnCount, 1)), -1);
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (cols[i] <= 0 || cols[i] >= ctx_.ColumnCount)
+            continue;
+        slot[std::size_t(cols[i])] = int(i);
+        if (const orvik::PluParaEntry *e = ctx_.EntryAtColumn(cols[i]))
+            letters[std::uint8_t(e->Letter)] = true;
+    }
+    PluRowReader reader(laying->ctx);
+    std::vector<std::string> cells(cols.size());
+    const std::string_view prefix = laying->prefix;
+    for (std::size_t k = 1; k < laying->chunks.size(); ++k)
+        for (std::size_t i = laying->chunks[k].begin; i < laying->chunks[k].end; ++i) {
+            const std::string_view l = laying->lines[i];
+            if (l.substr(0, prefix.size()) != prefix)
+                continue;
+            for (std::size_t c = 0; c < cols.size(); ++c)
+                cells[c] = cols[c] == 0 ? std::string(status::Unchanged) : std::string();
+            reader.ReadLetters(l.substr(prefix.size()), letters, [&](int col, std::string_view text) {
+                if (col > 0 && col < int(slot.size()) && slot[std::size_t(col)] >= 0)
+                    cells[std::size_t(slot[std::size_t(col)])].assign(text);
+            });
+            for (std::size_t c = 0; c < cols.size(); ++c)
+                out[c].push_back(cells[c]);
+        }
+    return out;
+}
+
+void PluTable::awaitLaying()
+{
+    const std::shared_ptr<Laying> laying = std::move(laying_);
+    laying_.reset();
+    if (!laying)
+        return;
+    // This thread lays what is left as well.
+    laying->waiting.store(true, std::memory_order_relaxed);
+    laying->run(true);
+    for (std::thread &t : laying->threads)
+        t.join();
+    laying->threads.clear();
+    // A chunk that failed is laid again here, where its failure is told.
+    bool failed = false;
+    for (std::size_t k = 1; k < laying->chunks.size(); ++k)
+        if (laying->chunks[k].error) {
+            Laying::Chunk &chunk = laying->chunks[k];
+            chunk.error = nullptr;
+            chunk.lossy.clear();
+            PluRowReader reader(laying->ctx);
+            laying->lay(chunk, reader);
+            failed = true;
+        }
+    if (failed || !laying->indexed)
+        indexLaidRows(*laying);
+}
+
+void PluTable::indexLaidRows(const Laying &laying)
+{
+    // This may be one of the threads laying the rows: those it laid are read
+    // through LaidCell, the first rows' codes as they were laid (the window
+    // may be writing to those rows meanwhile).
+    const int laid = laying.chunks.size() > 1 ? laying.chunks[1].firstRow : store_->RowCount();
+    const auto code = [&](int r) {
+        if (codeCol_ <= 0)
+            return std::string_view();
+        return r < laid ? std::string_view(laying.firstCodes[std::size_t(r - 1)]) : store_->LaidCell(codeCol_, r);
+    };
+    readNames_.clear();
+    if (codeCol_ > 0)
+        for (const Laying::Chunk &chunk : laying.chunks)
+            for (const auto &[r, lossy] : chunk.lossy)
+                readNames_[std::string(code(r))] = lossy;
+    index_.clear();
+    index_.reserve(std::size_t(store_->RowCount()));
+    for (int r = 1; r < store_->RowCount(); ++r)
+        index_.emplace(code(r), r);
+    order_.clear();
+    order_.reserve(std::size_t(PluCount()));
+    for (int r = 1; r < store_->RowCount(); ++r)
+        order_.emplace_back(code(r));
 }
 
 std::string_view PluTable::Code(int row) const { return codeCol_ > 0 ? store_->Cell(codeCol_, row) : std::string_view(); }
 
 int PluTable::RowOfCode(std::string_view code) const
 {
+    store_->AwaitRows();
     return index_.find(code);
 }
 
@@ -229,6 +406,7 @@ Row PluTable::RowCells(int row) const
 
 void PluTable::rebuildIndex()
 {
+    store_->AwaitRows();
     index_.clear();
     index_.reserve(std::size_t(store_->RowCount()));
     for (int r = 1; r < store_->RowCount(); ++r)
@@ -237,6 +415,7 @@ void PluTable::rebuildIndex()
 
 void PluTable::takeFullCopy()
 {
+    store_->AwaitRows();
     order_.clear();
     order_.reserve(std::size_t(PluCount()));
     for (int r = 1; r < store_->RowCount(); ++r)
@@ -305,6 +484,7 @@ bool PluTable::HasChanges() const
 
 bool PluTable::OrderByCode()
 {
+    store_->AwaitRows();
     if (filtered_ || codeCol_ < 0 || store_->RowCount() <= 2)
         return false;
     std::vector<int> order(std::size_t(store_->RowCount() - 1));
@@ -320,6 +500,7 @@ bool PluTable::OrderByCode()
 
 void PluTable::Sort(int col, const controls::SortSpec &spec)
 {
+    store_->AwaitRows();
     if (store_->RowCount() <= 2)
         return;
     store_->ApplyRowOrder(1, controls::SortRowOrder(*store_, col, 1, spec));
@@ -330,6 +511,7 @@ void PluTable::Sort(int col, const controls::SortSpec &spec)
 
 void PluTable::ApplyFilter(Match match)
 {
+    store_->AwaitRows();
     ClearFilter();
     if (!match)
         return;
@@ -433,6 +615,7 @@ void PluTable::fillDefaults(int row, const std::string &code)
 
 PluTable::AddResult PluTable::Add(std::string start, std::string end, bool withData, int sourceRow)
 {
+    store_->AwaitRows();
     AddResult out;
     ClearFilter();
     OrderRange(start, end, codeWidth_);
@@ -526,6 +709,7 @@ void PluTable::OrderRange(std::string &start, std::string &end, int width)
 
 PluTable::RangeCount PluTable::CountRange(std::string start, std::string end) const
 {
+    store_->AwaitRows();
     RangeCount out;
     if (codeCol_ <= 0 || !deleteRange(start, end, codeWidth_))
         return out;
@@ -536,6 +720,7 @@ PluTable::RangeCount PluTable::CountRange(std::string start, std::string end) co
 
 int PluTable::Delete(std::string start, std::string end)
 {
+    store_->AwaitRows();
     ClearFilter();
     if (!deleteRange(start, end, codeWidth_))
         return 0;
@@ -560,6 +745,7 @@ int PluTable::Delete(std::string start, std::string end)
 
 int PluTable::Copy(std::string start, std::string end, std::string blockStart, std::string &pattern, int sourceRow)
 {
+    store_->AwaitRows();
     Match filter = filtered_ ? match_ : Match();
     const std::string sourceCode = sourceRow >= 1 && sourceRow < store_->RowCount() ? std::string(Code(sourceRow)) : "";
     ClearFilter();
@@ -665,6 +851,7 @@ int PluTable::Copy(std::string start, std::string end, std::string blockStart, s
 
 const PluTable::LineIndex &PluTable::readIndex()
 {
+    store_->AwaitRows();
     if (!readIndexed_ && read_) {
         const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
         readIndex_.reserve(std::size_t(AllRows().RowCount()));

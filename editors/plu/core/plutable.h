@@ -34,6 +34,9 @@ namespace plu {
 class PluTable {
 public:
     PluTable(controls::GridStore &store, PluContext ctx);
+    ~PluTable();
+    PluTable(const PluTable &) = delete;
+    PluTable &operator=(const PluTable &) = delete;
 
     const PluContext &Context() const { return ctx_; }
     // The PLUs the register holds (the classic editor's RAM option can change it).
@@ -51,6 +54,33 @@ public:
     // Lines read so have no record of the job kept: their save writes the
     // marked rows whole.
     void ReadLines(const std::vector<std::string_view> &lines, const Progress &progress = {});
+    // A job file read (ReadEdf) lays its first rows at once and the rest on
+    // other threads: until they are all laid, the store waits for them
+    // wherever one of them is asked for, and so does every step of the table.
+    bool RowsLaidLater() const { return store_->RowsLaidLater(); }
+    // The cells of columns cols of every row, row 0 included, as the rows
+    // hold them (or will once laid): out[i][r] the cell of cols[i] in row r.
+    // Reads the job's lines rather than waiting for the rows.
+    class ColumnTexts {
+    public:
+        std::string_view operator[](int row) const
+        {
+            const std::size_t begin = row ? ends_[std::size_t(row - 1)] : 0;
+            return std::string_view(bytes_).substr(begin, ends_[std::size_t(row)] - begin);
+        }
+        int size() const { return int(ends_.size()); }
+        void push_back(std::string_view text)
+        {
+            bytes_.append(text);
+            ends_.push_back(bytes_.size());
+        }
+        void reserve(std::size_t rows) { ends_.reserve(rows); }
+
+    private:
+        std::string bytes_;
+        std::vector<std::size_t> ends_;
+    };
+    std::vector<ColumnTexts> ColumnCells(const std::vector<int> &cols) const;
 
     // The job file read again after it changed under the window: each PLU
     // whose line changed is shown anew, a marked row with the cells its user
@@ -231,6 +261,13 @@ public:
     std::size_t MemoryUsage() const { return store_->MemoryUsage() + full_.MemoryUsage(); }
 
 private:
+    struct Laying;
+    void readLines(const std::vector<std::string_view> &lines, const Progress &progress,
+                   std::shared_ptr<const void> owner);
+    // Waits for the rows being laid (the store's wait); this thread lays what is left.
+    void awaitLaying();
+    // The index, names read and full copy of rows just laid (on any thread).
+    void indexLaidRows(const Laying &laying);
     void rebuildIndex();
     // Record lines by key (the line up to its first TAB).
     using LineIndex = std::unordered_map<std::string_view, std::string_view>;
@@ -299,6 +336,9 @@ private:
     Match match_;
     controls::GridStore full_;
     CodeIndex fullIndex_;
+    // The rows being laid (their threads write the store's rows and, the last
+    // of them, the index, the names read and the full copy).
+    std::shared_ptr<Laying> laying_;
     // Last: its thread reads the members above until it is gone.
     struct LookAhead;
     std::shared_ptr<LookAhead> lookAhead_;

@@ -156,6 +156,7 @@ struct PluTable::LookAhead {
 
 void PluTable::StartLookAhead(std::shared_ptr<const void> owner, std::vector<std::string_view> lines)
 {
+    store_->AwaitRows();
     lookAhead_.reset();
     if (codeCol_ <= 0 || lines.empty() || MapsChanged())
         return;
@@ -203,6 +204,7 @@ void PluTable::StartLookAhead(std::shared_ptr<const void> owner, std::vector<std
 
 void PluTable::EndLookAhead(bool keep)
 {
+    store_->AwaitRows();
     if (!lookAhead_)
         return;
     LookAhead &a = *lookAhead_;
@@ -240,6 +242,7 @@ bool PluTable::MapsChanged() const { return readChars_ && ctx_.Chars && !ctx_.Ch
 
 void PluTable::ShowThroughMaps()
 {
+    store_->AwaitRows();
     if (!MapsChanged())
         return;
     PluContext readCtx = ctx_;
@@ -308,6 +311,7 @@ void PluTable::ShowThroughMaps()
 
 PluTable::Refreshed PluTable::Refresh(const std::string &path)
 {
+    store_->AwaitRows();
     // What the look beside the save's merge found, for this showing only.
     std::shared_ptr<LookAhead> ahead = std::move(lookAhead_);
     lookAhead_.reset();
@@ -524,6 +528,7 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
 
 PluTable::HeldEdits PluTable::EditsHeld() const
 {
+    store_->AwaitRows();
     HeldEdits out;
     out.Deleted = deleted_;
     const controls::GridStore &all = AllRows();
@@ -580,6 +585,7 @@ PluTable::HeldEdits PluTable::EditsHeld() const
 
 std::vector<std::string> PluTable::LayOver(HeldEdits held)
 {
+    store_->AwaitRows();
     ClearFilter();
     std::vector<std::string> gone;
     const int rowCount = store_->RowCount();

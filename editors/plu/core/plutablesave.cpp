@@ -153,6 +153,7 @@ bool PluTable::RowCodec::ChangedFields(std::string_view mine, std::string_view r
 
 void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const std::string &modFile) const
 {
+    store_->AwaitRows();
     if (save.Lines.empty())
         return;
     const std::vector<std::string_view> keys(save.Lines.begin(), save.Lines.end());
@@ -207,6 +208,7 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
 
 PluTable::SaveLines PluTable::BuildSave(int ramOption)
 {
+    store_->AwaitRows();
     ClearFilter();
     SaveLines out;
     const int nameCol = ctx_.ColumnOf('N');
@@ -440,6 +442,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
 
 bool PluTable::readInOrder()
 {
+    store_->AwaitRows();
     if (readOrdered_ < 0) {
         const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
         bool ordered = true;
@@ -496,6 +499,7 @@ void PluTable::TakePendingLines(const std::string &modFile)
 
 void PluTable::CommitSave(const SaveLines &save)
 {
+    store_->AwaitRows();
     for (int r : save.WrittenRows)
         setStatus(r, status::Unchanged);
     deleted_.clear();
