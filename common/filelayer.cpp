@@ -81,23 +81,6 @@ bool writeAll(int fd, std::string_view data)
 
 // ---- Reading ----------------------------------------------------------------
 
-void AdviseLargeBuffer(void* buffer, std::size_t size)
-{
-#if defined(MADV_HUGEPAGE)
-    // Whole 2 MiB pages inside the buffer: far fewer page faults on first touch.
-    constexpr std::uintptr_t huge = 2u << 20;
-    if (size < 2 * huge)
-        return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + huge - 1) & ~(huge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(huge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)buffer;
-    (void)size;
-#endif
-}
-
 namespace {
 
 // The first CR or LF at or after from; size when there is none. Sixteen bytes
@@ -142,7 +125,6 @@ std::vector<std::string_view> SplitLineViews(std::string_view data, LineEnd stop
     }
     std::vector<std::string_view> lines;
     lines.reserve(data.size() / 48 + 1);
-    AdviseLargeBuffer(lines.data(), lines.capacity() * sizeof(std::string_view));
     const char* p = data.data();
     const std::size_t size = data.size();
     std::size_t start = 0;
@@ -184,7 +166,6 @@ bool ReadOpenFile(int fd, std::size_t expected, std::string& data)
     std::size_t used = 0;
     const std::size_t first = expected + 1;
     data.reserve(first);
-    AdviseLargeBuffer(data.data(), first);
     data.resize(first);
     for (;;) {
         if (used == data.size())

@@ -37,9 +37,6 @@ QString UnreadableFileReason(const QString& path);
 
 // Reads a whole file as bytes. False when it is missing or unreadable.
 bool ReadFileBytes(const QString& path, std::string& data);
-// A hint for a large buffer about to be filled: the whole 2 MiB pages inside
-// it may be backed by huge pages (fewer page faults). Does nothing for small ones.
-void AdviseLargeBuffer(void* buffer, std::size_t size);
 // The memory freed by a large step (a save of a whole job) handed back to the
 // system, so that the program does not stay at the step's size.
 void ReleaseFreeMemory();

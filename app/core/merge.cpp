@@ -32,12 +32,12 @@ namespace orvik {
 
 namespace {
 
-// Room for n items, the whole 2 MiB pages of a large one backed by huge
-// pages: fewer page faults when it is first filled.
+// Room for n items. (Not offered huge pages: where the system compacts
+// memory to find them, the first touch could stall far longer than the
+// small pages' faults cost.)
 template <typename T> void reserveLarge(std::vector<T> &v, size_t n)
 {
     v.reserve(n);
-    common::AdviseLargeBuffer(v.data(), v.capacity() * sizeof(T));
 }
 
 // A record line begins with four digits and a colon; anything else is carried

@@ -529,17 +529,12 @@ public:
     }
     void add(std::string_view line)
     {
-        if (text_.size() + line.size() + 2 > text_.capacity()) {
-            // Room doubles; the new buffer is offered huge pages as the first was.
-            text_.reserve(std::max(2 * text_.capacity(), text_.size() + line.size() + 2));
-            adviseLarge();
-        }
+        if (text_.size() + line.size() + 2 > text_.capacity())
+            text_.reserve(std::max(2 * text_.capacity(), text_.size() + line.size() + 2));   // room doubles
         text_ += line;
         text_ += "\r\n";
         ends_.push_back(text_.size());
     }
-    // A large buffer is offered huge pages: fewer page faults on first touch.
-    void adviseLarge() { common::AdviseLargeBuffer(text_.data(), text_.capacity()); }
     void clear()
     {
         text_.clear();
@@ -631,7 +626,6 @@ void convertPiece(const JobShared& job, Piece& piece, int startResult, bool keyT
     // A PLU record gives several send lines: about five bytes out for every
     // byte in. Room not written to costs address space only.
     piece.main.reserve(5 * piece.bytes.size() + 2 * piece.lines.size(), 6 * piece.lines.size());
-    piece.main.adviseLarge();
     LargeWriter writer(cv, job.paraText1213, startResult);
     Converted out;
     std::string wrapped;

@@ -106,11 +106,9 @@ void SheetTable::appendRow(const std::vector<std::string>& cells, const std::vec
 
 void SheetTable::reserve(std::size_t textBytes, std::size_t cells)
 {
-    // Only what is filled is ever touched; huge pages keep the first touch cheap.
+    // Only what is filled is ever touched.
     text_.reserve(text_.size() + textBytes);
-    common::AdviseLargeBuffer(text_.data(), text_.capacity());
     cellEnds_.reserve(cellEnds_.size() + cells);
-    common::AdviseLargeBuffer(cellEnds_.data(), cellEnds_.capacity() * sizeof(std::uint32_t));
 }
 
 void SheetTable::appendEmptyRows(int count)

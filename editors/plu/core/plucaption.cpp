@@ -155,7 +155,6 @@ std::vector<RenamedPlu> RenamedPlus(const std::vector<std::string> &codes, const
 {
     std::vector<RenamedPlu> renamed;
     renamed.reserve(at.size());
-    common::AdviseLargeBuffer(renamed.data(), renamed.capacity() * sizeof(RenamedPlu));
     for (const std::size_t k : at) {
         const std::string_view name = names[k];
         renamed.push_back({codes[k], name.empty() ? std::string_view(codes[k]) : name, name});

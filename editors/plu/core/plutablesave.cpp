@@ -514,7 +514,6 @@ bool AppendSaveLines(const QString &modFile, const std::vector<const std::vector
     for (const std::vector<std::string> *list : lines)
         count += list->size() * 2;
     pieces.reserve(count);
-    common::AdviseLargeBuffer(pieces.data(), pieces.capacity() * sizeof(std::string_view));
     for (const std::vector<std::string> *list : lines)
         for (const std::string &line : *list) {
             pieces.push_back(line);
