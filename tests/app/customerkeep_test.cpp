@@ -15,6 +15,7 @@
 #include "app/core/charconv.h"
 #include "common/ecrchartable.h"
 #include "common/codepage.h"
+#include "common/services.h"
 #include "controls/ecrnameedit.h"
 #include "controls/strcolgrid.h"
 #include "controls/stringgridex.h"
