@@ -133,6 +133,10 @@ void TCustomStringGrid::setFixedCols(int count)
         frozen_ = new FixedColumnsView(this);
         frozen_->setObjectName(QStringLiteral("FixedColumns"));
         frozen_->setHorizontalHeader(new GridHeaderView(this));
+        // The rows' height before the rows: set on a header that already
+        // holds every row it resizes them one by one.
+        frozen_->verticalHeader()->setMinimumSectionSize(0);
+        frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
         frozen_->setModel(model_);
         frozen_->setSelectionModel(selectionModel());
         frozen_->setItemDelegate(delegate_);
@@ -204,7 +208,9 @@ void TCustomStringGrid::updateFrozen()
         if (c < fixedCols_)
             frozen_->setColumnWidth(c, columnWidth(c));
     }
-    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    // Each call goes over every row, even at the same height.
+    if (frozen_->verticalHeader()->defaultSectionSize() != verticalHeader()->defaultSectionSize())
+        frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     frozen_->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
     frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     frozen_->setShowGrid(showGrid());
