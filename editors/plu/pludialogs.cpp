@@ -237,8 +237,8 @@ TEditPluCopyForm::TEditPluCopyForm(QWidget* owner, PluRangeJobs& jobs, int mode,
     };
     lbSt_ = named(new QLabel(this), "PluLbSt");
     lbEd_ = named(new QLabel(this), "PluLbEd");
+    // Made in the order the column reads, which Tab follows.
     stCb_ = combo("PluStCb", false);
-    edCb_ = combo("PluEdCb", false);
     blockCopyCh_ = named(new QCheckBox(Text({10, 147, 3, "Block Copy"}), this), "BlockCopyCh");
     copyStLb_ = named(new QLabel(Text({10, 147, 4, "Copy Start PLU Code"}), this), "CopyStLb");
     if (Mode == 0) {
@@ -257,6 +257,7 @@ TEditPluCopyForm::TEditPluCopyForm(QWidget* owner, PluRangeJobs& jobs, int mode,
         copyStCb_->setLineEdit(line);
         copyStCb_->setCurrentIndex(pluItems->rowCount() > 0 ? 0 : -1);
     }
+    edCb_ = combo("PluEdCb", false);
     edCb_->setCurrentIndex(pluItems->rowCount() > 0 ? 0 : -1);
     stCb_->setCurrentIndex(itemIndex >= 0 && itemIndex < pluItems->rowCount() ? itemIndex : (pluItems->rowCount() > 0 ? 0 : -1));
 

@@ -19,8 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <map>
@@ -255,6 +258,58 @@ TEST_F(PluDialogsTest, BlockCopyThroughTheDialog)
         EXPECT_NE(l[0].find("\tNPLU " + std::to_string(i + 1) + "\t"), std::string::npos) << l[0];
     }
     EXPECT_TRUE(linesOf(job, "9010:R" + code(203)).empty());
+}
+
+// Clicks a radio button or check box on its box (a click on its text does nothing).
+void clickOnItsBox(QAbstractButton* b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    const bool radio = qobject_cast<QRadioButton*>(b) != nullptr;
+    const QRect r = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt, b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, r.center());
+}
+
+// Tab goes down the Copy and Delete dialogs' left column in the order it
+// reads, whether Block Copy shows its start code or not, then to the check
+// grid: the dialogs opened by the window's own buttons.
+TEST_F(PluDialogsTest, TabGoesDownTheCopyAndDeleteDialogsAsTheyRead)
+{
+    struct Case {
+        const char *button;
+        bool blockCopy;
+        std::vector<const char *> order;
+    };
+    const Case cases[] = {
+        {"PluCopyBtn", false, {"PluStCb", "BlockCopyCh", "PluEdCb", "OkBtn", "CanBtn", "HlpBtn", "PluCopyDataGrid"}},
+        {"PluCopyBtn", true, {"PluStCb", "BlockCopyCh", "CopyStCb", "PluEdCb", "OkBtn"}},
+        {"DelBtn", false, {"PluStCb", "PluEdCb", "OkBtn", "CanBtn", "HlpBtn"}},
+    };
+    openSampleJob(203, sampleLines(203));
+    editors::TEditPluKelvForm* w = openPlu();
+    ASSERT_NE(w, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.blockCopy ? " with Block Copy" : ""));
+        std::vector<std::string> went;
+        onDialog<editors::TEditPluCopyForm>([&](editors::TEditPluCopyForm* d) {
+            QApplication::setActiveWindow(d);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            clickOnItsBox(d->findChild<QRadioButton*>(QStringLiteral("RngRadio")));
+            if (c.blockCopy)
+                clickOnItsBox(d->findChild<QCheckBox*>(QStringLiteral("BlockCopyCh")));
+            d->findChild<QComboBox*>(QStringLiteral("PluStCb"))->setFocus();
+            for (std::size_t i = 0; i < c.order.size(); ++i) {
+                // A combo box's own line edit stands for the box.
+                QWidget* f = QApplication::focusWidget();
+                while (f && f != d && f->objectName().isEmpty())
+                    f = f->parentWidget();
+                went.push_back(f ? f->objectName().toStdString() : "-");
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+        });
+        QTest::mouseClick(w->findChild<QToolButton*>(QLatin1String(c.button)), Qt::LeftButton);
+        EXPECT_EQ(went, std::vector<std::string>(c.order.begin(), c.order.end()));
+    }
 }
 
 TEST_F(PluDialogsTest, CopyDialogChecksAndPattern)
