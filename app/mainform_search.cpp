@@ -33,6 +33,7 @@ void TMainForm::Search_FindNew()
     findForm_->show();
     findForm_->raise();
     findForm_->activateWindow();
+    findForm_->ReadyForTyping();
 }
 
 void TMainForm::Search_FindNext()

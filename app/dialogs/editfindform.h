@@ -27,6 +27,11 @@ public:
     // Adds a text to the top of the history unless it is empty or already there.
     void FindTextListAdd(const QString &text);
 
+    // Ctrl+F, once it is shown and asked to be the active window: the text
+    // chosen whole for what is typed next, and the keys typed into the main
+    // window until it is the active window are the text's too.
+    void ReadyForTyping();
+
     void BtnNextClick();
     void BtnPreClick();
     void BtnCanClick();
@@ -37,9 +42,15 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void SetCaption();
+    void stopTakingKeys();
+
+    bool takingKeys_ = false;
 
     QLabel *lb1_;
     QComboBox *findText_;

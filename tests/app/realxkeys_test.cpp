@@ -4,6 +4,8 @@
 // column matching dialog as the window manager frames them.
 #include "realxwindows.h"
 
+#include "app/dialogs/editfindform.h"
+
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
 #include "controls/stringgridex.h"
@@ -112,6 +114,41 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
     EXPECT_EQ(faults, 0);
     // The bridge held the keys back for the reader.
     EXPECT_GT(handedOn.count, 0);
+    closeEditors(*f);
+}
+
+// Letters typed at once after Ctrl+F, before the window manager has given
+// the keyboard to the Find window, go to its text, not into the PLU list's
+// current cell (before, they renamed the PLU): Find opened the first time,
+// and again after a click back into the list.
+TEST_F(RealXKeys, LettersTypedAtOnceAfterCtrlFGoToTheFindText)
+{
+    orvik::TMainForm *f = openSample("ORVK203.EDF");
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *plu = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(plu, nullptr);
+    auto *grid = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
+    ASSERT_NE(grid, nullptr);
+    for (const char *when : {"first Find", "Find again"}) {
+        SCOPED_TRACE(when);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(grid->Col(), grid->Row()).center());
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == grid; }));
+        const int col = grid->Col(), row = grid->Row();
+        const QString name = grid->Cells(col, row);
+        ASSERT_TRUE(RealX::keys({QStringLiteral("ctrl+f"), QStringLiteral("I"), QStringLiteral("T"),
+                                 QStringLiteral("E"), QStringLiteral("M")}));
+        auto *find = qobject_cast<orvik::TEditFindForm *>(f->editFindForm());
+        ASSERT_NE(find, nullptr);
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == find; }));
+        QTest::qWait(50);
+        EXPECT_EQ(find->Text(), QStringLiteral("ITEM"));
+        EXPECT_EQ(grid->Cells(col, row), name);
+        EXPECT_FALSE(grid->EditorMode());
+    }
+    f->editFindForm()->close();
     closeEditors(*f);
 }
 
