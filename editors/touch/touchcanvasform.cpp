@@ -2,6 +2,7 @@
 // the selection mark on the key-image window, the preview, and selecting
 // with the mouse.
 #include "editors/touch/touchform.h"
+#include "editors/touch/touchpanel_p.h"
 
 #include "app/core/jobstate.h"
 #include "app/core/jobtables.h"
@@ -31,6 +32,8 @@
 
 namespace touch {
 
+using panel::qcolor;
+
 namespace {
 
 const QColor kCanvasGrey(128, 128, 128);
@@ -38,7 +41,6 @@ const QColor kButtonFaceColour(192, 192, 192);
 const QColor kWorkspace(171, 171, 171);
 const QColor kTabFrame(0, 128, 0);
 
-QColor qcolor(ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 QRect qrect(const PixRect &r) { return QRect(r.left, r.top, std::max(0, r.width()), std::max(0, r.height())); }
 int trunc(double v) { return int(std::trunc(v)); }
 
