@@ -3,6 +3,7 @@
 #include "app/core/helppages.h"
 #include "app/helpsystem.h"
 #include "common/inifile.h"
+#include "common/ui/keysuntilactive.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -230,6 +231,8 @@ void THelpForm::ComeToFront()
     }
     raise();
     activateWindow();
+    // F1 and what is typed straight after it (a word to search).
+    common::ui::TakeKeysUntilActive(this);
 }
 
 void THelpForm::StayUsableOver(QWidget *modal)

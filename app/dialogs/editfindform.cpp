@@ -4,17 +4,15 @@
 #include "app/helpsystem.h"
 #include "app/mainform.h"
 
+#include "common/ui/keysuntilactive.h"
 #include "controls/ecrnameedit.h"
 
 #include <QCheckBox>
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvik {
@@ -109,54 +107,8 @@ void TEditFindForm::ReadyForTyping()
 {
     findText_->setFocus();
     findText_->lineEdit()->selectAll();
-    // Ctrl+F and the text typed straight after it: until the window manager
-    // hands this window the keyboard, the keys still reach the main window,
-    // where they would go into the list's current cell.
-    if (isActiveWindow() || !isVisible() || !parentWidget() || takingKeys_)
-        return;
-    takingKeys_ = true;
-    qApp->installEventFilter(this);
-    QTimer::singleShot(2000, this, [this] { stopTakingKeys(); });
-}
-
-void TEditFindForm::hideEvent(QHideEvent *event)
-{
-    stopTakingKeys();
-    QDialog::hideEvent(event);
-}
-
-bool TEditFindForm::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        stopTakingKeys();
-    return QDialog::event(event);
-}
-
-void TEditFindForm::stopTakingKeys()
-{
-    if (!takingKeys_)
-        return;
-    takingKeys_ = false;
-    qApp->removeEventFilter(this);
-}
-
-bool TEditFindForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!takingKeys_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
-        !watched->isWidgetType())
-        return QDialog::eventFilter(watched, event);
-    auto *to = static_cast<QWidget *>(watched);
-    auto *key = static_cast<QKeyEvent *>(event);
-    // Only plain typing meant for the find text: the main window's own
-    // shortcuts (Ctrl, Alt) stay its own.
-    if (to->window() != parentWidget()->window() || isActiveWindow() ||
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return QDialog::eventFilter(watched, event);
-    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                   key->nativeModifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
-    QWidget *target = focusWidget() ? focusWidget() : findText_->lineEdit();
-    QApplication::sendEvent(target, &copy);
-    return true;
+    // Ctrl+F and the text typed straight after it.
+    common::ui::TakeKeysUntilActive(this);
 }
 
 QString TEditFindForm::Text() const { return findText_->currentText(); }

@@ -42,15 +42,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void SetCaption();
-    void stopTakingKeys();
-
-    bool takingKeys_ = false;
 
     QLabel *lb1_;
     QComboBox *findText_;

@@ -5,6 +5,8 @@
 #include "realxwindows.h"
 
 #include "app/dialogs/editfindform.h"
+#include "app/helpform.h"
+#include "app/helpsystem.h"
 
 #include "common/ui/dialogservice.h"
 #include "controls/ecrnameedit.h"
@@ -117,11 +119,12 @@ TEST_F(RealXKeys, AltAndAnEditorsLetterLeaveTheMenuBarAlone)
     closeEditors(*f);
 }
 
-// Letters typed at once after Ctrl+F, before the window manager has given
-// the keyboard to the Find window, go to its text, not into the PLU list's
-// current cell (before, they renamed the PLU): Find opened the first time,
-// and again after a click back into the list.
-TEST_F(RealXKeys, LettersTypedAtOnceAfterCtrlFGoToTheFindText)
+// Letters typed at once after Ctrl+F or F1, before the window manager has
+// given the keyboard to the Find or Help window, go to that window, not
+// into the PLU list's current cell (before, they renamed the PLU): Find the
+// first time and again after a click back into the list (its text then the
+// letters alone), and Help.
+TEST_F(RealXKeys, LettersTypedAtOnceAfterCtrlFOrF1GoToTheWindowTheyOpen)
 {
     orvik::TMainForm *f = openSample("ORVK203.EDF");
     if (!f)
@@ -130,25 +133,40 @@ TEST_F(RealXKeys, LettersTypedAtOnceAfterCtrlFGoToTheFindText)
     ASSERT_NE(plu, nullptr);
     auto *grid = qobject_cast<controls::TStringGridEx *>(plu->DataGrid());
     ASSERT_NE(grid, nullptr);
-    for (const char *when : {"first Find", "Find again"}) {
-        SCOPED_TRACE(when);
+    const auto topLevel = [](const char *name) -> QWidget * {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name) && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    // F1 shows the program's own help window, as it does for a user.
+    copyHelpPages(path(QStringLiteral("HELP/orvik")));
+    orvik::HelpSystem::instance().setViewer([f](const QString &file) { return f->helpForm()->ShowPage(file); });
+    struct Case {
+        const char *what, *opener, *window;
+    };
+    for (const Case &c : {Case{"first Find", "ctrl+f", "EditFindForm"}, Case{"Find again", "ctrl+f", "EditFindForm"},
+                          Case{"Help", "F1", "HelpForm"}}) {
+        SCOPED_TRACE(c.what);
         f->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(grid->Col(), grid->Row()).center());
         ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == grid; }));
         const int col = grid->Col(), row = grid->Row();
         const QString name = grid->Cells(col, row);
-        ASSERT_TRUE(RealX::keys({QStringLiteral("ctrl+f"), QStringLiteral("I"), QStringLiteral("T"),
+        ASSERT_TRUE(RealX::keys({QLatin1String(c.opener), QStringLiteral("I"), QStringLiteral("T"),
                                  QStringLiteral("E"), QStringLiteral("M")}));
-        auto *find = qobject_cast<orvik::TEditFindForm *>(f->editFindForm());
-        ASSERT_NE(find, nullptr);
-        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == find; }));
+        QWidget *opened = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (opened = topLevel(c.window)) && QApplication::activeWindow() == opened; }));
         QTest::qWait(50);
-        EXPECT_EQ(find->Text(), QStringLiteral("ITEM"));
+        if (auto *find = qobject_cast<orvik::TEditFindForm *>(opened)) {
+            EXPECT_EQ(find->Text(), QStringLiteral("ITEM"));
+        }
         EXPECT_EQ(grid->Cells(col, row), name);
         EXPECT_FALSE(grid->EditorMode());
+        opened->close();
     }
-    f->editFindForm()->close();
+    orvik::HelpSystem::instance().setViewer(nullptr);
     closeEditors(*f);
 }
 
