@@ -256,10 +256,7 @@ void TEditPluForm::WriteModData()
         return;
     FinishEditedCell();
     const UnfilteredScope unfiltered(*this);
-    // A row this window wrote whose line still waits stands on that line.
-    table_->TakePendingLines(orvik::corefiles::bytesPath(ModFile()));
-    plu::PluTable::SaveLines save = table_->BuildSave(ramOptionChanged_ ? ramOption_ : -1);
-    ComposeOverJob(save);
+    plu::PluTable::SaveLines save = BuildComposedSave(ramOptionChanged_ ? ramOption_ : -1);
     if (!save.Lines.empty()) {
         QString error;
         const std::string modPath = orvik::corefiles::bytesPath(ModFile());
@@ -270,8 +267,7 @@ void TEditPluForm::WriteModData()
         // The merge of this save takes the lines as they are, not read back from the file.
         auto written = std::make_shared<orvik::WrittenPendingFile>();
         written->lines.push_back(std::move(save.Lines));
-        orvik::KeepWrittenPendingFile(modPath, modBefore, written);
-        table_->NoteLinesWritten(std::move(written));
+        KeepLinesWritten(modPath, modBefore, std::move(written));
     }
     table_->CommitSave(save);
     ramOptionChanged_ = false;

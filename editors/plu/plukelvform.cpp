@@ -626,10 +626,7 @@ void TEditPluKelvForm::WriteModData()
         return;
     FinishEditedCell();
     const UnfilteredScope unfiltered(*this);
-    // A row this window wrote whose line still waits stands on that line.
-    table_->TakePendingLines(orvik::corefiles::bytesPath(ModFile()));
-    plu::PluTable::SaveLines save = table_->BuildSave();
-    ComposeOverJob(save);
+    plu::PluTable::SaveLines save = BuildComposedSave();
     // With renamed PLUs marked by name (option 1220 "3"), their key captions follow in the same write.
     std::vector<std::string> captions;
     if (table_->Context().NameMarks && !save.NameChanged.empty()) {
@@ -667,8 +664,7 @@ void TEditPluKelvForm::WriteModData()
         written->lines.push_back(std::move(save.Lines));
         written->lines.push_back(std::move(captions));
         written->tail = imageLines;
-        orvik::KeepWrittenPendingFile(modPath, modBefore, written);
-        table_->NoteLinesWritten(std::move(written));
+        KeepLinesWritten(modPath, modBefore, std::move(written));
     }
     if (imageAttrs_.AttrDirty) {
         orvik::DataLists& l = orvik::jobTables().Lists;

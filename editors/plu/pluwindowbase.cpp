@@ -777,6 +777,21 @@ void PluWindowBase::ComposeOverJob(plu::PluTable::SaveLines& save) const
     table_->ComposeOverJob(save, orvik::corefiles::bytesPath(EdfFile()), orvik::corefiles::bytesPath(ModFile()));
 }
 
+plu::PluTable::SaveLines PluWindowBase::BuildComposedSave(int ramOption)
+{
+    table_->TakePendingLines(orvik::corefiles::bytesPath(ModFile()));
+    plu::PluTable::SaveLines save = table_->BuildSave(ramOption);
+    ComposeOverJob(save);
+    return save;
+}
+
+void PluWindowBase::KeepLinesWritten(const std::string& modPath, long long modBefore,
+                                     std::shared_ptr<orvik::WrittenPendingFile> written)
+{
+    orvik::KeepWrittenPendingFile(modPath, modBefore, written);
+    table_->NoteLinesWritten(std::move(written));
+}
+
 void PluWindowBase::MergeStarting()
 {
     if (!table_)

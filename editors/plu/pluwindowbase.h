@@ -65,6 +65,14 @@ public:
     // The save's lines composed over the job as it stands (the job file and
     // its waiting edits): of each marked row only the fields its user changed.
     void ComposeOverJob(plu::PluTable::SaveLines& save) const;
+    // The save's lines of the marked rows (a row whose line this window wrote
+    // and which still waits stands on that line), composed over the job.
+    plu::PluTable::SaveLines BuildComposedSave(int ramOption = -1);
+    // The lines just appended to the pending file modPath (modBefore bytes
+    // before): the merge takes them as they are, and while they wait the
+    // next save's rows stand on them.
+    void KeepLinesWritten(const std::string& modPath, long long modBefore,
+                          std::shared_ptr<orvik::WrittenPendingFile> written);
     // The field of a grid column and the column's part of it (sub); nullptr
     // for a column of no field or of a field the field order does not name.
     const orvik::PluParaEntry* PamDatColFromACol(int col, int& sub) const;

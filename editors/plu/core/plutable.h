@@ -238,7 +238,11 @@ public:
     // job's old one is an edit. A line another window wrote since is not
     // this table's, and is not taken.
     void NoteLinesWritten(std::shared_ptr<const orvik::WrittenPendingFile> written);
-    void ForgetLinesWritten() { written_.clear(); }
+    void ForgetLinesWritten()
+    {
+        pendingRead_.clear();
+        written_.clear();
+    }
     void TakePendingLines(const std::string &modFile);
     // The lines of save composed over the job as it stands at the save
     // (orvik::ComposeEdits over edfFile with its pending file modFile): each
@@ -327,9 +331,10 @@ private:
     const LineIndex &readIndex();
     void setRead(std::shared_ptr<const RecordText> lines, LineIndex index = {});
     LineIndex readIndex_;
-    // NoteLinesWritten, and of them those still waiting by their key (TakePendingLines).
+    // NoteLinesWritten, and of them those still waiting by their key
+    // (TakePendingLines; views of written_'s lines).
     std::vector<std::shared_ptr<const orvik::WrittenPendingFile>> written_;
-    std::unordered_map<std::string, std::string> pendingRead_;
+    std::unordered_map<std::string_view, std::string_view> pendingRead_;
     bool readIndexed_ = false;
     signed char readOrdered_ = -1;   // readInOrder: -1 not known yet
     bool filtered_ = false;

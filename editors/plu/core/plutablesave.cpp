@@ -233,7 +233,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     const bool indexed = read_ && !inOrder && (readIndexed_ || marked * 8 > std::size_t(store_->RowCount()));
     const auto readOf = [&](std::string_view line, std::size_t &hint) -> std::string_view {
         if (!pendingRead_.empty())
-            if (const auto p = pendingRead_.find(std::string(keyOf(line))); p != pendingRead_.end())
+            if (const auto p = pendingRead_.find(keyOf(line)); p != pendingRead_.end())
                 return p->second;
         if (inOrder)
             return readLineOf(keyOf(line), hint);
@@ -492,9 +492,9 @@ void PluTable::TakePendingLines(const std::string &modFile)
     for (const auto &w : written_)
         if (!w->lines.empty())
             mine.insert(w->lines.front().begin(), w->lines.front().end());
-    for (auto &[key, line] : orvik::PendingRecords(modFile))
-        if (mine.count(line))
-            pendingRead_.emplace(std::string(keyOf(line)), std::move(line));
+    for (const auto &[key, line] : orvik::PendingRecords(modFile))
+        if (const auto own = mine.find(line); own != mine.end())
+            pendingRead_.emplace(keyOf(*own), *own);
 }
 
 void PluTable::CommitSave(const SaveLines &save)
