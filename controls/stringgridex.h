@@ -12,12 +12,32 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace controls {
 
 class TStringGridEx;
+
+// The texts of the cells of a few columns, given one at a time in rising row
+// order, each column keeping only those its widest text can be among (ranked
+// by their characters' advances in the grid's font and code page): for cells
+// the grid's store does not hold yet, measured without keeping them all
+// (TStringGridEx::KeepWidestOf).
+class WidestCells {
+public:
+    WidestCells(const TStringGridEx &grid, std::size_t columns);
+    ~WidestCells();
+    WidestCells(const WidestCells &) = delete;
+    WidestCells &operator=(const WidestCells &) = delete;
+    void Offer(std::size_t column, int row, std::string_view bytes);
+
+private:
+    friend class TStringGridEx;
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
 
 class TGridColumn {
 public:
@@ -144,11 +164,11 @@ public:
     // Pixels of the column's widest text in the grid's font, the heading
     // row included (0 for an empty column).
     int WidestCellWidth(int col) const;
-    // The widest text of column col measured over texts given for its cells
-    // (cell(row) for rows 0 .. rows-1) and kept as the column's measure
-    // while the store's cells stay as they are: for cells the store is
-    // still being given (rows laid on other threads), as they will be.
-    void MeasureWidestOf(int col, const std::function<std::string_view(int row)> &cell, int rows);
+    // The widest of the texts given to cells for its column, measured as
+    // column col's and kept as the column's measure while the store's cells
+    // stay as they are: for cells the store is still being given (rows laid
+    // on other threads), as they will be.
+    void KeepWidestOf(int col, class WidestCells &cells, std::size_t column);
     void AutoSizeColumns();
     // Pixels a column needs to show a text whole in its cells: the text's
     // width in the column's font and the cell's insets on both sides.

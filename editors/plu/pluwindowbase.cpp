@@ -386,9 +386,10 @@ void PluWindowBase::measureRowsLaidLater()
             for (int k = 0; k < plu::CellCount(ctx.series, e); ++k)
                 if (std::find(cols.begin(), cols.end(), e.Column + k) == cols.end())
                     cols.push_back(e.Column + k);
-    const std::vector<plu::PluTable::ColumnTexts> texts = table_->ColumnCells(cols);
+    controls::WidestCells widest(*Grid(), cols.size());
+    table_->ForColumnCells(cols, [&widest](std::size_t i, int row, std::string_view text) { widest.Offer(i, row, text); });
     for (std::size_t i = 0; i < cols.size(); ++i)
-        Grid()->MeasureWidestOf(cols[i], [&t = texts[i]](int r) { return t[r]; }, texts[i].size());
+        Grid()->KeepWidestOf(cols[i], widest, i);
 }
 
 void PluWindowBase::FitGridFloor()

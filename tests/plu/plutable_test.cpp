@@ -524,6 +524,41 @@ TEST(PluTable, NamesWithCodesTheCharacterTableLacksKeepTheirBytes)
     }
 }
 
+// The job's lines of one record read from its file as they stand, in
+// order, whatever pieces the file is read in: lines of other records among
+// them, longer than a piece, at the file's end with no line end, before the
+// end mark.
+TEST(PluTable, RecordLinesReadAsTheFileHoldsThem)
+{
+    std::string text;
+    std::vector<std::string> expected;
+    for (int n = 0; n < 40000; ++n) {
+        const std::string own = "9010:R" + std::to_string(n) + "\tN" + std::string(std::size_t(n % 397), char('a' + n % 26));
+        const std::string other = "9999:" + std::string(std::size_t(n % 13) * 31, 'x');
+        if (n % 3 == 1)
+            text += other + "\r\n";
+        text += own + (n % 5 == 0 ? "\n" : "\r\n");
+        expected.push_back(own);
+    }
+    // A line longer than a piece the file is read in.
+    const std::string longLine = "9010:R40000\tN" + std::string(std::size_t(5) << 20, 'L');
+    text += longLine + "\r\n";
+    expected.push_back(longLine);
+    text += "9010:R40001";
+    expected.emplace_back("9010:R40001");
+    for (const std::string tail : {"", "\r\n\x1A" "9010:R9\r\n", "\x1A" "9010:R9"}) {
+        SCOPED_TRACE(tail.size());
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("job.edf")).toStdString();
+        ASSERT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(path), text + tail));
+        const std::shared_ptr<const plu::PluTable::RecordText> read = plu::ReadRecordLines(path, "9010:");
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->lines.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(read->lines[i], expected[i]) << "line " << i;
+    }
+}
+
 // A large job is read in pieces side by side: every row holds what its own
 // line gives read alone, in the job's order, lines of other records among
 // them skipped; a name whose codes the character table lacks keeps its bytes
@@ -581,10 +616,14 @@ TEST(PluTable, ALargeJobReadsRowByRowAsItsLinesGiveThem)
         EXPECT_EQ(laid.PluCount(), kPlus);
         EXPECT_EQ(laidStore.Cell(ctx.ColumnOf('R'), 1), table.Store().Cell(ctx.ColumnOf('R'), 1));
         const std::vector<int> cols = {ctx.ColumnOf('R'), ctx.ColumnOf('N'), ctx.ColumnOf('P')};
-        const std::vector<plu::PluTable::ColumnTexts> texts = laid.ColumnCells(cols);
+        std::vector<std::vector<std::string>> texts(cols.size());
+        laid.ForColumnCells(cols, [&texts](std::size_t i, int row, std::string_view text) {
+            ASSERT_EQ(row, int(texts[i].size()));
+            texts[i].emplace_back(text);
+        });
         ASSERT_TRUE(laid.RowsLaidLater());
         for (std::size_t i = 0; i < cols.size(); ++i) {
-            ASSERT_EQ(texts[i].size(), kPlus + 1);
+            ASSERT_EQ(int(texts[i].size()), kPlus + 1);
             for (int r = 0; r <= kPlus; ++r)
                 ASSERT_EQ(texts[i][r], table.Store().Cell(cols[i], r)) << "row " << r << " column " << cols[i];
         }

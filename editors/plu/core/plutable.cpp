@@ -85,44 +85,65 @@ std::shared_ptr<const PluTable::RecordText> ReadRecordLines(const std::string &p
         ~Closer() { ::close(fd); }
     } closer{fd};
     auto text = std::make_shared<PluTable::RecordText>();
-    // Room for the whole file at most: only what is kept is ever touched.
-    text->bytes.reserve(std::size_t(std::max<off_t>(st.st_size, 0)));
-    std::vector<std::pair<std::size_t, std::size_t>> kept;   // where each line kept lies in bytes
+    // The file is read a piece at a time straight into the room the lines
+    // are kept in, each piece just past the lines kept so far: a line left
+    // out is written over by what follows it, and only a kept line after
+    // one left out is moved. Room for the whole file, of which only what is
+    // read into is ever touched; a file grown since it was looked at takes
+    // more.
     constexpr std::size_t kPiece = std::size_t(4) << 20;
-    std::string buf;
+    std::size_t room = std::size_t(std::max<off_t>(st.st_size, 0)) + 4096;
+    text->bytes.reset(new char[room]);
+    std::vector<std::string_view> &kept = text->lines;
+    std::size_t keptEnd = 0;   // the kept lines' bytes end here
+    std::size_t carried = 0;   // the start of a line not read whole yet, after them
     bool last = false;
     while (!last) {
-        const std::size_t carried = buf.size();
-        buf.resize(carried + kPiece);
+        if (room - keptEnd - carried < 4096) {
+            room = 2 * room + kPiece;
+            std::unique_ptr<char[]> more(new char[room]);
+            std::memcpy(more.get(), text->bytes.get(), keptEnd + carried);
+            for (std::string_view &l : kept)
+                l = std::string_view(more.get() + (l.data() - text->bytes.get()), l.size());
+            text->bytes = std::move(more);
+        }
+        char *const buf = text->bytes.get();
         ssize_t n;
         do
-            n = ::read(fd, buf.data() + carried, kPiece);
+            n = ::read(fd, buf + keptEnd + carried, std::min(kPiece, room - keptEnd - carried));
         while (n < 0 && errno == EINTR);
         if (n < 0)
             throw orvik::EdfIoError("cannot read " + path);
-        buf.resize(carried + std::size_t(n));
         last = n == 0;
-        if (const std::size_t z = buf.find(orvik::kEdfEndMark, carried); z != std::string::npos) {
-            buf.resize(z);
+        std::string_view data(buf + keptEnd, carried + std::size_t(n));
+        if (const std::size_t z = data.find(orvik::kEdfEndMark, carried); z != std::string_view::npos) {
+            data = data.substr(0, z);
             last = true;
         }
         // The whole lines (all that is left at the end); a line end cut
         // between its CR and LF leaves an empty line, which no record is.
-        std::size_t whole = buf.size();
+        std::size_t whole = data.size();
         if (!last) {
-            const std::size_t end = buf.find_last_of("\r\n");
-            whole = end == std::string::npos ? 0 : end + 1;
+            const std::size_t end = data.find_last_of("\r\n");
+            whole = end == std::string_view::npos ? 0 : end + 1;
         }
-        for (std::string_view line : orvik::SplitLines(std::string_view(buf).substr(0, whole), false))
+        std::size_t at = keptEnd;
+        const std::vector<std::string_view> lines = orvik::SplitLines(data.substr(0, whole), false);
+        // As many lines again in the rest of the file, at the length of these.
+        if (kept.empty() && !last && whole > 0)
+            kept.reserve(lines.size() + lines.size() * (room - keptEnd - data.size()) / whole + 16);
+        for (std::string_view line : lines)
             if (line.substr(0, prefix.size()) == prefix) {
-                kept.emplace_back(text->bytes.size(), line.size());
-                text->bytes.append(line);
+                if (line.data() != buf + at)
+                    std::memmove(buf + at, line.data(), line.size());
+                kept.emplace_back(buf + at, line.size());
+                at += line.size();
             }
-        buf.erase(0, whole);
+        carried = data.size() - whole;
+        if (carried && data.data() + whole != buf + at)
+            std::memmove(buf + at, data.data() + whole, carried);
+        keptEnd = at;
     }
-    text->lines.reserve(kept.size());
-    for (const auto &[at, size] : kept)
-        text->lines.emplace_back(text->bytes.data() + at, size);
     return text;
 }
 
@@ -292,20 +313,18 @@ void PluTable::readLines(const std::vector<std::string_view> &lines, const Progr
         progress(lines.size(), lines.size());
 }
 
-std::vector<PluTable::ColumnTexts> PluTable::ColumnCells(const std::vector<int> &cols) const
+void PluTable::ForColumnCells(const std::vector<int> &cols,
+                              const std::function<void(std::size_t i, int row, std::string_view text)> &put) const
 {
-    std::vector<ColumnTexts> out(cols.size());
     const int rows = store_->RowCount();
-    for (ColumnTexts &texts : out)
-        texts.reserve(std::size_t(std::max(rows, 0)));
     const Laying *laying = laying_.get();
     // The rows laid already as they are; those being laid read from their lines.
     const int laid = laying ? laying->chunks[1].firstRow : rows;
     for (int r = 0; r < laid; ++r)
         for (std::size_t i = 0; i < cols.size(); ++i)
-            out[i].push_back(store_->LaidCell(cols[i], r));
+            put(i, r, store_->LaidCell(cols[i], r));
     if (!laying)
-        return out;
+        return;
     std::array<bool, 256> letters{};
     std::vector<int> slot(std::size_t(std::max(ctx_.ColumnCount, 1)), -1);
     for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -318,21 +337,22 @@ std::vector<PluTable::ColumnTexts> PluTable::ColumnCells(const std::vector<int> 
     PluRowReader reader(laying->ctx);
     std::vector<std::string> cells(cols.size());
     const std::string_view prefix = laying->prefix;
+    int r = laid;
     for (std::size_t k = 1; k < laying->chunks.size(); ++k)
         for (std::size_t i = laying->chunks[k].begin; i < laying->chunks[k].end; ++i) {
             const std::string_view l = laying->lines[i];
             if (l.substr(0, prefix.size()) != prefix)
                 continue;
             for (std::size_t c = 0; c < cols.size(); ++c)
-                cells[c] = cols[c] == 0 ? std::string(status::Unchanged) : std::string();
+                cells[c].assign(cols[c] == 0 ? status::Unchanged : std::string_view());
             reader.ReadLetters(l.substr(prefix.size()), letters, [&](int col, std::string_view text) {
                 if (col > 0 && col < int(slot.size()) && slot[std::size_t(col)] >= 0)
                     cells[std::size_t(slot[std::size_t(col)])].assign(text);
             });
             for (std::size_t c = 0; c < cols.size(); ++c)
-                out[c].push_back(cells[c]);
+                put(c, r, cells[c]);
+            ++r;
         }
-    return out;
 }
 
 void PluTable::awaitLaying()

@@ -59,28 +59,11 @@ public:
     // wherever one of them is asked for, and so does every step of the table.
     bool RowsLaidLater() const { return store_->RowsLaidLater(); }
     // The cells of columns cols of every row, row 0 included, as the rows
-    // hold them (or will once laid): out[i][r] the cell of cols[i] in row r.
-    // Reads the job's lines rather than waiting for the rows.
-    class ColumnTexts {
-    public:
-        std::string_view operator[](int row) const
-        {
-            const std::size_t begin = row ? ends_[std::size_t(row - 1)] : 0;
-            return std::string_view(bytes_).substr(begin, ends_[std::size_t(row)] - begin);
-        }
-        int size() const { return int(ends_.size()); }
-        void push_back(std::string_view text)
-        {
-            bytes_.append(text);
-            ends_.push_back(bytes_.size());
-        }
-        void reserve(std::size_t rows) { ends_.reserve(rows); }
-
-    private:
-        std::string bytes_;
-        std::vector<std::size_t> ends_;
-    };
-    std::vector<ColumnTexts> ColumnCells(const std::vector<int> &cols) const;
+    // hold them (or will once laid), given row by row in rising order:
+    // put(i, row, text) for the cell of cols[i]. Reads the job's lines
+    // rather than waiting for the rows.
+    void ForColumnCells(const std::vector<int> &cols,
+                        const std::function<void(std::size_t i, int row, std::string_view text)> &put) const;
 
     // The job file read again after it changed under the window: each PLU
     // whose line changed is shown anew, a marked row with the cells its user
@@ -257,7 +240,7 @@ public:
     // A job file's record lines of one code, as read: their bytes, one after
     // another, and the lines in file order.
     struct RecordText {
-        std::string bytes;
+        std::unique_ptr<char[]> bytes;
         std::vector<std::string_view> lines;
     };
 
