@@ -85,37 +85,47 @@ std::shared_ptr<const PluTable::RecordText> ReadRecordLines(const std::string &p
         ~Closer() { ::close(fd); }
     } closer{fd};
     auto text = std::make_shared<PluTable::RecordText>();
-    // The file is read a piece at a time straight into the room the lines
-    // are kept in, each piece just past the lines kept so far: a line left
-    // out is written over by what follows it, and only a kept line after
-    // one left out is moved. Room for the whole file, of which only what is
-    // read into is ever touched; a file grown since it was looked at takes
-    // more.
-    constexpr std::size_t kPiece = std::size_t(4) << 20;
-    std::size_t room = std::size_t(std::max<off_t>(st.st_size, 0)) + 4096;
+    // The file is read a piece at a time through one small buffer, used over
+    // and over, and each kept line copied once into room for the whole file,
+    // of which only what is copied into is ever touched (a file grown since
+    // it was looked at takes more).
+    std::size_t room = std::size_t(std::max<off_t>(st.st_size, 0)) + 1;
+    std::size_t used = 0;
     text->bytes.reset(new char[room]);
     std::vector<std::string_view> &kept = text->lines;
-    std::size_t keptEnd = 0;   // the kept lines' bytes end here
-    std::size_t carried = 0;   // the start of a line not read whole yet, after them
-    bool last = false;
-    while (!last) {
-        if (room - keptEnd - carried < 4096) {
-            room = 2 * room + kPiece;
+    const auto keep = [&](std::string_view line) {
+        if (used + line.size() > room) {
+            room = 2 * room + line.size();
             std::unique_ptr<char[]> more(new char[room]);
-            std::memcpy(more.get(), text->bytes.get(), keptEnd + carried);
+            std::memcpy(more.get(), text->bytes.get(), used);
             for (std::string_view &l : kept)
                 l = std::string_view(more.get() + (l.data() - text->bytes.get()), l.size());
             text->bytes = std::move(more);
         }
-        char *const buf = text->bytes.get();
+        std::memcpy(text->bytes.get() + used, line.data(), line.size());
+        kept.emplace_back(text->bytes.get() + used, line.size());
+        used += line.size();
+    };
+    std::size_t pieceRoom = std::size_t(256) << 10;
+    std::unique_ptr<char[]> piece(new char[pieceRoom]);
+    std::size_t carried = 0;   // the start of a line not read whole yet
+    bool last = false;
+    while (!last) {
+        // A line longer than the piece: room for more of it.
+        if (pieceRoom - carried < 4096) {
+            pieceRoom *= 2;
+            std::unique_ptr<char[]> more(new char[pieceRoom]);
+            std::memcpy(more.get(), piece.get(), carried);
+            piece = std::move(more);
+        }
         ssize_t n;
         do
-            n = ::read(fd, buf + keptEnd + carried, std::min(kPiece, room - keptEnd - carried));
+            n = ::read(fd, piece.get() + carried, pieceRoom - carried);
         while (n < 0 && errno == EINTR);
         if (n < 0)
             throw orvik::EdfIoError("cannot read " + path);
         last = n == 0;
-        std::string_view data(buf + keptEnd, carried + std::size_t(n));
+        std::string_view data(piece.get(), carried + std::size_t(n));
         if (const std::size_t z = data.find(orvik::kEdfEndMark, carried); z != std::string_view::npos) {
             data = data.substr(0, z);
             last = true;
@@ -127,22 +137,15 @@ std::shared_ptr<const PluTable::RecordText> ReadRecordLines(const std::string &p
             const std::size_t end = data.find_last_of("\r\n");
             whole = end == std::string_view::npos ? 0 : end + 1;
         }
-        std::size_t at = keptEnd;
         const std::vector<std::string_view> lines = orvik::SplitLines(data.substr(0, whole), false);
         // As many lines again in the rest of the file, at the length of these.
         if (kept.empty() && !last && whole > 0)
-            kept.reserve(lines.size() + lines.size() * (room - keptEnd - data.size()) / whole + 16);
+            kept.reserve(lines.size() + lines.size() * (room - std::min(room, data.size())) / whole + 16);
         for (std::string_view line : lines)
-            if (line.substr(0, prefix.size()) == prefix) {
-                if (line.data() != buf + at)
-                    std::memmove(buf + at, line.data(), line.size());
-                kept.emplace_back(buf + at, line.size());
-                at += line.size();
-            }
+            if (line.substr(0, prefix.size()) == prefix)
+                keep(line);
         carried = data.size() - whole;
-        if (carried && data.data() + whole != buf + at)
-            std::memmove(buf + at, data.data() + whole, carried);
-        keptEnd = at;
+        std::memmove(piece.get(), data.data() + whole, carried);
     }
     return text;
 }
