@@ -162,27 +162,26 @@ QString UnreadableFileReason(const QString& path)
 
 bool ReadOpenFile(int fd, std::size_t expected, std::string& data)
 {
-    // Read straight into the string.
-    std::size_t used = 0;
-    const std::size_t first = expected + 1;
-    data.reserve(first);
-    data.resize(first);
+    // Read a piece at a time through one small buffer of the thread's, used
+    // over and over, each piece appended into room for the whole file: the
+    // file's bytes are written once into memory the process has not touched
+    // yet, not twice (zeroed, then read into), which on a large file is most
+    // of the wait.
+    constexpr std::size_t kPiece = std::size_t(256) << 10;
+    thread_local const std::unique_ptr<char[]> piece(new char[kPiece]);
+    data.clear();
+    data.reserve(expected + 1);
     for (;;) {
-        if (used == data.size())
-            data.resize(data.size() * 2);
-        const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+        const ssize_t n = ::read(fd, piece.get(), kPiece);
         if (n == 0)
-            break;
+            return true;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            data.resize(used);
             return false;
         }
-        used += std::size_t(n);
+        data.append(piece.get(), std::size_t(n));
     }
-    data.resize(used);
-    return true;
 }
 
 bool ReadFileBytes(const QString& path, std::string& data)
