@@ -157,6 +157,14 @@ public:
         return cells_;
     }
     std::string_view Text(const Cell &c) const { return std::string_view(texts_).substr(c.at, c.size); }
+    // (width, row) of those kept.
+    WidthRanks Ranks()
+    {
+        WidthRanks ranks;
+        for (const Cell &c : Kept())
+            ranks.emplace_back(c.width, c.row);
+        return ranks;
+    }
 
 private:
     void cut()
@@ -253,23 +261,21 @@ void TStringGridEx::KeepWidestOf(int col, WidestCells &cells, std::size_t column
 int TStringGridEx::widestOf(int, const std::array<qreal, 256> &advance,
                             const std::function<std::string_view(int row)> &cell, int rows) const
 {
-    WidthRanks ranks;
-    ranks.reserve(std::size_t(rows));
+    // Ranked by the characters of the cells' text; the widest measured whole.
+    WidestKept kept;
     if (!CellCodecIsSingleByte()) {
-        // Ranked by the characters of the cells' text; the widest measured whole.
         CharAdvances chars(font());
         for (int r = 0; r < rows; ++r)
-            if (const qreal w = chars.sumOfBytes(cell(r)); w > 0)
-                ranks.emplace_back(w, r);
+            kept.Offer(chars.sumOfBytes(cell(r)), r);
     } else {
         for (int r = 0; r < rows; ++r) {
             qreal w = 0;
             for (unsigned char b : cell(r))
                 w += advance[b];
-            if (w > 0)
-                ranks.emplace_back(w, r);
+            kept.Offer(w, r);
         }
     }
+    WidthRanks ranks = kept.Ranks();
     return widestRanked(ranks, cell);
 }
 
@@ -379,9 +385,7 @@ void TStringGridEx::AutoSizeColumns()
         }
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        WidthRanks ranks;
-        for (const WidestKept::Cell &c : kept[i].Kept())
-            ranks.emplace_back(c.width, c.row);
+        WidthRanks ranks = kept[i].Ranks();
         setAutoWidth(shown[i], widestRanked(shown[i], ranks));
     }
 }
