@@ -42,6 +42,79 @@ void ReleaseFreeMemory()
 #endif
 }
 
+namespace {
+
+// Whether the system gives huge pages to memory that asks for them.
+bool hugePagesOffered()
+{
+    static const bool offered = [] {
+        char mode[128] = {};
+        FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "re");
+        if (!f)
+            return false;
+        const std::size_t n = std::fread(mode, 1, sizeof mode - 1, f);
+        std::fclose(f);
+        return n > 0 && std::strstr(mode, "[never]") == nullptr;
+    }();
+    return offered;
+}
+
+// The huge pages free at hand (blocks of 2 MiB and larger on the free lists),
+// as the system tells them now.
+std::size_t freeHugePages()
+{
+    FILE* f = std::fopen("/proc/buddyinfo", "re");
+    if (!f)
+        return 0;
+    std::size_t pages = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        // "Node 0, zone   Normal  n0 n1 ... n10": the counts of free blocks
+        // of 2^k small pages; a huge page is 2^9 of them.
+        const char* p = std::strstr(line, "zone");
+        if (!p)
+            continue;
+        p += 4;
+        while (*p == ' ')
+            ++p;
+        while (*p && *p != ' ')
+            ++p;   // the zone's name
+        for (int order = 0; order <= 20 && *p; ++order) {
+            char* end = nullptr;
+            const unsigned long count = std::strtoul(p, &end, 10);
+            if (end == p)
+                break;
+            if (order >= 9)
+                pages += std::size_t(count) << (order - 9);
+            p = end;
+        }
+    }
+    std::fclose(f);
+    return pages;
+}
+
+} // namespace
+
+void OfferHugePages(void* buffer, std::size_t size)
+{
+#if defined(MADV_HUGEPAGE)
+    if (size < kHugePageBytes || !hugePagesOffered())
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(kHugePageBytes - 1);
+    if (end <= begin)
+        return;
+    // Room to spare: what others take meanwhile finds pages free too.
+    const std::size_t wanted = (end - begin) / kHugePageBytes;
+    if (freeHugePages() < wanted + wanted / 2 + 64)
+        return;
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+    (void)size;
+#endif
+}
+
 int ProcessorsAllowed()
 {
     cpu_set_t set;
@@ -60,6 +133,30 @@ QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // Writes all bytes to fd; false on the first error.
+// Writing a large file: what is written is handed to the disk a few
+// megabytes at a time while the rest is still being written, so that the
+// sync at the end waits for little more than the last of it.
+class WriteBehind {
+public:
+    // The file's bytes from `at` on are those written.
+    explicit WriteBehind(int fd, std::size_t at = 0) : fd_(fd), written_(at), started_(at) {}
+    void wrote(std::size_t bytes)
+    {
+        written_ += bytes;
+        if (written_ - started_ < kStep)
+            return;
+#if defined(SYNC_FILE_RANGE_WRITE)
+        ::sync_file_range(fd_, off64_t(started_), off64_t(written_ - started_), SYNC_FILE_RANGE_WRITE);
+#endif
+        started_ = written_;
+    }
+
+private:
+    static constexpr std::size_t kStep = std::size_t(4) << 20;
+    int fd_;
+    std::size_t written_, started_;
+};
+
 bool writeAll(int fd, std::string_view data)
 {
     const char* p = data.data();
@@ -171,6 +268,7 @@ bool ReadOpenFile(int fd, std::size_t expected, std::string& data)
     thread_local const std::unique_ptr<char[]> piece(new char[kPiece]);
     data.clear();
     data.reserve(expected + 1);
+    OfferHugePages(data.data(), data.capacity());
     for (;;) {
         const ssize_t n = ::read(fd, piece.get(), kPiece);
         if (n == 0)
@@ -497,8 +595,13 @@ bool ReplaceFileAtomicWith(const QString& path, const std::function<bool(const F
     // holds until the descriptor closes, after the rename.
     ::flock(fd, LOCK_EX);
     errno = 0;
-    bool written = ::fchmod(fd, mode) == 0 && write([fd](std::string_view piece) { return writeAll(fd, piece); })
-        && ::fsync(fd) == 0;
+    WriteBehind behind(fd);
+    bool written = ::fchmod(fd, mode) == 0 && write([fd, &behind](std::string_view piece) {
+        if (!writeAll(fd, piece))
+            return false;
+        behind.wrote(piece.size());
+        return true;
+    }) && ::fsync(fd) == 0;
     if (written && unnamed)
         written = nameUnnamedFile(fd, prefix, temp);
     if (!written) {
@@ -738,6 +841,7 @@ bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& 
     batch.reserve(IOV_MAX);
     std::unique_ptr<char[]> stage;
     std::size_t next = 0;
+    WriteBehind behind(fd, oldSize > 0 ? std::size_t(oldSize) : 0);
     while (ok && next < pieces.size()) {
         batch.clear();
         std::size_t staged = 0;
@@ -772,6 +876,7 @@ bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& 
                 break;
             }
             std::size_t done = std::size_t(n);
+            behind.wrote(done);
             while (first < batch.size() && done >= batch[first].iov_len)
                 done -= batch[first++].iov_len;
             if (first < batch.size()) {

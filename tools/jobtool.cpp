@@ -247,8 +247,8 @@ int pluResave(const std::string &para, const std::string &edf, const std::string
             table.SetEditStatus(r);
         const plu::PluTable::SaveLines save = table.BuildSave();
         std::string bytes;
-        for (const std::string &line : save.Lines)
-            bytes += line + "\r\n";
+        for (std::string_view line : save.Lines)
+            bytes.append(line).append("\r\n");
         QString error;
         if (!common::AppendFileBytes(orvik::corefiles::qpath(mod), bytes, common::kModeShared, &error)) {
             reportError(kFileError, error.toStdString());

@@ -523,11 +523,11 @@ bool isPendingRecord(std::string_view line) { return !hasControlByte(line) && is
 bool writtenRecords(const WrittenPendingFile &written, std::vector<std::string_view> &pending, long long &leftOut)
 {
     size_t count = 0;
-    for (const std::vector<std::string> &list : written.lines)
+    for (const common::LineBlock &list : written.lines)
         count += list.size();
     reserveLarge(pending, count);
-    for (const std::vector<std::string> &list : written.lines)
-        for (const std::string &line : list) {
+    for (const common::LineBlock &list : written.lines)
+        for (std::string_view line : list) {
             if (hasControlByte(line))
                 return false;
             if (isRecordText(line))

@@ -160,8 +160,8 @@ void KeepWrittenPendingFile(const std::string &path, long long sizeBefore, std::
     if (r.open == 0 || sizeBefore > 0 || !written)
         return;
     size_t bytes = written->tail.size();
-    for (const std::vector<std::string> &list : written->lines)
-        for (const std::string &line : list)
+    for (const common::LineBlock &list : written->lines)
+        for (std::string_view line : list)
             bytes += line.size() + 2;
     struct stat st {};
     if (bytes == 0 || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) != bytes)

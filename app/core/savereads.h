@@ -10,6 +10,8 @@
 // them) are held with the records they were laid over (HoldPendingBases).
 #pragma once
 
+#include "common/lineblock.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,7 +50,7 @@ void ForgetFirstJobFileRead(const std::string &path);
 // A pending file a window has just written whole: each line of lines with
 // CR LF, then tail.
 struct WrittenPendingFile {
-    std::vector<std::vector<std::string>> lines;
+    std::vector<common::LineBlock> lines;
     std::string tail;
 };
 

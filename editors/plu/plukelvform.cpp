@@ -628,7 +628,7 @@ void TEditPluKelvForm::WriteModData()
     const UnfilteredScope unfiltered(*this);
     plu::PluTable::SaveLines save = BuildComposedSave();
     // With renamed PLUs marked by name (option 1220 "3"), their key captions follow in the same write.
-    std::vector<std::string> captions;
+    common::LineBlock captions;
     if (table_->Context().NameMarks && !save.NameChanged.empty()) {
         // The job as the merge that follows reads it: read once for both.
         const std::shared_ptr<const orvik::JobFileText> job = orvik::ReadJobFile(orvik::corefiles::bytesPath(EdfFile()));
@@ -648,7 +648,8 @@ void TEditPluKelvForm::WriteModData()
             }
         plu::NewCaptionColours(common::EcrColorDepthFromParam(orvik::GetParaText(1213)), widthV, widthW, opt);
         static const std::vector<std::string_view> noLines;
-        captions = plu::CaptionLines(table_->Context(), renamed, job ? job->lines : noLines, opt);
+        for (const std::string& line : plu::CaptionLines(table_->Context(), renamed, job ? job->lines : noLines, opt))
+            captions.push_back(line);
     }
     // The 5160 lines of the images whose colour or position changed or that a PLU took.
     const std::string imageLines = imageAttrs_.AttrDirty ? imageAttrs_.ModText(nullptr) : std::string();

@@ -803,7 +803,7 @@ void PluWindowBase::MergeStarting()
     if (!written)
         return;
     std::vector<std::string_view> lines;
-    for (const std::vector<std::string>& list : written->lines)
+    for (const common::LineBlock& list : written->lines)
         lines.insert(lines.end(), list.begin(), list.end());
     table_->StartLookAhead(std::move(written), std::move(lines));
 }

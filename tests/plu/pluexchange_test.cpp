@@ -50,7 +50,7 @@ struct Job {
         const std::string prefix = std::to_string(ctx().RecordCode()) + ":R" + code(n) + "\t";
         for (const auto& l : save.Lines)
             if (l.rfind(prefix, 0) == 0)
-                return l;
+                return std::string(l);
         return {};
     }
     // Reads csv through the layer and imports it with the given pairs (grid

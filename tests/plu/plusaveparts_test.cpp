@@ -141,7 +141,7 @@ TEST(PluSaveParts, ALargeSaveOnManyThreadsWritesWhatItWritesOnOne)
             plu::PluTable::SaveLines s = table.BuildSave();
             Made made{{}, s.WrittenRows, s.ListsChanged, s.Codes, s.Names, s.GFields, s.NameChanged};
             table.ComposeOverJob(s, edf, edf + ".mod");
-            made.lines = s.Lines;
+            made.lines = s.Lines.Copy();
             EXPECT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(edf), job(false)));
             return made;
         };
@@ -211,14 +211,15 @@ TEST(PluSaveParts, ARowTypedBackWhileItsEditWaitsIsWrittenAsTyped)
             plu::PluTable::SaveLines s = table.BuildSave();
             table.ComposeOverJob(s, edf, mod);
             std::string bytes;
-            for (const std::string &l : s.Lines)
-                bytes += l + "\r\n";
+            for (std::string_view l : s.Lines)
+                bytes.append(l).append("\r\n");
             EXPECT_TRUE(common::AppendFileBytes(QString::fromStdString(mod), bytes));
             table.CommitSave(s);
+            const std::vector<std::string> lines = s.Lines.Copy();
             auto written = std::make_shared<orvik::WrittenPendingFile>();
-            written->lines.push_back(s.Lines);
+            written->lines.push_back(std::move(s.Lines));
             table.NoteLinesWritten(std::move(written));
-            return s.Lines;
+            return lines;
         };
         table.SetCell(priceCol, 1, priced);
         table.SetEditStatus(1);

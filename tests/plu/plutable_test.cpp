@@ -325,7 +325,7 @@ TEST(PluTable, MarkedRowsAsReadWriteNothing)
     // A deletion changes the lists with no row written.
     t.table.Delete(t.code(50), "");
     save = t.table.BuildSave();
-    EXPECT_EQ(save.Lines, std::vector<std::string>{"9010:V" + t.code(50)});
+    EXPECT_EQ(save.Lines.Copy(), std::vector<std::string>{"9010:V" + t.code(50)});
     EXPECT_TRUE(save.ListsChanged);
     EXPECT_EQ(save.Codes.size(), 9u);
 }
@@ -632,7 +632,7 @@ TEST(PluTable, ALargeJobReadsRowByRowAsItsLinesGiveThem)
         for (int r = 0; r <= kPlus; ++r)
             for (int c = 0; c < ctx.ColumnCount; ++c)
                 ASSERT_EQ(laidStore.Cell(c, r), table.Store().Cell(c, r)) << "row " << r << " column " << c;
-        EXPECT_EQ(laid.BuildSave().Lines, table.BuildSave().Lines);
+        EXPECT_EQ(laid.BuildSave().Lines.Copy(), table.BuildSave().Lines.Copy());
         plu::PluRowReader alone(ctx);
         plu::NameBytes lossy;
         controls::GridStore one(ctx.ColumnCount, 2);
@@ -657,8 +657,8 @@ TEST(PluTable, ALargeJobReadsRowByRowAsItsLinesGiveThem)
         }
         const plu::PluTable::SaveLines save = table.BuildSave();
         ASSERT_EQ(save.Lines.size(), lossyAt.size());
-        for (const std::string &l : save.Lines)
-            EXPECT_NE(l.find("\tNCaf\xE9 "), std::string::npos) << l;
+        for (std::string_view l : save.Lines)
+            EXPECT_NE(l.find("\tNCaf\xE9 "), std::string_view::npos) << l;
     }
 }
 
@@ -736,8 +736,8 @@ TEST(PluTable, EditsHeldAreLaidOverTheJobReadAnew)
 
     const plu::PluTable::SaveLines save = table.BuildSave();
     std::vector<std::string> keys;
-    for (const std::string &l : save.Lines)
-        keys.push_back(l.substr(0, l.find('\t')));
+    for (std::string_view l : save.Lines)
+        keys.emplace_back(l.substr(0, l.find('\t')));
     EXPECT_EQ(keys, (std::vector<std::string>{"9010:V" + code(40), "9010:R" + code(20), "9010:R" + code(25),
                                               "9010:R" + code(60)}));
     ASSERT_EQ(save.Read.size(), 4u);
@@ -812,7 +812,7 @@ TEST(PluTable, ASaveLaysOnlyTheChangedFieldsOverTheJobsLine)
         writeJob(c.theirs);
         plu::PluTable::SaveLines save = table.BuildSave();
         table.ComposeOverJob(save, edf, edf + ".mod");
-        EXPECT_EQ(save.Lines, std::vector<std::string>{changed(read, c.written)});
+        EXPECT_EQ(save.Lines.Copy(), std::vector<std::string>{changed(read, c.written)});
     }
 }
 
@@ -895,12 +895,12 @@ TEST(PluTable, RowsShownAnewAfterTheirOwnSaveAreAsTheJobReads)
         table.CommitSave(save);
         if (c.filtered)
             table.ApplyFilter([&](const controls::GridStore &s, int r) { return s.Cell(ctx.ColumnOf('R'), r) <= code(40); });
-        const auto written = std::make_shared<const std::vector<std::string>>(save.Lines);
+        const auto written = std::make_shared<const std::vector<std::string>>(save.Lines.Copy());
         if (c.ahead != Ahead::None)
             table.StartLookAhead(written, std::vector<std::string_view>(written->begin(), written->end()));
         // The merge of the save: each line in place of its PLU's.
-        for (const std::string &line : save.Lines) {
-            const std::string key = line.substr(0, line.find('\t') + 1);
+        for (std::string_view line : save.Lines) {
+            const std::string key(line.substr(0, line.find('\t') + 1));
             const std::size_t at = bytes.find("\n" + key) + 1;
             bytes.replace(at, bytes.find("\r\n", at) - at, line);
         }

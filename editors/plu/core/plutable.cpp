@@ -92,6 +92,7 @@ std::shared_ptr<const PluTable::RecordText> ReadRecordLines(const std::string &p
     std::size_t room = std::size_t(std::max<off_t>(st.st_size, 0)) + 1;
     std::size_t used = 0;
     text->bytes.reset(new char[room]);
+    common::OfferHugePages(text->bytes.get(), room);
     std::vector<std::string_view> &kept = text->lines;
     const auto keep = [&](std::string_view line) {
         if (used + line.size() > room) {
@@ -886,11 +887,11 @@ const PluTable::LineIndex &PluTable::readIndex()
     return readIndex_;
 }
 
-PluTable::LineIndex PluTable::readLinesOf(const std::vector<std::string> &lines) const
+PluTable::LineIndex PluTable::readLinesOf(const std::vector<std::string_view> &lines) const
 {
     LineIndex wanted, out;
     wanted.reserve(lines.size());
-    for (const std::string &l : lines)
+    for (std::string_view l : lines)
         wanted.emplace(keyOf(l), std::string_view());
     const std::string prefix = std::to_string(ctx_.RecordCode()) + ":";
     for (std::string_view l : read_->lines)

@@ -12,6 +12,7 @@
 // window turns the results into its messages.
 #pragma once
 
+#include "common/lineblock.h"
 #include <QString>
 
 #include "app/core/edffile.h"
@@ -193,7 +194,7 @@ public:
 
     // ---- save ----
     struct SaveLines {
-        std::vector<std::string> Lines;   // in file order
+        common::LineBlock Lines;   // in file order
         // Per line: the job's line its row was read from, as read (a view of
         // it), or empty (a line the window makes, or no line read).
         // ComposeOverJob lays each line over the job as the row's line made
@@ -288,7 +289,7 @@ private:
         std::string after_;
     };
     // The job's lines as read of the keys of lines.
-    LineIndex readLinesOf(const std::vector<std::string> &lines) const;
+    LineIndex readLinesOf(const std::vector<std::string_view> &lines) const;
     void takeFullCopy();
     void setStatus(int row, std::string_view s);
     void writeThrough(int row);
@@ -335,7 +336,7 @@ private:
 // Appends the lines of a save, each with CR LF, and then tail to the
 // pending-edit file, written from where they lie without joining them first;
 // false (error gets the reason) when the append failed, the file then as it was.
-bool AppendSaveLines(const QString &modFile, const std::vector<const std::vector<std::string> *> &lines,
+bool AppendSaveLines(const QString &modFile, const std::vector<const common::LineBlock *> &lines,
                      std::string_view tail, QString *error);
 
 // The lines of a job file (as orvik::EdfLines splits them, up to the end

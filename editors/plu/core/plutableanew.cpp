@@ -535,17 +535,20 @@ PluTable::HeldEdits PluTable::EditsHeld() const
     // The marked rows and their lines' keys, to find the job's lines they
     // were read from in one pass.
     std::vector<int> rows;
-    std::vector<std::string> lines;
+    common::LineBlock lines;
     PluRowWriter writer(ctx_);
+    std::string line;
     for (int r = 1; r < all.RowCount(); ++r) {
         if (!status::IsMarked(all.Cell(0, r)))
             continue;
         rows.push_back(r);
-        writer.Write(all, r, lines.emplace_back());
+        line.clear();
+        writer.Write(all, r, line);
+        lines.push_back(line);
     }
     if (rows.empty())
         return out;
-    const LineIndex read = read_ ? readLinesOf(lines) : LineIndex();
+    const LineIndex read = read_ ? readLinesOf(lines.Views()) : LineIndex();
     const std::size_t prefix = std::to_string(ctx_.RecordCode()).size() + 1;
     PluRowReader reader(ctx_);
     controls::GridStore scratch;

@@ -27,7 +27,7 @@ namespace {
 // with the job's line as read, its row and whether its name's mark stays;
 // the rows written; the job's code, name and G lists of the part's rows.
 struct Written {
-    std::vector<std::string> rows;
+    common::LineBlock rows;
     std::vector<std::string_view> read;
     std::vector<int> rowOf, written;
     std::vector<char> renamed;
@@ -69,7 +69,7 @@ FieldSpan differingFields(std::string_view a, std::string_view b, std::size_t fr
 }
 
 // Text order ignoring the case of ASCII letters.
-bool lessNoCase(const std::string &a, const std::string &b)
+bool lessNoCase(std::string_view a, std::string_view b)
 {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -156,20 +156,21 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
     store_->AwaitRows();
     if (save.Lines.empty())
         return;
-    const std::vector<std::string_view> keys(save.Lines.begin(), save.Lines.end());
-    const orvik::JobLinesView now = orvik::JobLinesNowViews(edfFile, modFile, keys);
+    const orvik::JobLinesView now = orvik::JobLinesNowViews(edfFile, modFile, save.Lines.Views());
     // Each line is composed on its own: many of them on a few threads, each
     // line changed in its place, those that change nothing dropped after.
     std::vector<char> keep(save.Lines.size(), 0);
     prepareMaps(ctx_);
-    InParts(save.Lines.size(), PartCount(save.Lines.size(), kLinesPerThread, kMostThreads), [&](std::size_t, std::size_t from, std::size_t to) {
+    // The lines composed anew are kept in blocks of their part's own.
+    std::vector<common::LineBlock> composed(PartCount(save.Lines.size(), kLinesPerThread, kMostThreads));
+    InParts(save.Lines.size(), composed.size(), [&](std::size_t part, std::size_t from, std::size_t to) {
         std::optional<RowCodec> codec;
         std::string base, line;
         for (std::size_t i = from; i < to; ++i) {
             // The status of a row a few lines on, asked for ahead (rows far apart in memory).
             if (i + 4 < std::min(to, save.Rows.size()) && save.Rows[i + 4] > 0)
                 __builtin_prefetch(store_->Row(save.Rows[i + 4]).Bytes());
-            std::string &mine = save.Lines[i];
+            const std::string_view mine = save.Lines[i];
             const std::string_view read = i < save.Read.size() ? save.Read[i] : std::string_view();
             const std::optional<std::string_view> &theirs = now.lines[i];
             // The row as the window made it of the job's line it was read from:
@@ -187,21 +188,21 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
             orvik::ComposeRecordInto(base, mine, theirs, line);
             if (theirs && line == *theirs)
                 continue;
-            // The line composed takes the room of the row's own.
             if (line != mine)
-                mine.assign(line);
+                save.Lines.Views()[i] = composed[part].Keep(line);
             keep[i] = 1;
         }
     });
+    std::vector<std::string_view> &lines = save.Lines.Views();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < save.Lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!keep[i])
             continue;
-        if (kept != i)
-            save.Lines[kept] = std::move(save.Lines[i]);
-        ++kept;
+        lines[kept++] = lines[i];
     }
-    save.Lines.resize(kept);
+    lines.resize(kept);
+    for (common::LineBlock &part : composed)
+        save.Lines.TakeBlocks(std::move(part));
     save.Read.clear();
     save.Rows.clear();
 }
@@ -315,7 +316,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
                 continue;
             if (w.rising && !w.rows.empty())
                 w.rising = lessNoCase(w.rows.back(), line);
-            w.rows.emplace_back(line);
+            w.rows.push_back(line);
             w.read.push_back(was);
             w.rowOf.push_back(r);
             w.renamed.push_back(status::HasName(after) ? 1 : 0);
@@ -347,7 +348,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         Written &w = parts[k];
         all.rising = all.rising && w.rising && (all.rows.empty() || w.rows.empty() || lessNoCase(all.rows.back(), w.rows.front()));
         const auto join = [](auto &to, auto &from) { to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end())); };
-        join(all.rows, w.rows);
+        all.rows.Append(std::move(w.rows));
         join(all.read, w.read);
         join(all.rowOf, w.rowOf);
         join(all.renamed, w.renamed);
@@ -357,21 +358,21 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         join(all.gFields, w.gFields);
         w = Written();
     }
-    std::vector<std::string> &rows = all.rows;
+    common::LineBlock &rows = all.rows;
     std::vector<std::string_view> &read = all.read;   // per line of rows: the job's line as read
     std::vector<int> &rowOf = all.rowOf;              // the grid row of each line of rows
     std::vector<char> &renamed = all.renamed;         // per line of rows: the name's mark stays after the write
     bool &rising = all.rising;   // whether the lines come in strictly rising order, as the sort would give them
     out.WrittenRows = std::move(all.written);
     if (read_ && !inOrder && !indexed && !rows.empty()) {
-        const LineIndex few = readLinesOf(rows);
+        const LineIndex few = readLinesOf(rows.Views());
         std::size_t kept = 0;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const auto was = few.find(keyOf(rows[i]));
             if (was != few.end() && was->second == rows[i])
                 continue;
             if (kept != i) {
-                rows[kept] = std::move(rows[i]);
+                rows.Views()[kept] = rows[i];
                 rowOf[kept] = rowOf[i];
                 renamed[kept] = renamed[i];
             }
@@ -382,7 +383,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         read.resize(kept);
         rowOf.resize(kept);
         renamed.resize(kept);
-        rising = std::adjacent_find(rows.begin(), rows.end(), [](const std::string &a, const std::string &b) {
+        rising = std::adjacent_find(rows.begin(), rows.end(), [](std::string_view a, std::string_view b) {
                      return !lessNoCase(a, b);
                  }) == rows.end();
     }
@@ -404,18 +405,18 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         std::vector<std::size_t> order(rows.size());
         std::iota(order.begin(), order.end(), std::size_t(0));
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lessNoCase(rows[a], rows[b]); });
-        std::vector<std::string> sortedRows;
+        std::vector<std::string_view> sortedRows;
         std::vector<std::string_view> sortedRead;
         std::vector<int> sortedRowOf;
         sortedRows.reserve(rows.size());
         sortedRead.reserve(rows.size());
         sortedRowOf.reserve(rows.size());
         for (std::size_t i : order) {
-            sortedRows.push_back(std::move(rows[i]));
+            sortedRows.push_back(rows[i]);
             sortedRead.push_back(read[i]);
             sortedRowOf.push_back(rowOf[i]);
         }
-        rows = std::move(sortedRows);
+        rows.Views() = std::move(sortedRows);
         read = std::move(sortedRead);
         rowOf = std::move(sortedRowOf);
     }
@@ -434,7 +435,7 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         out.Lines.push_back(DeletionLine(ctx_, code));
     out.Read.assign(out.Lines.size(), std::string_view());
     out.Rows.assign(out.Lines.size(), 0);
-    out.Lines.insert(out.Lines.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    out.Lines.Append(std::move(rows));
     out.Read.insert(out.Read.end(), read.begin(), read.end());
     out.Rows.insert(out.Rows.end(), rowOf.begin(), rowOf.end());
     return out;
@@ -505,17 +506,17 @@ void PluTable::CommitSave(const SaveLines &save)
     deleted_.clear();
 }
 
-bool AppendSaveLines(const QString &modFile, const std::vector<const std::vector<std::string> *> &lines,
+bool AppendSaveLines(const QString &modFile, const std::vector<const common::LineBlock *> &lines,
                      std::string_view tail, QString *error)
 {
     static constexpr std::string_view kCrLf = "\r\n";
     std::vector<std::string_view> pieces;
     std::size_t count = 1;
-    for (const std::vector<std::string> *list : lines)
+    for (const common::LineBlock *list : lines)
         count += list->size() * 2;
     pieces.reserve(count);
-    for (const std::vector<std::string> *list : lines)
-        for (const std::string &line : *list) {
+    for (const common::LineBlock *list : lines)
+        for (std::string_view line : *list) {
             pieces.push_back(line);
             pieces.push_back(kCrLf);
         }
