@@ -180,16 +180,18 @@ bool writeAll(int fd, std::string_view data)
 
 namespace {
 
-// The first CR or LF at or after from; size when there is none. Sixteen bytes
-// at a time where the processor has SSE2, eight at a time otherwise.
-std::size_t findLineEnd(const char* p, std::size_t from, std::size_t size)
+// The first CR, LF or `other` at or after from; size when there is none.
+// Sixteen bytes at a time where the processor has SSE2, eight at a time
+// otherwise.
+std::size_t findLineEnd(const char* p, std::size_t from, std::size_t size, char other)
 {
     std::size_t i = from;
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), ot = _mm_set1_epi8(other);
     for (; i + 16 <= size; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, ot)));
         if (mask != 0)
             return i + std::size_t(__builtin_ctz(unsigned(mask)));
     }
@@ -198,15 +200,15 @@ std::size_t findLineEnd(const char* p, std::size_t from, std::size_t size)
     for (; i + 8 <= size; i += 8) {
         std::uint64_t v;
         std::memcpy(&v, p + i, 8);
-        const std::uint64_t a = v ^ (ones * '\r'), b = v ^ (ones * '\n');
+        const std::uint64_t a = v ^ (ones * '\r'), b = v ^ (ones * '\n'), c = v ^ (ones * std::uint8_t(other));
         // The lowest flagged byte is exact (borrows only flag bytes above a match).
-        const std::uint64_t z = ((a - ones) & ~a & highs) | ((b - ones) & ~b & highs);
+        const std::uint64_t z = ((a - ones) & ~a & highs) | ((b - ones) & ~b & highs) | ((c - ones) & ~c & highs);
         if (z != 0)
             return i + std::size_t(__builtin_ctzll(z) >> 3);
     }
 #endif
     for (; i < size; ++i)
-        if (p[i] == '\r' || p[i] == '\n')
+        if (p[i] == '\r' || p[i] == '\n' || p[i] == other)
             return i;
     return size;
 }
@@ -215,20 +217,21 @@ std::size_t findLineEnd(const char* p, std::size_t from, std::size_t size)
 
 std::vector<std::string_view> SplitLineViews(std::string_view data, LineEnd stop)
 {
-    if (stop == LineEnd::StopAtCtrlZ) {
-        const auto z = data.find(kCtrlZ);
-        if (z != std::string_view::npos)
-            data = data.substr(0, z);
-    }
     std::vector<std::string_view> lines;
     lines.reserve(data.size() / 48 + 1);
     const char* p = data.data();
-    const std::size_t size = data.size();
+    std::size_t size = data.size();
     std::size_t start = 0;
+    // The text's end byte is looked for with the line ends, in the one pass.
+    const char end = stop == LineEnd::StopAtCtrlZ ? kCtrlZ : '\n';
     for (;;) {
-        std::size_t i = findLineEnd(p, start, size);
+        std::size_t i = findLineEnd(p, start, size, end);
         if (i == size)
             break;
+        if (p[i] == kCtrlZ) {
+            size = i;   // the text ends here
+            break;
+        }
         lines.emplace_back(p + start, i - start);
         if (p[i] == '\r' && i + 1 < size && p[i + 1] == '\n')
             ++i;
