@@ -132,7 +132,6 @@ QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
 QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
-// Writes all bytes to fd; false on the first error.
 // Writing a large file: what is written is handed to the disk a few
 // megabytes at a time while the rest is still being written, so that the
 // sync at the end waits for little more than the last of it.
@@ -157,6 +156,7 @@ private:
     std::size_t written_, started_;
 };
 
+// Writes all bytes to fd; false on the first error.
 bool writeAll(int fd, std::string_view data)
 {
     const char* p = data.data();
@@ -844,6 +844,7 @@ bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& 
     batch.reserve(IOV_MAX);
     std::unique_ptr<char[]> stage;
     std::size_t next = 0;
+    const bool durable = newFileMode & kDurable;
     WriteBehind behind(fd, oldSize > 0 ? std::size_t(oldSize) : 0);
     while (ok && next < pieces.size()) {
         batch.clear();
@@ -879,7 +880,8 @@ bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& 
                 break;
             }
             std::size_t done = std::size_t(n);
-            behind.wrote(done);
+            if (durable)
+                behind.wrote(done);
             while (first < batch.size() && done >= batch[first].iov_len)
                 done -= batch[first++].iov_len;
             if (first < batch.size()) {
@@ -887,6 +889,10 @@ bool AppendFilePieces(const QString& path, const std::vector<std::string_view>& 
                 batch[first].iov_len -= done;
             }
         }
+    }
+    if (ok && durable && ::fdatasync(fd) != 0) {
+        ok = false;
+        err = errno;
     }
     if (!ok && oldSize >= 0) {
         // A part-written append is taken back: the file keeps its old bytes.

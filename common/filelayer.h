@@ -114,6 +114,9 @@ constexpr unsigned kModeAlways = 1u << 20;
 // refuse the replacement, only its folder does; the new file gets the old
 // mode with write permission for its owner.
 constexpr unsigned kRebuilt = 1u << 21;
+// Or'ed into newFileMode of an append: the bytes are on the disk when it
+// returns true (a large append is handed to the disk while it goes on).
+constexpr unsigned kDurable = 1u << 22;
 unsigned CurrentUmask();
 bool ReplaceFileAtomic(const QString& path, std::string_view data,
                        unsigned newFileMode = kModeShared, QString* error = nullptr);

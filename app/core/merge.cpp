@@ -607,16 +607,11 @@ void appendSendLines(const std::string &sedFile, const std::vector<std::string_v
         pieces.push_back(line);
         pieces.push_back(kCrLf);
     }
-    QString error;
-    if (!common::AppendFilePieces(corefiles::qpath(sedFile), pieces, common::kModeShared | common::kRebuilt, &error))
-        throw EdfIoError("cannot write " + error.toStdString());   // the reason names the file
     // As sure on the disk as a file replaced whole.
-    const int fd = ::open(sedFile.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        throw EdfIoError("cannot write " + sedFile);
+    QString error;
+    if (!common::AppendFilePieces(corefiles::qpath(sedFile), pieces,
+                                  common::kModeShared | common::kRebuilt | common::kDurable, &error))
+        throw EdfIoError("cannot write " + error.toStdString());   // the reason names the file
 }
 
 // The send file as it was before the append: cut back to its old length, or

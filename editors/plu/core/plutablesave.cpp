@@ -342,8 +342,24 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     } else {
         writeRows(1, store_->RowCount(), parts[0]);
     }
-    // The parts joined in grid order.
+    // The parts joined in grid order, each list given its whole room first
+    // (not grown, and its items moved, part by part).
     Written all = std::move(parts[0]);
+    const auto room = [&](auto member) {
+        std::size_t n = (all.*member).size();
+        for (std::size_t k = 1; k < parts.size(); ++k)
+            n += (parts[k].*member).size();
+        (all.*member).reserve(n);
+    };
+    if (parts.size() > 1) {
+        room(&Written::read);
+        room(&Written::rowOf);
+        room(&Written::renamed);
+        room(&Written::written);
+        room(&Written::codes);
+        room(&Written::names);
+        room(&Written::gFields);
+    }
     for (std::size_t k = 1; k < parts.size(); ++k) {
         Written &w = parts[k];
         all.rising = all.rising && w.rising && (all.rows.empty() || w.rows.empty() || lessNoCase(all.rows.back(), w.rows.front()));
