@@ -1,6 +1,6 @@
 #include "common/lineblock.h"
 
-#include "common/filelayer.h"
+#include "common/memoryhints.h"
 
 #include <algorithm>
 #include <cstring>

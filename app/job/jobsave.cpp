@@ -1,6 +1,7 @@
 // The job controller's save: the windows write their edits, the merge takes
 // them into the job files and the send files; what a save that failed says.
 #include "app/job/jobcontroller_p.h"
+#include "common/memoryhints.h"
 #include "common/filelayer.h"
 #include "app/core/savereads.h"
 #include "app/core/sitesend.h"

@@ -4,6 +4,7 @@
 #include "app/core/corefiles.h"
 #include "app/core/edffile.h"
 #include "app/core/recordcompose.h"
+#include "common/memoryhints.h"
 #include "common/filelayer.h"
 #include "common/services.h"
 #include "editors/plu/core/plucopyrules.h"
