@@ -25,15 +25,6 @@ void LineBlock::FreeBlock::operator()(char* bytes) const
         delete[] bytes;
 }
 
-void LineBlock::clear()
-{
-    lines_.clear();
-    blocks_.clear();
-    free_ = nullptr;
-    room_ = 0;
-    next_ = 0;
-}
-
 std::string_view LineBlock::Keep(std::string_view bytes)
 {
     if (bytes.empty())

@@ -36,16 +36,13 @@ public:
     void reserve(std::size_t lines) { lines_.reserve(lines); }
     // A line after the others.
     void push_back(std::string_view line) { lines_.push_back(Keep(line)); }
-    // Line i's bytes anew (its old bytes stay unused until the block goes).
-    void Set(std::size_t i, std::string_view line) { lines_[i] = Keep(line); }
     void resize(std::size_t n) { lines_.resize(n); }
-    void clear();
     // The bytes copied into the blocks, not (yet) a line.
     std::string_view Keep(std::string_view bytes);
     // other's lines after these; its blocks are taken, its views stay true.
     void Append(LineBlock&& other);
-    // other's blocks taken without its lines (views of them set by Set or
-    // into Views() stay true).
+    // other's blocks taken without its lines (views of them set into Views()
+    // stay true).
     void TakeBlocks(LineBlock&& other);
     std::vector<std::string> Copy() const { return {lines_.begin(), lines_.end()}; }
 

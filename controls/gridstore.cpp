@@ -1,6 +1,7 @@
 #include "controls/gridstore.h"
 
 #include "controls/celltext.h"
+#include "common/memoryhints.h"
 
 #include <QLocale>
 
@@ -173,7 +174,7 @@ constexpr bool kFreshBlockOnEveryGrowth = false;
 
 // The rows of a table read at once are laid one after another in shared
 // blocks of 2 MB, each its own mapping backed by a huge page where the system
-// allows: reading 100,000 rows then costs a few dozen page faults rather than
+// has one free (common::OfferHugePages): reading 100,000 rows then costs a few dozen page faults rather than
 // tens of thousands, and no allocator lock is taken per row. A block counts
 // the rows laid in it (and the reader still laying rows there) and is given
 // back as the last of them goes; a row written anew later moves to the heap.
@@ -199,9 +200,7 @@ void *mapBulkBlock()
     if (start + length > begin + kBulkBlock)
         munmap(reinterpret_cast<void *>(begin + kBulkBlock), start + length - begin - kBulkBlock);
     void *p = reinterpret_cast<void *>(begin);
-#if defined(MADV_HUGEPAGE)
-    madvise(p, kBulkBlock, MADV_HUGEPAGE);
-#endif
+    common::OfferHugePages(p, kBulkBlock);
     return p;
 }
 

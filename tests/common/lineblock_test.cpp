@@ -50,7 +50,7 @@ TEST(LineBlock, EveryLineReadsAsPutWhateverWasAddedOrTakenAfter)
     lines.TakeBlocks(std::move(composed));
     for (std::size_t i = 1; i < expected.size(); i += 1000) {
         expected[i] += "\tP100";
-        lines.Set(i, expected[i]);
+        lines.Views()[i] = lines.Keep(expected[i]);
     }
     // More lines after the blocks taken.
     for (std::size_t i = 200000; i < 210000; ++i) {
