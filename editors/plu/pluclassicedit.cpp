@@ -273,8 +273,10 @@ void TEditPluForm::WriteModData()
     ramOptionChanged_ = false;
     if (save.ListsChanged) {
         orvik::DataLists& lists = orvik::jobTables().Lists;
-        orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
-        orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
+        if (!save.CodesSame)
+            orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
+        if (!save.NamesSame)
+            orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
     }
     if (CurRow() > 1)
         SetDataEdt(CurRow());

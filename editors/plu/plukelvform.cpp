@@ -632,7 +632,10 @@ void TEditPluKelvForm::WriteModData()
     if (table_->Context().NameMarks && !save.NameChanged.empty()) {
         // The job as the merge that follows reads it: read once for both.
         const std::shared_ptr<const orvik::JobFileText> job = orvik::ReadJobFile(orvik::corefiles::bytesPath(EdfFile()));
-        const std::vector<plu::RenamedPlu> renamed = plu::RenamedPlus(save.Codes, save.Names, save.NameChanged);
+        const orvik::DataLists& lists = orvik::jobTables().Lists;
+        const std::vector<plu::RenamedPlu> renamed =
+            plu::RenamedPlus(save.CodesSame ? lists.PluCodeList.items : save.Codes,
+                             save.NamesSame ? lists.PluNameList.items : save.Names, save.NameChanged);
         plu::CaptionOptions opt;
         opt.Width = plu::CaptionWidth(orvik::GetParaText(1207));
         opt.KanjiMode = orvik::jobTables().Chars.KanjiMode;
@@ -677,9 +680,11 @@ void TEditPluKelvForm::WriteModData()
     table_->CommitSave(save);
     if (save.ListsChanged) {
         orvik::DataLists& lists = orvik::jobTables().Lists;
-        orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
-        orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
-        if (orvik::jobState().PluGFieldUsed && table_->Context().ColumnOf('g') > 0)
+        if (!save.CodesSame)
+            orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
+        if (!save.NamesSame)
+            orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
+        if (orvik::jobState().PluGFieldUsed && table_->Context().ColumnOf('g') > 0 && !save.GFieldsSame)
             orvik::ReplaceJobList(lists.PluGFieldList, std::move(save.GFields));
     }
     if (!deleted.empty())

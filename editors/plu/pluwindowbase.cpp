@@ -781,7 +781,16 @@ void PluWindowBase::ComposeOverJob(plu::PluTable::SaveLines& save) const
 plu::PluTable::SaveLines PluWindowBase::BuildComposedSave(int ramOption)
 {
     table_->TakePendingLines(orvik::corefiles::bytesPath(ModFile()));
-    plu::PluTable::SaveLines save = table_->BuildSave(ramOption);
+    // The job's lists as they stand: those the save leaves as they are are not made again.
+    const orvik::DataLists& lists = orvik::jobTables().Lists;
+    plu::JobPluLists now;
+    if (lists.PluCodeList.made)
+        now.Codes = &lists.PluCodeList.items;
+    if (lists.PluNameList.made)
+        now.Names = &lists.PluNameList.items;
+    if (lists.PluGFieldList.made && orvik::jobState().PluGFieldUsed)
+        now.GFields = &lists.PluGFieldList.items;
+    plu::PluTable::SaveLines save = table_->BuildSave(ramOption, now);
     ComposeOverJob(save);
     return save;
 }

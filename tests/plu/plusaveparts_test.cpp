@@ -1,6 +1,9 @@
 // A large save is made on as many threads as the program may run on: the lines
 // it writes, the rows it clears and the job's lists it gives are those of the
 // same save made on one processor, whatever the edits and the grid's order.
+// Given the job's lists as they stand, it leaves a list that is entry for
+// entry the job's as it is, and makes the others whole (the entries that are
+// the job's taken from it).
 #include "common/filelayer.h"
 #include "editors/plu/core/plutable.h"
 #include "plutestutil.h"
@@ -42,6 +45,7 @@ struct Made {
     std::vector<int> written;
     bool listsChanged = false;
     std::vector<std::string> codes, names, gFields;
+    bool codesSame = false, namesSame = false, gFieldsSame = false;
     std::vector<std::size_t> nameChanged;
 };
 
@@ -108,7 +112,7 @@ TEST(PluSaveParts, ALargeSaveOnManyThreadsWritesWhatItWritesOnOne)
             return out;
         };
         ASSERT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(edf), job(false)));
-        const auto save = [&] {
+        const auto save = [&](const plu::JobPluLists &known) {
             controls::GridStore store;
             plu::PluTable table(store, ctx);
             EXPECT_TRUE(table.ReadEdf(edf));
@@ -138,8 +142,9 @@ TEST(PluSaveParts, ALargeSaveOnManyThreadsWritesWhatItWritesOnOne)
             if (c.otherProgram) {
                 EXPECT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(edf), job(true)));
             }
-            plu::PluTable::SaveLines s = table.BuildSave();
-            Made made{{}, s.WrittenRows, s.ListsChanged, s.Codes, s.Names, s.GFields, s.NameChanged};
+            plu::PluTable::SaveLines s = table.BuildSave(-1, known);
+            Made made{{},        s.WrittenRows, s.ListsChanged, s.Codes,       s.Names,
+                      s.GFields, s.CodesSame,   s.NamesSame,    s.GFieldsSame, s.NameChanged};
             table.ComposeOverJob(s, edf, edf + ".mod");
             made.lines = s.Lines.Copy();
             EXPECT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(edf), job(false)));
@@ -149,7 +154,7 @@ TEST(PluSaveParts, ALargeSaveOnManyThreadsWritesWhatItWritesOnOne)
         {
             const Processors pinned(1);
             ASSERT_EQ(common::ProcessorsAllowed(), 1);
-            one = save();
+            one = save({});
         }
         // Not a save that writes next to nothing: two thirds of the rows, or
         // the rows at the ends, and the deletions.
@@ -157,6 +162,29 @@ TEST(PluSaveParts, ALargeSaveOnManyThreadsWritesWhatItWritesOnOne)
         EXPECT_TRUE(one.listsChanged);
         EXPECT_EQ(one.codes.size(), std::size_t(kPlus - 2));
         EXPECT_FALSE(one.nameChanged.empty());
+        EXPECT_FALSE(one.codesSame || one.namesSame || one.gFieldsSame);
+        // The job's lists as a save would find them: the codes as this save
+        // makes them, a name three quarters down not (another window renamed
+        // it), a G field more at the end (a PLU the save deleted).
+        std::vector<std::string> names = one.names, gFields = one.gFields;
+        names[names.size() * 3 / 4] += "X";
+        gFields.push_back("0001");
+        const plu::JobPluLists known{&one.codes, &names, one.gFields.empty() ? nullptr : &gFields};
+        const auto madeWith = [&](const Made &m) {
+            EXPECT_EQ(m.lines, one.lines);
+            EXPECT_TRUE(m.codesSame);
+            EXPECT_TRUE(m.codes.empty());
+            EXPECT_FALSE(m.namesSame);
+            EXPECT_EQ(m.names, one.names);
+            EXPECT_FALSE(m.gFieldsSame);
+            EXPECT_EQ(m.gFields, one.gFields);
+            EXPECT_EQ(m.nameChanged, one.nameChanged);
+        };
+        {
+            const Processors pinned(1);
+            SCOPED_TRACE("one processor, the job's lists given");
+            madeWith(save(known));
+        }
         // On two processors the rows are written in halves; on three (where
         // there are) in thirds, the middle one writing no line where only the
         // ends are written.
@@ -168,7 +196,7 @@ TEST(PluSaveParts, ALargeSaveOnManyThreadsWritesWhatItWritesOnOne)
             {
                 const Processors pinned(processors);
                 ASSERT_EQ(common::ProcessorsAllowed(), processors);
-                many = save();
+                many = save({});
             }
             ASSERT_EQ(many.lines.size(), one.lines.size());
             for (std::size_t i = 0; i < one.lines.size(); ++i)
@@ -179,6 +207,9 @@ TEST(PluSaveParts, ALargeSaveOnManyThreadsWritesWhatItWritesOnOne)
             EXPECT_EQ(many.names, one.names);
             EXPECT_EQ(many.gFields, one.gFields);
             EXPECT_EQ(many.nameChanged, one.nameChanged);
+            const Processors pinned(processors);
+            SCOPED_TRACE("the job's lists given");
+            madeWith(save(known));
         }
     }
 }

@@ -32,6 +32,12 @@
 
 namespace plu {
 
+// The job's PLU lists as they are, where known (each of every PLU in grid
+// order as a save made it, or null).
+struct JobPluLists {
+    const std::vector<std::string> *Codes = nullptr, *Names = nullptr, *GFields = nullptr;
+};
+
 class PluTable {
 public:
     PluTable(controls::GridStore &store, PluContext ctx);
@@ -204,16 +210,19 @@ public:
         std::vector<int> WrittenRows;     // rows whose marks clear once written
         // Whether the save changes the job's PLU codes or names (a line
         // written or a PLU deleted); then Codes, Names and GFields hold every
-        // PLU in grid order, else they are empty.
+        // PLU in grid order, else they are empty. A list that is the one
+        // given as the job's (JobLists) entry for entry is not made again:
+        // it is left empty and its ...Same is set.
         bool ListsChanged = false;
         std::vector<std::string> Codes, Names, GFields;
+        bool CodesSame = false, NamesSame = false, GFieldsSame = false;
         std::vector<std::size_t> NameChanged;   // the renamed PLUs' places in Codes and Names
     };
     // The lines one save appends: the RAM option line (when ramOption >= 0),
     // the deleted codes sorted, the marked rows' lines sorted ignoring case
     // (a marked row that makes the job's line as it was read writes none).
     // Turns the filter off first. Changes nothing else.
-    SaveLines BuildSave(int ramOption = -1);
+    SaveLines BuildSave(int ramOption = -1, const JobPluLists &now = JobPluLists());
     // The lines a save of this table wrote to the pending file (its rows'
     // lines first), kept until the job takes them (ForgetLinesWritten): where
     // the merge did not take them (No to the changed-on-disk question), the

@@ -23,6 +23,33 @@ namespace plu {
 
 namespace {
 
+// One of the job's PLU lists made of rows in grid order, beside the list the
+// job holds (known, or null): while each row's entry is the one known has in
+// its place nothing is made; from the first that is not, the entries before
+// it are taken from known and the rest made.
+struct MadeList {
+    std::vector<std::string> items;
+    bool same = true;   // every entry so far as known has it (items empty)
+
+    void put(std::string_view entry, int row, int firstRow, std::size_t expected, const std::vector<std::string> *known)
+    {
+        if (same) {
+            if (known && std::size_t(row - 1) < known->size() && (*known)[std::size_t(row - 1)] == entry)
+                return;
+            takeKnown(firstRow, row, expected, known);
+        }
+        items.emplace_back(entry);
+    }
+    // The entries of rows [firstRow, endRow) taken from known, as made.
+    void takeKnown(int firstRow, int endRow, std::size_t expected, const std::vector<std::string> *known)
+    {
+        same = false;
+        items.reserve(std::max(expected, items.size() + std::size_t(std::max(endRow - firstRow, 0))));
+        if (known && endRow > firstRow)
+            items.insert(items.end(), known->begin() + (firstRow - 1), known->begin() + (endRow - 1));
+    }
+};
+
 // The lines of the marked rows of a part of the grid, in grid order, each
 // with the job's line as read, its row and whether its name's mark stays;
 // the rows written; the job's code, name and G lists of the part's rows.
@@ -32,8 +59,9 @@ struct Written {
     std::vector<int> rowOf, written;
     std::vector<char> renamed;
     bool rising = true;
-    std::vector<std::string> codes, names, gFields;
-    int from = 0, to = 0;   // the part's rows
+    MadeList codes, names, gFields;
+    int listFrom = 0, listTo = 0;   // the rows in the lists
+    int from = 0, to = 0;           // the part's rows
 };
 
 unsigned char folded(char c)
@@ -207,7 +235,7 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
     save.Rows.clear();
 }
 
-PluTable::SaveLines PluTable::BuildSave(int ramOption)
+PluTable::SaveLines PluTable::BuildSave(int ramOption, const JobPluLists &now)
 {
     store_->AwaitRows();
     ClearFilter();
@@ -246,26 +274,26 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     if (indexed)
         readIndex();
     // The job's code and name lists change only with a line written or a
-    // PLU deleted; then they are made anew of every row in grid order.
+    // PLU deleted; then they are made anew of every row in grid order, but
+    // for a list whose entries are all as the job's (now) has them.
     // The lists of rows [from, to) appended to those of w, which come to
     // hold about expected rows.
     const auto listRows = [&](int from, int to, Written &w, int expected) {
-        if (w.codes.empty()) {
-            w.codes.reserve(std::size_t(std::max(expected, 0)));
-            w.names.reserve(std::size_t(std::max(expected, 0)));
-            if (gCol > 0)
-                w.gFields.reserve(std::size_t(std::max(expected, 0)));
-        }
+        if (w.listTo == 0)
+            w.listFrom = w.listTo = from;
+        const std::size_t room = std::size_t(std::max(expected, 0));
+        std::string g;
         for (int r = from; r < to; ++r) {
-            w.codes.emplace_back(Code(r));
-            w.names.emplace_back(nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view());
+            w.codes.put(Code(r), r, w.listFrom, room, now.Codes);
+            w.names.put(nameCol > 0 ? store_->Cell(nameCol, r) : std::string_view(), r, w.listFrom, room, now.Names);
             if (gCol > 0) {
-                std::string g(store_->Cell(gCol, r));
+                g.assign(store_->Cell(gCol, r));
                 if (g.size() < 4)
                     g.insert(0, 4 - g.size(), '0');
-                w.gFields.push_back(std::move(g));
+                w.gFields.put(g, r, w.listFrom, room, now.GFields);
             }
         }
+        w.listTo = std::max(w.listTo, to);
     };
     // A row's cells are a dozen cache lines, each waited for when read in
     // turn: where most rows are written, the cells of the row after next are
@@ -351,14 +379,40 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
             n += (parts[k].*member).size();
         (all.*member).reserve(n);
     };
+    // A job's list joined: kept as the job's where every part found it so,
+    // else each part's entries made or taken from the job's.
+    const auto joinList = [&](MadeList Written::*member, const std::vector<std::string> *known) {
+        MadeList &to = all.*member;
+        if (std::all_of(parts.begin() + 1, parts.end(), [&](const Written &w) { return (w.*member).same; }) && to.same)
+            return;
+        std::size_t n = 0;
+        for (const Written &w : parts)
+            n += std::size_t(std::max(w.listTo - w.listFrom, 0));
+        if (to.same)
+            to.takeKnown(all.listFrom, all.listTo, n, known);
+        to.items.reserve(n);
+        for (std::size_t k = 1; k < parts.size(); ++k) {
+            MadeList &from = parts[k].*member;
+            if (from.same) {
+                if (known && parts[k].listTo > parts[k].listFrom)
+                    to.items.insert(to.items.end(), known->begin() + (parts[k].listFrom - 1),
+                                    known->begin() + (parts[k].listTo - 1));
+            } else {
+                to.items.insert(to.items.end(), std::make_move_iterator(from.items.begin()),
+                                std::make_move_iterator(from.items.end()));
+            }
+        }
+    };
     if (parts.size() > 1) {
         room(&Written::read);
         room(&Written::rowOf);
         room(&Written::renamed);
         room(&Written::written);
-        room(&Written::codes);
-        room(&Written::names);
-        room(&Written::gFields);
+        joinList(&Written::codes, now.Codes);
+        joinList(&Written::names, now.Names);
+        joinList(&Written::gFields, now.GFields);
+        // Where the lists were made, every part listed its rows.
+        all.listTo = parts.back().listTo;
     }
     for (std::size_t k = 1; k < parts.size(); ++k) {
         Written &w = parts[k];
@@ -369,9 +423,6 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
         join(all.rowOf, w.rowOf);
         join(all.renamed, w.renamed);
         join(all.written, w.written);
-        join(all.codes, w.codes);
-        join(all.names, w.names);
-        join(all.gFields, w.gFields);
         w = Written();
     }
     common::LineBlock &rows = all.rows;
@@ -407,10 +458,17 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption)
     out.ListsChanged = !rows.empty() || !deleted_.empty();
     if (out.ListsChanged) {
         // The rows after those listed as they were written.
-        listRows(1 + int(all.codes.size()), store_->RowCount(), all, PluCount());
-        out.Codes = std::move(all.codes);
-        out.Names = std::move(all.names);
-        out.GFields = std::move(all.gFields);
+        listRows(all.listTo > 0 ? all.listTo : 1, store_->RowCount(), all, PluCount());
+        // A list the same as the job's so far but longer has fewer entries now.
+        const auto finish = [&](MadeList &list, const std::vector<std::string> *known, std::vector<std::string> &made) {
+            if (list.same && (!known || known->size() != std::size_t(PluCount())))
+                list.takeKnown(1, store_->RowCount(), std::size_t(PluCount()), known);
+            made = std::move(list.items);
+            return list.same;
+        };
+        out.CodesSame = finish(all.codes, now.Codes, out.Codes);
+        out.NamesSame = finish(all.names, now.Names, out.Names);
+        out.GFieldsSame = gCol > 0 && finish(all.gFields, now.GFields, out.GFields);
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (renamed[i])
                 out.NameChanged.push_back(std::size_t(rowOf[i] - 1));
