@@ -1,4 +1,5 @@
 #include "merge.h"
+#include "mergesend.h"
 
 #include "corefiles.h"
 #include "edffile.h"
@@ -595,25 +596,6 @@ std::string foreignEndMark(const std::string &edfFile, int model)
     return edfFile + ": " + common::FormText(10, 903, 41).arg(model).toLocal8Bit().toStdString();
 }
 
-// Appends each line with CR LF to the send file, on the disk when this
-// returns; raises EdfIoError when that cannot be done whole (a write that
-// stops part-way is taken back by the append itself).
-void appendSendLines(const std::string &sedFile, const std::vector<std::string_view> &lines)
-{
-    static constexpr std::string_view kCrLf = "\r\n";
-    std::vector<std::string_view> pieces;
-    reserveLarge(pieces, lines.size() * 2);
-    for (std::string_view line : lines) {
-        pieces.push_back(line);
-        pieces.push_back(kCrLf);
-    }
-    // As sure on the disk as a file replaced whole.
-    QString error;
-    if (!common::AppendFilePieces(corefiles::qpath(sedFile), pieces,
-                                  common::kModeShared | common::kRebuilt | common::kDurable, &error))
-        throw EdfIoError("cannot write " + error.toStdString());   // the reason names the file
-}
-
 // The send file as it was before the append: cut back to its old length, or
 // gone when there was none. A file this user may only replace (another
 // user's, appended to by a replacement) is replaced by its first bytes.
@@ -834,6 +816,13 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
             return 0;
         }
 
+        // The bytes the send file gets: the pending file's as they are, where
+        // nothing is laid anew below.
+        size_t sendBytes = 0;
+        for (std::string_view line : pending)
+            sendBytes += line.size() + 2;
+        bool sendsAsItIs = leftOut == 0 && cut.empty() && PendingIsSendFile(written.get(), modBytes, pending);
+
         // The windows laid this save's edits over the job as the save first read
         // it, and edits an earlier save held back (No to its question) over the
         // job as it stood then; where another program changed it since, its
@@ -845,6 +834,10 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         const std::shared_ptr<const HeldBases> held = HeldPendingBases(modFile);
         if (read || held)
             LayPendingOverJobNow(read.get(), held.get(), *oldEdf, pending, laidAnew);
+        sendsAsItIs = sendsAsItIs && laidAnew.empty();
+        // The pending file, to be the send file, goes to the disk while the job is written.
+        if (sendsAsItIs && corefiles::size(sedFile) < 0)
+            StartWriting(modFile);
 
         // The job file is replaced whole, never changed in place: the backup
         // can be its old file under a second name, without a copy. A backup
@@ -874,7 +867,13 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // failure cuts the file back to its old length.
         oldSedSize = corefiles::size(sedFile);
         stage = 3;
-        appendSendLines(sedFile, pending);
+        // With nothing waiting to be sent, the pending file is the send file.
+        if (oldSedSize < 0 && sendsAsItIs && PendingBecomesSendFile(modFile, sedFile, sendBytes)) {
+            ForgetHeldPendingBases(modFile);
+            return 0;
+        }
+        oldSedSize = corefiles::size(sedFile);   // one made meanwhile is appended to
+        AppendSendLines(sedFile, pending);
         if (!corefiles::remove(modFile))
             throw EdfIoError("cannot delete " + modFile);
         ForgetHeldPendingBases(modFile);

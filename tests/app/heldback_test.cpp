@@ -101,6 +101,7 @@ TEST_F(HeldBack, AFailedSaveNamesSaveAsAsTheWayOut)
         bool closeWindow;
         const char *file;
     } cases[] = {
+        // An earlier save's lines wait in the send file: it is appended to.
         {"File > Save", "step=write,path=*/F.sed,do=enospc", false, "F.sed"},
         {"the window closed with Yes", "step=write,path=*/F.mod,do=enospc", true, "F.mod"},
     };
@@ -108,6 +109,8 @@ TEST_F(HeldBack, AFailedSaveNamesSaveAsAsTheWayOut)
         SCOPED_TRACE(c.name);
         for (const char *ext : {".EDF", ".mod", ".sed", ".~ed"})
             QFile::remove(path(QStringLiteral("F") + QLatin1String(ext)));
+        if (!c.closeWindow)
+            writeFile(QStringLiteral("F.sed"), "7001:2/NWAITING\r\n");
         orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("F.EDF"));
         if (!f)
             GTEST_SKIP() << "no sample job in the program folder";

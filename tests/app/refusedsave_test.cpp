@@ -31,10 +31,10 @@ protected:
     }
 };
 
-// The disk of the job's folder fills as the save writes the send file: the
-// job file, written already, goes back to what it was without taking any room
-// (its previous version, a second name of the old file, takes its place), and
-// no send file is left. Save As into another folder, the disk still full,
+// The disk of the job's folder fills as the save writes the send file (an
+// earlier save's lines wait in it): the job file, written already, goes back
+// to what it was without taking any room (its previous version, a second name
+// of the old file, takes its place), and the send file is as it was. Save As into another folder, the disk still full,
 // puts the edits into the copy; the job's folder is as it was at the open but
 // for the previous version, which is the job itself.
 TEST_F(RefusedSave, ADiskThatFillsAtTheSendFileLeavesTheJobAndSaveAsLeavesItsFolder)
@@ -44,6 +44,8 @@ TEST_F(RefusedSave, ADiskThatFillsAtTheSendFileLeavesTheJobAndSaveAsLeavesItsFol
         GTEST_SKIP() << "no sample job in the program folder";
     ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("shop")));
     ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("home")));
+    const std::string waiting = "7001:2/NWAITING\r\n";
+    writeFile(QStringLiteral("shop/F.sed"), waiting);
     orvik::TMainForm *f = openSample("ORV101.EDF", QStringLiteral("shop/F.EDF"));
     ASSERT_NE(f, nullptr);
     const QString shop = path(QStringLiteral("shop"));
@@ -65,7 +67,7 @@ TEST_F(RefusedSave, ADiskThatFillsAtTheSendFileLeavesTheJobAndSaveAsLeavesItsFol
     EXPECT_EQ(readFile(QStringLiteral("shop/F.EDF")), job);
     EXPECT_EQ(readFile(QStringLiteral("shop/F.~ed")), job);
     EXPECT_TRUE(sameInode(path(QStringLiteral("shop/F.EDF")), path(QStringLiteral("shop/F.~ed"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("shop/F.sed"))));
+    EXPECT_EQ(readFile(QStringLiteral("shop/F.sed")), waiting);
     EXPECT_NE(readFile(QStringLiteral("shop/F.mod")).find("7001:1/NFULLDISK"), std::string::npos);
 
     {

@@ -1,4 +1,5 @@
 #include "app/core/edffile.h"
+#include "app/core/jobfamily.h"
 #include "app/core/merge.h"
 
 #include "coretestutil.h"
@@ -468,6 +469,49 @@ TEST_F(Merge, ALastLineCutShortIsLeftOutAndNamed)
     EXPECT_EQ(MergeModIntoJob(edfPath, modPath, sedPath, 101, {}, &whole), 0);
     EXPECT_EQ(result(), coretest::edf({"0101:1/22"}));
     EXPECT_TRUE(whole.cutLines.empty());
+}
+
+// With nothing waiting to be sent, the send file made is the pending lines
+// with CR LF, whatever else the pending file held: its bytes as they are
+// where they are just that (the pending file then becomes the send file),
+// else the lines taken from them. A send file there already, even empty, is
+// appended to.
+TEST_F(Merge, WithNothingWaitingTheSendFileIsThePendingLinesAlone)
+{
+    const std::string sent = "0101:1/11\r\n0101:3/22\r\n";
+    struct Case {
+        const char *what;
+        std::string pending;
+        long long leftOut;
+        const char *sedBefore;   // null: none
+    };
+    const Case cases[] = {
+        {"the lines, CR LF", sent, 0, nullptr},
+        {"LF alone", "0101:1/11\n0101:3/22\n", 0, nullptr},
+        {"CR alone", "0101:1/11\r0101:3/22\r", 0, nullptr},
+        {"a line that is no record", "0101:1/11\r\nGARBAGE\r\n0101:3/22\r\n", 1, nullptr},
+        {"an empty line", "0101:1/11\r\n\r\n0101:3/22\r\n", 0, nullptr},
+        {"a control byte", "0101:1/11\r\n0101:2/2\x01" "2\r\n0101:3/22\r\n", 1, nullptr},
+        {"a send file there, empty", sent, 0, ""},
+        {"a send file there", sent, 0, "0405:1/OLD\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        job({"0101:1/00", "0101:2/00", "0101:3/00"});
+        std::remove(sedPath.c_str());
+        if (c.sedBefore)
+            s.write("job.sed", c.sedBefore);
+        s.write("job.mod", c.pending);
+        MergeReport report;
+        EXPECT_EQ(MergeModIntoJob(edfPath, modPath, sedPath, 101, {}, &report), 0);
+        EXPECT_EQ(result(), coretest::edf({"0101:1/11", "0101:2/00", "0101:3/22"}));
+        EXPECT_EQ(coretest::read(sedPath), std::string(c.sedBefore ? c.sedBefore : "") + sent);
+        EXPECT_EQ(report.leftOut, c.leftOut);
+        EXPECT_FALSE(coretest::exists(modPath));
+        struct stat st {};
+        ASSERT_EQ(::stat(sedPath.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, NewJobFileMode(JobFileRole::SendData));
+    }
 }
 
 // Before edits are appended to a pending file a cut write left, the cut line

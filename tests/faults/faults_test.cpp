@@ -160,6 +160,18 @@ std::vector<Rewrite> rewrites()
                         return rc == 0 ? std::string() : "code " + std::to_string(rc);
                     },
                     {"job.edf", "job.sed", "job.mod"}, {{"job.~ed", "job.edf"}}});
+    // Nothing waiting to be sent: the pending file becomes the send file.
+    list.push_back(Rewrite{"File Save's merge, no send file yet",
+                    [=](const QString& d) {
+                        writeBytes(file(d, "job.edf"), kOldEdf);
+                        writeBytes(file(d, "job.mod"), "0405:2/NEW\r\n0405:3/THREE\r\n0405:1\r\n");
+                    },
+                    [=](const QString& d) {
+                        const int rc = orvik::MergeModIntoJob(bytesPath(file(d, "job.edf")), bytesPath(file(d, "job.mod")),
+                                                              bytesPath(file(d, "job.sed")), 150);
+                        return rc == 0 ? std::string() : "code " + std::to_string(rc);
+                    },
+                    {"job.edf", "job.sed", "job.mod"}, {{"job.~ed", "job.edf"}}});
     list.push_back(Rewrite{"FinishEdfFile",
                     [=](const QString& d) {
                         writeBytes(file(d, "rx.edf"), "0101:1/00\r\n9001:R0001\tNP1\tS5\r\n9001:R0002\tS7\tNP2\r\n");
