@@ -11,8 +11,10 @@
 #include "editors/plu/core/plucodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -20,6 +22,10 @@
 namespace plu {
 
 namespace {
+
+// The look beside a merge goes through its lines in parts of about so many,
+// and at most so many parts.
+constexpr std::size_t kLinesPerLook = 4000, kMostLooks = 64;
 
 // Whether the row of a PLU line shows it as PluRowReader::Read makes it: the
 // row unmarked, found by the code the line's first field gives (rowOf),
@@ -140,18 +146,42 @@ struct PluTable::LookAhead {
     std::vector<int> rowOfLine;                 // per line of lines: the row that shows it, or 0
     std::vector<std::string_view> shown;        // per row: the line it shows, of lines
     std::unordered_map<int, NameBytes> lossy;   // per row shown: the names' bytes its cells do not give back
-    // Each thread looks at a part of lines: the names of its lines shown
-    // whose cells do not give their bytes back, in line order.
+    // The lines are looked at in parts, each thread taking the next part
+    // not taken yet: per part, the names of its lines shown whose cells do
+    // not give their bytes back, in line order.
     std::vector<std::thread> workers;
+    // A thread's look at a part (with a looker of the thread's own).
+    std::function<std::function<void(std::size_t part)>()> looker;
+    std::atomic<std::size_t> next{0};
     std::vector<std::vector<std::pair<std::size_t, NameBytes>>> names;
     std::vector<char> failed;
-    void join()
+    void takeParts()
     {
+        std::function<void(std::size_t)> look;
+        for (std::size_t part = next++; part < failed.size(); part = next++) {
+            try {
+                if (!look)
+                    look = looker();
+            } catch (...) {
+                failed[part] = 1;   // its lines are looked at when shown
+                continue;
+            }
+            look(part);
+        }
+    }
+    // Every part looked at, the caller's thread taking those still waiting
+    // (help), or no part more begun.
+    void finish(bool help)
+    {
+        if (help)
+            takeParts();
+        else
+            next = failed.size();
         for (std::thread &w : workers)
             if (w.joinable())
                 w.join();
     }
-    ~LookAhead() { join(); }
+    ~LookAhead() { finish(false); }
 };
 
 void PluTable::StartLookAhead(std::shared_ptr<const void> owner, std::vector<std::string_view> lines)
@@ -171,33 +201,39 @@ void PluTable::StartLookAhead(std::shared_ptr<const void> owner, std::vector<std
     prepareMaps(ctx_);
     LookAhead &a = *ahead;
     const std::string record = std::to_string(ctx_.RecordCode()) + ":";
-    // The merge keeps a processor busy.
-    const std::size_t parts =
+    // The merge keeps a processor busy; the thread it runs on takes the parts
+    // still waiting when it is done.
+    const std::size_t threads =
         std::clamp<std::size_t>(std::min(a.lines.size() / kLinesPerThread, std::size_t(common::ProcessorsAllowed()) - 1), 1, kMostThreads);
+    const std::size_t parts = std::clamp<std::size_t>(a.lines.size() / kLinesPerLook, 1, kMostLooks);
     const std::size_t step = (a.lines.size() + parts - 1) / parts;
     a.names.resize(parts);
     a.failed.assign(parts, 0);
-    const auto look = [this, &a, &rows, record, step](std::size_t part) {
-        try {
-            RowLooker looker(ctx_, codeCol_, rows, record.size(), a.rowOf);
-            NameBytes names;
-            for (std::size_t i = part * step; i < std::min(a.lines.size(), (part + 1) * step); ++i) {
-                const std::string_view line = a.lines[i];
-                if (line.substr(0, record.size()) != record)
-                    continue;
-                a.rowOfLine[i] = std::max(looker.Row(line, names), 0);
-                if (a.rowOfLine[i] > 0 && !names.empty())
-                    a.names[part].emplace_back(i, names);
+    a.looker = [this, &a, &rows, record, step]() -> std::function<void(std::size_t)> {
+        return [this, &a, &rows, record, step, looker = std::shared_ptr<RowLooker>()](std::size_t part) mutable {
+            try {
+                if (!looker)
+                    looker = std::make_shared<RowLooker>(ctx_, codeCol_, rows, record.size(), a.rowOf);
+                NameBytes names;
+                for (std::size_t i = part * step; i < std::min(a.lines.size(), (part + 1) * step); ++i) {
+                    const std::string_view line = a.lines[i];
+                    if (line.substr(0, record.size()) != record)
+                        continue;
+                    a.rowOfLine[i] = std::max(looker->Row(line, names), 0);
+                    if (a.rowOfLine[i] > 0 && !names.empty())
+                        a.names[part].emplace_back(i, names);
+                }
+            } catch (...) {
+                a.failed[part] = 1;   // its lines are looked at when shown
             }
-        } catch (...) {
-            a.failed[part] = 1;   // its lines are looked at when shown
-        }
+        };
     };
     try {
-        for (std::size_t part = 0; part < parts; ++part)
-            a.workers.emplace_back(look, part);
+        for (std::size_t t = 0; t < threads; ++t)
+            a.workers.emplace_back([&a] { a.takeParts(); });
     } catch (const std::system_error &) {
-        return;   // no thread: the rows are looked at when shown
+        if (a.workers.empty())
+            return;   // no thread: the rows are looked at when shown
     }
     lookAhead_ = std::move(ahead);
 }
@@ -208,7 +244,7 @@ void PluTable::EndLookAhead(bool keep)
     if (!lookAhead_)
         return;
     LookAhead &a = *lookAhead_;
-    a.join();
+    a.finish(keep);
     if (!keep) {
         lookAhead_.reset();
         return;
