@@ -140,7 +140,8 @@ std::string inForm(std::string_view mine, std::optional<std::string_view> theirs
     return out;
 }
 
-std::string layField(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs);
+void layFieldInto(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs,
+                  std::string &out);
 
 // ComposeRecord of records whose fields have the same letters in the same
 // order in base, mine and theirs (a window's line over the job's line it
@@ -187,7 +188,7 @@ bool composeSameFields(std::string_view base, std::string_view mine, std::string
         if (fb == fm)
             out += ft;
         else
-            out += layField(fb, fm, ft);
+            layFieldInto(fb, fm, ft, out);
         const bool lastB = eb == std::string_view::npos, lastM = em == std::string_view::npos,
                    lastT = et == std::string_view::npos;
         if (lastB || lastM || lastT) {
@@ -218,19 +219,60 @@ std::string join(std::string_view head, const std::vector<std::string> &fields, 
 // job's (theirs): a list of as many values in all three takes only the values
 // mine changed, each other value the job's; any other field goes as mine has
 // it, in the form of the job's value.
-std::string layField(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs)
+// As many values as listValues gives of field.
+size_t valueCount(std::string_view field)
 {
-    if (base && theirs && sameList(mine, *theirs)) {
-        const std::vector<std::string_view> b = listValues(*base), m = listValues(mine), t = listValues(*theirs);
-        if (b.size() == m.size()) {
-            std::vector<std::string> out(t.begin(), t.end());
-            for (size_t i = 0; i < m.size(); ++i)
-                if (m[i] != b[i])
-                    out[i] = std::string(m[i]);
-            return joinValues(out, closedList(*theirs));
+    const size_t slashes = size_t(std::count(field.begin(), field.end(), '/'));
+    return slashes + 1 - (slashes > 0 && field.back() == '/' ? 1 : 0);
+}
+
+// The values of a list one after another, as listValues gives them.
+class ListValues {
+public:
+    explicit ListValues(std::string_view field) : rest_(field) {}
+    std::string_view next()
+    {
+        const size_t at = rest_.find('/');
+        const std::string_view value = rest_.substr(0, at);
+        rest_.remove_prefix(at == std::string_view::npos ? rest_.size() : at + 1);
+        return value;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+// layField appended to out: a list's values laid one by one where they are
+// told apart (the common case of a price list changed), without making them
+// strings of their own.
+void layFieldInto(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs,
+                  std::string &out)
+{
+    if (base && theirs && isList(mine) && isList(*theirs)) {
+        const size_t count = valueCount(mine);
+        const bool letterM = isLetter(mine[0]), letterT = isLetter((*theirs)[0]);
+        if (valueCount(*theirs) == count && letterM == letterT && (!letterM || mine[0] == (*theirs)[0])
+            && valueCount(*base) == count) {
+            ListValues b(*base), m(mine), t(*theirs);
+            for (size_t i = 0; i < count; ++i) {
+                if (i > 0)
+                    out += '/';
+                const std::string_view was = b.next(), now = m.next(), job = t.next();
+                out += now != was ? now : job;
+            }
+            if (closedList(*theirs))
+                out += '/';
+            return;
         }
     }
-    return inForm(mine, theirs, base);
+    out += inForm(mine, theirs, base);
+}
+
+std::string layField(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs)
+{
+    std::string out;
+    layFieldInto(base, mine, theirs, out);
+    return out;
 }
 
 } // namespace
