@@ -185,10 +185,12 @@ BENCHMARK(BM_PluKelvCaptionSort100k)->Unit(benchmark::kMillisecond);
 // sorts; "x_sort_worst": the slowest save over the sort timed beside it):
 //   0: every row changed, nothing waiting to be sent;
 //   1: one PLU changed, nothing waiting;
-//   2: one PLU changed with three whole imports of the job waiting in the send file.
-// Each change is a name typed anew (a value the job does not hold yet: a row
-// marked but as the job holds it writes nothing), so that 1 and 2 merge a
-// one-line pending file.
+//   2: one PLU changed with three whole imports of the job waiting in the send file;
+//   3: every row's price changed, nothing waiting (a price list imported: the
+//      job's code and name lists stay as they are).
+// Each change in 0-2 is a name typed anew (a value the job does not hold yet:
+// a row marked but as the job holds it writes nothing), so that 1 and 2 merge
+// a one-line pending file.
 void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long page)
 {
     benchjob::SetIniCodePage(plain, page);
@@ -212,6 +214,7 @@ void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long pag
     }
     double sort = 0, wall = 0, worst = 0;
     const int nameCol = w->Table()->Context().ColumnOf('N');
+    const int priceCol = w->Table()->Context().ColumnOf('P');
     int saves = 0;
     qint64 modBytes = 0;
     for (auto _ : state) {
@@ -227,11 +230,26 @@ void fileSave(benchmark::State& state, const BenchJob& plain, int kind, long pag
             w->Table()->SetCell(nameCol, r, typed);
             w->Table()->SetEditStatus(r);
         };
-        if (kind == 0)
+        if (kind == 0) {
             for (int r = 1; r <= w->Table()->PluCount(); ++r)
                 change(r);
-        else
+        } else if (kind == 3) {
+            // A price other than the last save's, shown as the window shows
+            // prices (two decimals, right-aligned in the cell's width).
+            for (int r = 1; r <= w->Table()->PluCount(); ++r) {
+                const std::size_t width = w->Table()->Store().Cell(priceCol, r).size();
+                const int cents = (r * 7 + saves) % 100000 + 1;
+                char digits[32];
+                std::snprintf(digits, sizeof digits, "%d.%02d", cents / 100, cents % 100);
+                std::string price(digits);
+                if (price.size() < width)
+                    price.insert(0, width - price.size(), ' ');
+                w->Table()->SetCell(priceCol, r, price);
+                w->Table()->SetEditStatus(r);
+            }
+        } else {
             change(w->Table()->PluCount() / 2);
+        }
         const double sorted = benchjob::SortSeconds(plain.edf);
         sort += sorted;
         state.ResumeTiming();
@@ -261,7 +279,7 @@ void BM_PluKelvFileSave100k(benchmark::State& state)
     static BenchJob plain(100000, 203);
     fileSave(state, plain, int(state.range(0)), 1252);
 }
-BENCHMARK(BM_PluKelvFileSave100k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PluKelvFileSave100k)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same File Save with every row changed on a 100,000-PLU job of the kanji
 // model 210 whose names are kanji, under windows-1252 and under the

@@ -199,8 +199,8 @@ void BM_SaveLinesAllRows(benchmark::State &state)
         state.ResumeTiming();
         const auto save = l.table.BuildSave();
         std::string bytes;
-        for (const std::string &line : save.Lines)
-            bytes += line + "\r\n";
+        for (std::string_view line : save.Lines)
+            bytes.append(line).append("\r\n");
         common::AppendFileBytes(QString::fromStdString(mod), bytes);
         l.table.CommitSave(save);
     }
