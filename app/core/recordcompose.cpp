@@ -215,10 +215,6 @@ std::string join(std::string_view head, const std::vector<std::string> &fields, 
     return out;
 }
 
-// A field the window changed (base: as it read it; mine: now) laid over the
-// job's (theirs): a list of as many values in all three takes only the values
-// mine changed, each other value the job's; any other field goes as mine has
-// it, in the form of the job's value.
 // As many values as listValues gives of field.
 size_t valueCount(std::string_view field)
 {
@@ -242,9 +238,11 @@ private:
     std::string_view rest_;
 };
 
-// layField appended to out: a list's values laid one by one where they are
-// told apart (the common case of a price list changed), without making them
-// strings of their own.
+// A field the window changed (base: as it read it; mine: now) laid over the
+// job's (theirs), appended to out: a list of as many values in all three
+// takes only the values mine changed, each other value the job's (laid one by
+// one, none made a string of its own); any other field goes as mine has it,
+// in the form of the job's value.
 void layFieldInto(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs,
                   std::string &out)
 {

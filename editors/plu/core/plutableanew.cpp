@@ -14,7 +14,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
