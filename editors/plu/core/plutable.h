@@ -210,9 +210,9 @@ public:
         std::vector<int> WrittenRows;     // rows whose marks clear once written
         // Whether the save changes the job's PLU codes or names (a line
         // written or a PLU deleted); then Codes, Names and GFields hold every
-        // PLU in grid order, else they are empty. A list that is the one
-        // given as the job's (JobLists) entry for entry is not made again:
-        // it is left empty and its ...Same is set.
+        // PLU in grid order, else they are empty. A list that is the job's
+        // as BuildSave was given it (now), entry for entry, is not made
+        // again: it is left empty and its ...Same is set.
         bool ListsChanged = false;
         std::vector<std::string> Codes, Names, GFields;
         bool CodesSame = false, NamesSame = false, GFieldsSame = false;
@@ -220,7 +220,8 @@ public:
     };
     // The lines one save appends: the RAM option line (when ramOption >= 0),
     // the deleted codes sorted, the marked rows' lines sorted ignoring case
-    // (a marked row that makes the job's line as it was read writes none).
+    // (a marked row that makes the job's line as it was read writes none);
+    // now: the job's PLU lists as they stand, where known.
     // Turns the filter off first. Changes nothing else.
     SaveLines BuildSave(int ramOption = -1, const JobPluLists &now = JobPluLists());
     // The lines a save of this table wrote to the pending file (its rows'
