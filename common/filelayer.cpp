@@ -15,8 +15,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#if defined(__GLIBC__)
-#endif
 #include <memory>
 #include <mutex>
 #include <thread>

@@ -816,11 +816,8 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
             return 0;
         }
 
-        // The bytes the send file gets: the pending file's as they are, where
+        // The send file gets the pending file's bytes as they are, where
         // nothing is laid anew below.
-        size_t sendBytes = 0;
-        for (std::string_view line : pending)
-            sendBytes += line.size() + 2;
         bool sendsAsItIs = leftOut == 0 && cut.empty() && PendingIsSendFile(written.get(), modBytes, pending);
 
         // The windows laid this save's edits over the job as the save first read
@@ -868,7 +865,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         oldSedSize = corefiles::size(sedFile);
         stage = 3;
         // With nothing waiting to be sent, the pending file is the send file.
-        if (oldSedSize < 0 && sendsAsItIs && PendingBecomesSendFile(modFile, sedFile, sendBytes)) {
+        if (oldSedSize < 0 && sendsAsItIs && PendingBecomesSendFile(modFile, sedFile, pending)) {
             ForgetHeldPendingBases(modFile);
             return 0;
         }

@@ -63,8 +63,12 @@ void StartWriting(const std::string &path)
 #endif
 }
 
-bool PendingBecomesSendFile(const std::string &modFile, const std::string &sedFile, size_t bytes)
+bool PendingBecomesSendFile(const std::string &modFile, const std::string &sedFile,
+                            const std::vector<std::string_view> &pending)
 {
+    size_t bytes = 0;
+    for (std::string_view line : pending)
+        bytes += line.size() + 2;
     const int fd = ::open(modFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;

@@ -271,13 +271,7 @@ void TEditPluForm::WriteModData()
     }
     table_->CommitSave(save);
     ramOptionChanged_ = false;
-    if (save.ListsChanged) {
-        orvik::DataLists& lists = orvik::jobTables().Lists;
-        if (!save.CodesSame)
-            orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
-        if (!save.NamesSame)
-            orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
-    }
+    TakeSavedLists(save, false);
     if (CurRow() > 1)
         SetDataEdt(CurRow());
 }

@@ -678,15 +678,7 @@ void TEditPluKelvForm::WriteModData()
     }
     const std::vector<std::string> deleted = table_->DeletedCodes();
     table_->CommitSave(save);
-    if (save.ListsChanged) {
-        orvik::DataLists& lists = orvik::jobTables().Lists;
-        if (!save.CodesSame)
-            orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
-        if (!save.NamesSame)
-            orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
-        if (orvik::jobState().PluGFieldUsed && table_->Context().ColumnOf('g') > 0 && !save.GFieldsSame)
-            orvik::ReplaceJobList(lists.PluGFieldList, std::move(save.GFields));
-    }
+    TakeSavedLists(save, orvik::jobState().PluGFieldUsed && table_->Context().ColumnOf('g') > 0);
     if (!deleted.empty())
         rewriteEdfWithout(deleted);
     SetLookUpPlu1List();

@@ -795,6 +795,19 @@ plu::PluTable::SaveLines PluWindowBase::BuildComposedSave(int ramOption)
     return save;
 }
 
+void PluWindowBase::TakeSavedLists(plu::PluTable::SaveLines& save, bool gFields)
+{
+    if (!save.ListsChanged)
+        return;
+    orvik::DataLists& lists = orvik::jobTables().Lists;
+    if (!save.CodesSame)
+        orvik::ReplaceJobList(lists.PluCodeList, std::move(save.Codes));
+    if (!save.NamesSame)
+        orvik::ReplaceJobList(lists.PluNameList, std::move(save.Names));
+    if (gFields && !save.GFieldsSame)
+        orvik::ReplaceJobList(lists.PluGFieldList, std::move(save.GFields));
+}
+
 void PluWindowBase::KeepLinesWritten(const std::string& modPath, long long modBefore,
                                      std::shared_ptr<orvik::WrittenPendingFile> written)
 {

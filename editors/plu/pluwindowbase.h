@@ -68,6 +68,9 @@ public:
     // The save's lines of the marked rows (a row whose line this window wrote
     // and which still waits stands on that line), composed over the job.
     plu::PluTable::SaveLines BuildComposedSave(int ramOption = -1);
+    // The job's PLU lists a written save changed put in the job's place (the
+    // G list too where gFields); those it left as they are stay.
+    static void TakeSavedLists(plu::PluTable::SaveLines& save, bool gFields);
     // The lines just appended to the pending file modPath (modBefore bytes
     // before): the merge takes them as they are, and while they wait the
     // next save's rows stand on them.
