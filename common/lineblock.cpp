@@ -50,6 +50,14 @@ std::string_view LineBlock::Keep(std::string_view bytes)
     return kept;
 }
 
+void LineBlock::Expect(std::size_t lines, std::size_t bytes)
+{
+    lines_.reserve(lines_.size() + lines);
+    const std::size_t half = std::min(bytes, kLargestBlock) / 2;   // Keep doubles it
+    if (bytes > room_ && half >= kFirstBlock)
+        next_ = std::max(next_, half);
+}
+
 void LineBlock::Append(LineBlock&& other)
 {
     lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());

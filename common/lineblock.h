@@ -34,6 +34,10 @@ public:
     const std::vector<std::string_view>& Views() const { return lines_; }
 
     void reserve(std::size_t lines) { lines_.reserve(lines); }
+    // About so many more lines of so many bytes in all to come: room for
+    // their views, and a next block of their size (up to the largest), not
+    // one doubled up to it from a small one.
+    void Expect(std::size_t lines, std::size_t bytes);
     // A line after the others.
     void push_back(std::string_view line) { lines_.push_back(Keep(line)); }
     void resize(std::size_t n) { lines_.resize(n); }

@@ -24,8 +24,9 @@ std::string lineNo(std::size_t i)
 } // namespace
 
 // Every line reads back as it was put, through blocks made as the lines
-// come, lines set anew, and the lines and blocks of others taken in: no
-// view is moved or freed under its line.
+// come or as many lines were said to come (fewer than came, more, and more
+// than the largest block holds), lines set anew, and the lines and blocks of
+// others taken in: no view is moved or freed under its line.
 TEST(LineBlock, EveryLineReadsAsPutWhateverWasAddedOrTakenAfter)
 {
     std::vector<std::string> expected;
@@ -37,6 +38,8 @@ TEST(LineBlock, EveryLineReadsAsPutWhateverWasAddedOrTakenAfter)
     // Lines of a part made elsewhere, appended; lines set anew from bytes a
     // third kept, whose blocks are taken without lines.
     LineBlock part, composed;
+    part.Expect(1000, 1000 * 150);
+    composed.Expect(2, 100);
     for (std::size_t i = 120000; i < 200000; ++i) {
         expected.push_back(lineNo(i));
         part.push_back(expected.back());
@@ -52,7 +55,8 @@ TEST(LineBlock, EveryLineReadsAsPutWhateverWasAddedOrTakenAfter)
         expected[i] += "\tP100";
         lines.Views()[i] = lines.Keep(expected[i]);
     }
-    // More lines after the blocks taken.
+    // More lines after the blocks taken, far more room said than they take.
+    lines.Expect(10000, std::size_t(64) << 20);
     for (std::size_t i = 200000; i < 210000; ++i) {
         expected.push_back(lineNo(i));
         lines.push_back(expected.back());

@@ -342,6 +342,15 @@ PluTable::SaveLines PluTable::BuildSave(int ramOption, const JobPluLists &now)
             const std::string_view was = readOf(line, hint);
             if (!was.empty() && was == line)
                 continue;
+            if (most && w.rows.empty()) {
+                // Most of the part's rows to come are written too, their lines
+                // about as long as this one: their room at once.
+                const std::size_t left = std::size_t(to - r);
+                w.rows.Expect(left, left * (line.size() + line.size() / 8));
+                w.read.reserve(left);
+                w.rowOf.reserve(left);
+                w.renamed.reserve(left);
+            }
             if (w.rising && !w.rows.empty())
                 w.rising = lessNoCase(w.rows.back(), line);
             w.rows.push_back(line);
