@@ -1,6 +1,7 @@
 #include "app/job/jobcontroller_p.h"
 #include "app/core/heldpending.h"
 #include "common/filelayer.h"
+#include "common/memoryhints.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -64,6 +65,10 @@ JobController::JobController(const JobWidgets& widgets, const QString& programDi
         tree->installEventFilter(this);
     }
     CloseMenuTree();
+    d->giveBack = new QTimer(this);
+    d->giveBack->setSingleShot(true);
+    d->giveBack->setInterval(kGiveBackAfterMs);
+    connect(d->giveBack, &QTimer::timeout, this, [] { common::ReleaseFreeMemory(); });
     // The editors that rewrite a job file themselves: their writes are ours.
     orvik::SetEdfWrittenHook([this](const std::string& path) {
         if (const JobFileStamp now = JobFileStamp::of(path); now.exists && d->stamps.count(path))

@@ -71,6 +71,9 @@ struct JobHooks {
     std::function<QString(const QString& sgpFile)> siteNetworkSection;
 };
 
+// How long after a save the memory it freed is kept for a save that follows.
+constexpr int kGiveBackAfterMs = 10000;
+
 class JobController : public QObject, public EditorHost {
     Q_OBJECT
 public:

@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <fcntl.h>
@@ -266,6 +267,9 @@ struct JobFileStamp {
 struct JobController::Impl {
     JobController* q = nullptr;
     SaveProgress* saving = nullptr;   // the progress of the File Save under way (null outside one)
+    // What a save freed goes back to the system once no save has followed it
+    // for a while: saves in a row reuse the memory the one before them freed.
+    QTimer* giveBack = nullptr;
     JobWidgets w;
     QString programDir;
     JobHooks hooks;

@@ -1,7 +1,6 @@
 // The job controller's save: the windows write their edits, the merge takes
 // them into the job files and the send files; what a save that failed says.
 #include "app/job/jobcontroller_p.h"
-#include "common/memoryhints.h"
 #include "common/filelayer.h"
 #include "app/core/savereads.h"
 #include "app/core/sitesend.h"
@@ -72,10 +71,13 @@ bool JobController::File_Save()
         return false;
     // No edit is appended to a line a cut write left.
     takeCutPendingLines();
-    // What the save held goes back to the system once it is done.
+    // What the save held goes back to the system once no other save follows
+    // (not while this one goes on and shows its progress).
     struct GiveBack {
-        ~GiveBack() { common::ReleaseFreeMemory(); }
-    } giveBack;
+        QTimer* timer;
+        explicit GiveBack(QTimer* t) : timer(t) { timer->stop(); }
+        ~GiveBack() { timer->start(); }
+    } giveBack{d->giveBack};
     // A job file a window reads while it writes its edits is not read again by
     // the merge; edits the job does not take wait with the records they were
     // laid over.

@@ -24,11 +24,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -224,6 +226,13 @@ int Run(const std::vector<std::string> &files)
     if (!customers->ExportTo(dir + QStringLiteral("/customers.xlsx")).ok())
         return 3;
     step("customers exported");
+    // What the saves freed, handed back once no save has followed for a while.
+    if (qEnvironmentVariableIsSet("READERMEM_STEPS")) {
+        QEventLoop quiet;
+        QTimer::singleShot(job::kGiveBackAfterMs + 1000, &quiet, &QEventLoop::quit);
+        quiet.exec();
+        step("quiet after the saves");
+    }
     common::ui::DialogService::queueButton(QMessageBox::No);
     return 0;
 }
