@@ -2,14 +2,17 @@
 // stay as generated, and in the PLU window a PLU renamed there and saved
 // rewrites every PLU line as the window writes it, and the generated lines
 // are already those lines; a window whose grid a screen reader walked closes
-// at once.
+// at once; the memory a save freed is kept for a save that follows and given
+// back once none has for a while.
 #include "editorwindows.h"
 
+#include "editors/plu/pluwindowbase.h"
 #include "tools/edfgen.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
 
+#include <cstdio>
 #include <sstream>
 
 namespace apptest {
@@ -171,6 +174,69 @@ TEST_F(GeneratedJobWindows, AWindowAReaderWalkedClosesAtOnce)
     }
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::setActive(false);
+}
+
+// The resident memory of this process, in MB.
+double residentMb()
+{
+    long kb = 0;
+    if (std::FILE *f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            std::sscanf(line, "VmRSS: %ld", &kb);
+        std::fclose(f);
+    }
+    return double(kb) / 1024;
+}
+
+// Every name of a 50,000-PLU job changed and saved, a name typed and saved
+// again at once: what the first save freed is still held after the second
+// (which reused it), half the quiet time later too; once no save has
+// followed for the quiet time, it has gone back to the system.
+TEST_F(GeneratedJobWindows, TheMemoryASaveFreedGoesBackOnceNoSaveFollows)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocator keeps freed memory its own way";
+#endif
+    jobgen::EdfSpec spec;
+    spec.paraPath = std::string(ORVIK_BIN_DIR "/para/ORVK203.PAM");
+    spec.model = 203;
+    spec.pluCount = 50000;
+    ASSERT_GT(jobgen::GenerateEdf(spath(QStringLiteral("gen.edf")), spec), 0);
+    const std::string generated = readFile(QStringLiteral("gen.edf"));
+    orvik::TMainForm *f = openSample("ORVK203.EDF", QStringLiteral("ORVK203M.EDF"),
+                                     {[&generated](std::string &bytes) { bytes = generated; }, {}});
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    auto *w = dynamic_cast<editors::PluWindowBase *>(openFromMenu(*f, "AEdit_PLU"));
+    ASSERT_NE(w, nullptr);
+    // A price list's worth of change, as an import leaves it.
+    const int nameCol = w->Table()->Context().ColumnOf('N');
+    for (int r = 1; r <= w->Table()->PluCount(); ++r) {
+        w->Table()->SetCell(nameCol, r, "RENAMED " + std::to_string(r));
+        w->Table()->SetEditStatus(r);
+    }
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    settle();
+    const double afterWholeSave = residentMb();
+    clickCell(w->DataGrid(), 1);
+    auto *edit = w->findChild<QLineEdit *>(QStringLiteral("PluNameEdt"));
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("X"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    f->action(QStringLiteral("AFile_Save"))->trigger();
+    settle();
+    EXPECT_NE(readFile(QStringLiteral("ORVK203M.EDF")).find("\tNRENAMED 2X\t"), std::string::npos);
+    const double afterSecondSave = residentMb();
+    QTest::qWait(job::kGiveBackAfterMs / 2);
+    const double halfQuiet = residentMb();
+    QTest::qWait(job::kGiveBackAfterMs / 2 + 1500);
+    const double quiet = residentMb();
+    EXPECT_GT(afterSecondSave, afterWholeSave - 5) << "the second save gave back what the first freed";
+    EXPECT_GT(halfQuiet, afterSecondSave - 5) << "memory given back before the quiet time was over";
+    EXPECT_LT(quiet, halfQuiet - 10) << "the saves' freed memory was not given back after the quiet time";
 }
 
 }  // namespace
