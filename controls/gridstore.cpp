@@ -175,9 +175,10 @@ constexpr bool kFreshBlockOnEveryGrowth = false;
 // The rows of a table read at once are laid one after another in shared
 // blocks of 2 MB, each its own mapping backed by a huge page where the system
 // has one free (common::OfferHugePages): reading 100,000 rows then costs a
-// few dozen page faults rather than tens of thousands, and no allocator lock is taken per row. A block counts
-// the rows laid in it (and the reader still laying rows there) and is given
-// back as the last of them goes; a row written anew later moves to the heap.
+// few dozen page faults rather than tens of thousands, and no allocator lock
+// is taken per row. A block counts the rows laid in it (and the reader still
+// laying rows there) and is given back as the last of them goes; a row
+// written anew later moves to the heap.
 constexpr std::size_t kBulkBlock = std::size_t(2) << 20;
 
 struct BulkHead {

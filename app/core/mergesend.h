@@ -28,11 +28,11 @@ bool PendingIsSendFile(const WrittenPendingFile *written, std::string_view modBy
 void StartWriting(const std::string &path);
 
 // Where there is no send file yet: the pending file, as long as the pending
-// lines with CR LF, made the send file under its name, its bytes on the disk first (as a send file appended
-// to is), rather than copied into a new one. False where that cannot be done
-// (the pending file not as long, not this user's or not as a send file made
-// now would be, a send file there meanwhile, another file system): nothing
-// is changed then.
+// lines with CR LF, made the send file under its name, its bytes on the disk
+// first (as a send file appended to is), rather than copied into a new one.
+// False where that cannot be done (the pending file not as long, not this
+// user's or not as a send file made now would be, a send file there
+// meanwhile, another file system): nothing is changed then.
 bool PendingBecomesSendFile(const std::string &modFile, const std::string &sedFile,
                             const std::vector<std::string_view> &pending);
 
