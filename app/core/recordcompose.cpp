@@ -125,19 +125,20 @@ std::vector<std::pair<char, int>> identities(const std::vector<std::string_view>
     return out;
 }
 
-// mine in the form of the job's value: a text the job keeps padded with
-// spaces is written in that width, whatever characters it holds (whole
-// spaces: no byte of a double-byte code is one). A text the window lays out
-// in a width of its own, one it read as wide as the job's value (the
-// screen-saver message, filled with its own mark to its places), is written
-// as it is: spaces after its fill would read back as part of the text.
-std::string inForm(std::string_view mine, std::optional<std::string_view> theirs, std::optional<std::string_view> base)
+// mine in the form of the job's value, appended to out: a text the job
+// keeps padded with spaces is written in that width, whatever characters it
+// holds (whole spaces: no byte of a double-byte code is one). A text the
+// window lays out in a width of its own, one it read as wide as the job's
+// value (the screen-saver message, filled with its own mark to its places),
+// is written as it is: spaces after its fill would read back as part of the
+// text.
+void appendInForm(std::string_view mine, std::optional<std::string_view> theirs, std::optional<std::string_view> base,
+                  std::string &out)
 {
-    std::string out(mine);
+    out += mine;
     const bool ownWidth = base && theirs && !base->empty() && base->size() >= theirs->size() && base->back() != ' ';
-    if (!ownWidth && theirs && theirs->size() > out.size() && theirs->back() == ' ' && (out.empty() || out.back() != ' '))
-        out.append(theirs->size() - out.size(), ' ');
-    return out;
+    if (!ownWidth && theirs && theirs->size() > mine.size() && theirs->back() == ' ' && (mine.empty() || mine.back() != ' '))
+        out.append(theirs->size() - mine.size(), ' ');
 }
 
 void layFieldInto(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs,
@@ -222,15 +223,33 @@ size_t valueCount(std::string_view field)
     return slashes + 1 - (slashes > 0 && field.back() == '/' ? 1 : 0);
 }
 
+// As many values as valueCount gives of a field that isList, with both
+// looked at in one pass; 0 for any other field.
+size_t listValueCount(std::string_view field)
+{
+    size_t slashes = 0;
+    for (size_t i = !field.empty() && isLetter(field[0]) ? 1 : 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == '/')
+            ++slashes;
+        else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '?'))
+            return 0;
+    }
+    return slashes == 0 ? 0 : slashes + 1 - (field.back() == '/' ? 1 : 0);
+}
+
 // The values of a list one after another, as listValues gives them.
 class ListValues {
 public:
     explicit ListValues(std::string_view field) : rest_(field) {}
     std::string_view next()
     {
-        const size_t at = rest_.find('/');
+        // Values are a few digits: a plain scan beats a library search.
+        size_t at = 0;
+        while (at < rest_.size() && rest_[at] != '/')
+            ++at;
         const std::string_view value = rest_.substr(0, at);
-        rest_.remove_prefix(at == std::string_view::npos ? rest_.size() : at + 1);
+        rest_.remove_prefix(std::min(at + 1, rest_.size()));
         return value;
     }
 
@@ -240,30 +259,46 @@ private:
 
 // A field the window changed (base: as it read it; mine: now) laid over the
 // job's (theirs), appended to out: a list of as many values in all three
-// takes only the values mine changed, each other value the job's (laid one by
-// one, none made a string of its own); any other field goes as mine has it,
+// takes only the values mine changed, each other value the job's (the job's
+// bytes between them taken as they stand); any other field goes as mine has it,
 // in the form of the job's value.
 void layFieldInto(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs,
                   std::string &out)
 {
-    if (base && theirs && isList(mine) && isList(*theirs)) {
-        const size_t count = valueCount(mine);
+    // The job's field as the window read it (most fields): each value mine
+    // changed is mine's and every other the same in both, the list closed
+    // as the job's where mine closes it alike, no padding to take: mine.
+    if (base && theirs && *base == *theirs && mine.size() > 1 && !theirs->empty() && theirs->back() != ' '
+        && closedList(mine) == closedList(*theirs)) {
+        out += mine;
+        return;
+    }
+    const size_t count = base && theirs ? listValueCount(mine) : 0;
+    if (count > 0) {
         const bool letterM = isLetter(mine[0]), letterT = isLetter((*theirs)[0]);
-        if (valueCount(*theirs) == count && letterM == letterT && (!letterM || mine[0] == (*theirs)[0])
+        if (listValueCount(*theirs) == count && letterM == letterT && (!letterM || mine[0] == (*theirs)[0])
             && valueCount(*base) == count) {
+            // The job's bytes up to a value mine changed go at once, then
+            // that value, and so on: most values of a list are the job's.
             ListValues b(*base), m(mine), t(*theirs);
+            const char *const job0 = theirs->data();
+            size_t taken = 0, end = 0;   // the job's bytes before taken are in out; its values end at end
             for (size_t i = 0; i < count; ++i) {
-                if (i > 0)
-                    out += '/';
                 const std::string_view was = b.next(), now = m.next(), job = t.next();
-                out += now != was ? now : job;
+                end = size_t(job.data() - job0) + job.size();
+                if (now == was)
+                    continue;
+                out.append(job0 + taken, size_t(job.data() - job0) - taken);
+                out += now;
+                taken = end;
             }
+            out.append(job0 + taken, end - taken);
             if (closedList(*theirs))
                 out += '/';
             return;
         }
     }
-    out += inForm(mine, theirs, base);
+    appendInForm(mine, theirs, base, out);
 }
 
 std::string layField(std::optional<std::string_view> base, std::string_view mine, std::optional<std::string_view> theirs)
@@ -373,6 +408,11 @@ void ComposeRecordInto(std::string_view base, std::string_view mine, const std::
     if (composeSameFields(base, mine, *theirs, out))
         return;
     out = composeByParts(base, mine, *theirs);
+}
+
+void LayChangedFieldInto(std::string_view base, std::string_view mine, std::string_view theirs, std::string &out)
+{
+    layFieldInto(base, mine, theirs, out);
 }
 
 std::string ComposeRecord(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs)

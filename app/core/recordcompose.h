@@ -48,6 +48,10 @@ std::string ComposeRecord(std::string_view base, std::string_view mine, const st
 // The same into out (its room kept for the next: many records in a row).
 void ComposeRecordInto(std::string_view base, std::string_view mine, const std::optional<std::string_view> &theirs,
                        std::string &out);
+// One field of a record laid as ComposeRecord lays a field mine changed from
+// base over the job's field of the same letter, appended to out (for a
+// window that composes its records field by field itself).
+void LayChangedFieldInto(std::string_view base, std::string_view mine, std::string_view theirs, std::string &out);
 
 // One field of a record its user changed: which field (its letter and which
 // of that letter, where each field of the record leads with a letter; else
