@@ -221,6 +221,69 @@ TEST(PluCodec, LargeMultiValuesImageNumberAndBadInput)
     EXPECT_TRUE(plu::WritePluLine(ctx, bad).starts_with("9010:R3456\t"));
 }
 
+// A price field whose values are each its width of digits is known to write
+// back as it was read without reading it; whatever is said so writes back so
+// through the cells, in every layout, number of decimals and separator.
+TEST(PluCodec, APriceFieldOfItsWidthInDigitsWritesBackAsRead)
+{
+    struct Field {
+        const char *text;
+        bool known;   // said to write back as read in the layouts whose widths it has
+    };
+    const std::string nine = "P00000007/00000008/00000009/00000010/00000011/00000012/00000013/00000014/00000015/";
+    const Field fields[] = {
+        {nine.c_str(), true},
+        {"P99999999/00000000/00000000/00000000/00000000/00000000/00000000/00000000/10000000/", true},
+        {"E00000003", true},
+        {"E12345678", true},
+        {"P00000007/00000008/00000009/00000010/00000011/00000012/00000013/00000014/", false},
+        {"P0000007/00000008/00000009/00000010/00000011/00000012/00000013/00000014/00000015/", false},
+        {"P00000007/00000008/00000009/00000010/00000011/00000012/00000013/00000014/00000015", false},
+        {"P 0000007/00000008/00000009/00000010/00000011/00000012/00000013/00000014/00000015/", false},
+        {"P00000007/00000008/00000009/00000010/00000011/00000012/00000013/00000014/00000015//", false},
+        {"P00000.07/00000008/00000009/00000010/00000011/00000012/00000013/00000014/00000015/", false},
+        {"E000000003", false},
+        {"E3", false},
+        {"N00000003", false},
+    };
+    struct Layout {
+        const char *fields;
+        bool knows;   // the fields said known above are known here (P and E eight digits wide)
+    };
+    const Layout layouts[] = {
+        {"R4_4:N16_16:P9_8:E1_8:", true}, {"R4_4:P9_8:E1_8:N16_16:", true}, {"R4_4:N16_16:P9_6:E1_10:", false},
+        {"R4_4:P4_8:E1_8:", false},       {"R4_4:P9_8:", false},
+    };
+    for (const Layout &layout : layouts)
+        for (const int decimals : {0, 2, 3})
+            for (const char separator : {'.', ','}) {
+                plu::PluContext ctx = contextOf(203, fieldsOf(layout.fields));
+                ctx.PriceDecimals = decimals;
+                ctx.Separator = separator;
+                plu::PluRowReader reader(ctx);
+                plu::PluRowWriter writer(ctx);
+                for (const Field &f : fields) {
+                    const std::string where = std::string(layout.fields) + " decimals " + std::to_string(decimals)
+                        + " '" + separator + "' " + f.text;
+                    std::vector<std::string_view> cells(std::size_t(ctx.ColumnCount));
+                    std::string written;
+                    const bool through = reader.ReadField(f.text, cells) && writer.WriteField(f.text[0], cells, written);
+                    const bool known = plu::WrittenAsRead(ctx, f.text);
+                    if (known) {
+                        EXPECT_TRUE(through && written == f.text) << where << " -> " << written;
+                    }
+                    if (f.known && layout.knows) {
+                        EXPECT_TRUE(known) << where;
+                    }
+                    if (!f.known) {
+                        EXPECT_FALSE(known) << where;
+                    }
+                }
+            }
+    // A classic register's prices are read and written their own way.
+    EXPECT_FALSE(plu::WrittenAsRead(sampleContext(101), "P00000100/00000200"));
+}
+
 TEST(PluCodec, DeletionRamOptionAndCaptionLines)
 {
     const plu::PluContext large = sampleContext(203), classic = sampleContext(101);

@@ -754,7 +754,8 @@ TEST(PluTable, EditsHeldAreLaidOverTheJobReadAnew)
 // stands at the save, whatever form the job keeps its other fields in: a
 // field the window writes in another form (A5, which it writes A0005) stays
 // as the job has it, also where another program changed the line after the
-// window read it; a field both changed takes the user's.
+// window read it; a field both changed takes the user's; of the nine prices
+// the one typed, the others as the job has them.
 TEST(PluTable, ASaveLaysOnlyTheChangedFieldsOverTheJobsLine)
 {
     using Changes = std::vector<std::pair<std::string, std::string>>;
@@ -783,6 +784,8 @@ TEST(PluTable, ASaveLaysOnlyTheChangedFieldsOverTheJobsLine)
         const char *a;    // the A cell typed (nullptr: left as read)
         Changes theirs;   // another program's change of the line after the window read it
         Changes written;  // the line as read changed so is what the save writes
+        const char *price = nullptr;   // the first price typed
+        Changes asRead = {};           // the job's line as the window reads it
     };
     const Case cases[] = {
         {"a rename alone", nullptr, {}, {{"\tNPLU 2", "\tNLATTE"}}},
@@ -797,10 +800,17 @@ TEST(PluTable, ASaveLaysOnlyTheChangedFieldsOverTheJobsLine)
         // value the job held is no change: another program's stays.
         {"the A field typed as the job held it, over another program's", "5", {{"\tA5", "\tA9"}},
          {{"\tNPLU 2", "\tNLATTE"}, {"\tA5", "\tA9"}}},
+        // The prices a list of nine: the one typed goes in, each other as the job has it.
+        {"a price typed", nullptr, {}, {{"\tNPLU 2", "\tNLATTE"}, {"\tP00000000/", "\tP00000150/"}}, "1.50"},
+        {"a price typed over a price list the job keeps short", nullptr, {},
+         {{"\tNPLU 2", "\tNLATTE"}, {"\tP0/7/", "\tP00000150/7/"}}, "1.50", {{"\tP00000000/00000000/", "\tP0/7/"}}},
+        {"a price typed over another program's other price", nullptr, {{"/00000000/00000000/\tE", "/00000000/00000900/\tE"}},
+         {{"\tNPLU 2", "\tNLATTE"}, {"\tP00000000/", "\tP00000150/"}, {"/00000000/00000000/\tE", "/00000000/00000900/\tE"}},
+         "1.50"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string read = writeJob({});
+        const std::string read = changed(writeJob(c.asRead), c.asRead);
         controls::GridStore store;
         plu::PluTable table(store, SampleTable::makeContext(203, 1000));
         ASSERT_TRUE(table.ReadEdf(edf));
@@ -808,8 +818,12 @@ TEST(PluTable, ASaveLaysOnlyTheChangedFieldsOverTheJobsLine)
         table.SetCell(table.Context().ColumnOf('N'), row, "LATTE");
         if (c.a)
             table.SetCell(table.Context().ColumnOf('A'), row, c.a);
+        if (c.price)
+            table.SetCell(table.Context().ColumnOf('P'), row, c.price);
         table.SetEditStatusName(row);
-        writeJob(c.theirs);
+        Changes theirs = c.asRead;
+        theirs.insert(theirs.end(), c.theirs.begin(), c.theirs.end());
+        writeJob(theirs);
         plu::PluTable::SaveLines save = table.BuildSave();
         table.ComposeOverJob(save, edf, edf + ".mod");
         EXPECT_EQ(save.Lines.Copy(), std::vector<std::string>{changed(read, c.written)});

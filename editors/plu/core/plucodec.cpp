@@ -288,7 +288,8 @@ void PluRowReader::ReadNewRow(std::string_view data, controls::GridStore &store,
     writer_.Finish(store, r, true);
 }
 
-bool PluRowReader::ReadField(std::string_view field, controls::GridStore &store, int r, NameBytes *lossy)
+template <class Put>
+bool PluRowReader::readField(std::string_view field, Put &&put, NameBytes *lossy)
 {
     if (field.empty())
         return false;
@@ -313,11 +314,27 @@ bool PluRowReader::ReadField(std::string_view field, controls::GridStore &store,
         return std::nullopt;
     };
     for (int c = e->Column; c < end; ++c)
-        store.SetCell(c, r, valueOf(c).value_or(std::string_view()));
+        put(c, valueOf(c).value_or(std::string_view()));
     for (const FieldCell &cell : fieldCells_)
         if (cell.col < e->Column || cell.col >= end)
-            store.SetCell(cell.col, r, std::string_view(fieldText_).substr(cell.at, cell.size));
+            put(cell.col, std::string_view(fieldText_).substr(cell.at, cell.size));
     return true;
+}
+
+bool PluRowReader::ReadField(std::string_view field, controls::GridStore &store, int r, NameBytes *lossy)
+{
+    return readField(field, [&](int c, std::string_view text) { store.SetCell(c, r, text); }, lossy);
+}
+
+bool PluRowReader::ReadField(std::string_view field, std::vector<std::string_view> &cells, NameBytes *lossy)
+{
+    return readField(
+        field,
+        [&](int c, std::string_view text) {
+            if (c >= 0 && std::size_t(c) < cells.size())
+                cells[std::size_t(c)] = text;
+        },
+        lossy);
 }
 
 bool PluRowReader::Shows(std::string_view data, const controls::GridStore &store, int r, int codeCol,
@@ -540,6 +557,35 @@ void appendPadded(std::string &out, std::string_view v, int width)
 
 } // namespace
 
+bool WrittenAsRead(const PluContext &ctx, std::string_view field)
+{
+    // Digits of the width a price is written in read as the amount they
+    // are and write back as they stand: the zeros in front are put back.
+    if (!ctx.Large() || field.empty() || (field[0] != 'P' && field[0] != 'E') || ctx.PriceDecimals < 0
+        || isDecimalDigit(ctx.Separator))
+        return false;
+    const orvik::PluParaEntry *e = ctx.Entry(field[0]);
+    // The writer writes nine prices of P, one of E, each of a cell of its
+    // own that the reader fills.
+    const int values = field[0] == 'P' ? 9 : 1;
+    if (!e || e->Column <= 0 || e->Width <= 0 || e->Width > 32 || CellCount(ctx.series, *e) < values
+        || e->Column + values > ctx.ColumnCount)
+        return false;
+    const std::size_t width = std::size_t(e->Width);
+    std::string_view rest = field.substr(1);
+    for (int k = 0; k < values; ++k) {
+        if (rest.size() < width || !std::all_of(rest.begin(), rest.begin() + std::ptrdiff_t(width), isDecimalDigit))
+            return false;
+        rest.remove_prefix(width);
+        if (values > 1) {
+            if (rest.empty() || rest[0] != '/')
+                return false;
+            rest.remove_prefix(1);
+        }
+    }
+    return rest.empty();
+}
+
 NameEncoder::NameEncoder(const PluContext &ctx) : ctx_(ctx)
 {
     // Below 128 only the double-width mark converts with its neighbour (a
@@ -715,15 +761,16 @@ void PluRowWriter::write(Cell &&cell, std::string &line, std::string *newStatus,
         *newStatus = status;
 }
 
-bool PluRowWriter::WriteField(char letter, const controls::GridStore &store, int r, std::string &out,
+bool PluRowWriter::WriteField(char letter, const std::vector<std::string_view> &cells, std::string &out,
                               const NameBytes *readNames)
 {
-    const int columns = ctx_.ColumnCount;
+    const auto cell = [&](int c) {
+        return c >= 0 && std::size_t(c) < cells.size() ? cells[std::size_t(c)] : std::string_view();
+    };
     for (const orvik::PluParaEntry *e : fields_)
         if (e->Letter == letter) {
-            std::string status(store.Cell(0, r));
-            return writeEntry(*e, [&](int c) { return c >= 0 && c < columns ? store.Cell(c, r) : std::string_view(); },
-                              status, out, readNames);
+            std::string status(cell(0));
+            return writeEntry(*e, cell, status, out, readNames);
         }
     return false;
 }

@@ -48,6 +48,9 @@ public:
     // nothing put, where the letter has no column. lossy (when given) gets
     // the field's LossyNames appended.
     bool ReadField(std::string_view field, controls::GridStore &store, int r, NameBytes *lossy = nullptr);
+    // The same into a row's cells at hand (cells[c] column c; those past its
+    // end not put): the texts stay until the next field is read.
+    bool ReadField(std::string_view field, std::vector<std::string_view> &cells, NameBytes *lossy = nullptr);
     // Whether row r of store shows data as Read would leave it in a row of
     // empty cells (the status unchanged, every cell Read fills with its
     // text, the others empty), without putting anything; code gets the text
@@ -59,6 +62,7 @@ public:
 private:
     template <class Put> void readFields(std::string_view data, Put &&put, NameBytes *lossy);
     template <class Put> void readName(char letter, std::string_view bytes, Put &&put, NameBytes *lossy);
+    template <class Put> bool readField(std::string_view field, Put &&put, NameBytes *lossy);
 
     const PluContext &ctx_;
     std::array<const orvik::PluParaEntry *, 256> entry_{};   // a letter's first entry with a column
@@ -126,10 +130,11 @@ public:
                const NameBytes *readNames = nullptr);
     void Write(const Row &row, std::string &line, std::string *newStatus = nullptr,
                const NameBytes *readNames = nullptr);
-    // The field of letter as Write writes it of row r of store (the letter
-    // and its value) appended to out; false, out as it was, where Write
-    // writes no such field.
-    bool WriteField(char letter, const controls::GridStore &store, int r, std::string &out,
+    // The field of letter as Write writes it of a row's cells (cells[c]
+    // column c, the status at 0; those past its end empty): the letter and
+    // its value appended to out; false, out as it was, where Write writes no
+    // such field.
+    bool WriteField(char letter, const std::vector<std::string_view> &cells, std::string &out,
                     const NameBytes *readNames = nullptr);
     // The character maps the rows were read with, when they are no longer the
     // context's (a map window changed them): readNames are then looked at
@@ -158,6 +163,12 @@ private:
     NameEncoder names_;
     std::vector<std::string_view> cells_;                // the cells of the row written
 };
+
+// Whether a field of a record line (its letter and value) is what
+// PluRowWriter writes of the cells PluRowReader reads of it, told without
+// reading it: a large register's price field whose every value is its
+// entry's width of digits, as the writer makes them. False says nothing.
+bool WrittenAsRead(const PluContext &ctx, std::string_view field);
 
 // The name fields of a record line's data whose bytes the cell text would not
 // give back (an unmapped code read as "?"); empty for most lines.

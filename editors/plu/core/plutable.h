@@ -287,14 +287,29 @@ private:
         explicit RowCodec(const PluTable &table);
         void Base(std::string_view read, int row, std::string &out);
         bool ChangedFields(std::string_view mine, std::string_view read, int row, std::string &out);
+        // A row's line composed over the job's line it was read from, which
+        // the job still holds, field by field as orvik::ComposeRecord lays
+        // it over its base: where both lines have their fields under the
+        // same letters in the same order and the window writes each field
+        // that differs, out is the job's line with each field the row
+        // changed laid over it (Laid), or the row changes nothing (Same);
+        // else Other, out undefined (the line is composed whole).
+        enum class Over { Laid, Same, Other };
+        Over ComposeOverRead(std::string_view mine, std::string_view read, int row, std::string &out);
 
     private:
         const NameBytes *namesOf(int row) const;
+        // A field of the job's line as the window writes it once read: the
+        // field itself where it is so written, else made in field_; nullopt
+        // where the window does not write it.
+        std::optional<std::string_view> fieldAsWritten(std::string_view read, int row);
         const PluTable &table_;
         std::string prefix_;
         PluRowReader reader_;
         PluRowWriter writer_;
         controls::GridStore scratch_;
+        std::vector<std::string_view> cells_;   // a field's cells as read, the status at 0
+        std::string field_;
         NameBytes lossy_;
         std::string after_;
     };

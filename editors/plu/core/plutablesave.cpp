@@ -64,6 +64,8 @@ struct Written {
     int from = 0, to = 0;           // the part's rows
 };
 
+bool isFieldLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 unsigned char folded(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
@@ -115,6 +117,7 @@ PluTable::RowCodec::RowCodec(const PluTable &table)
 {
     scratch_.SetColCount(table.ctx_.ColumnCount);
     scratch_.SetRowCount(2);
+    cells_.resize(std::size_t(std::max(table.ctx_.ColumnCount, 0)));
 }
 
 const NameBytes *PluTable::RowCodec::namesOf(int row) const
@@ -150,7 +153,6 @@ bool PluTable::RowCodec::ChangedFields(std::string_view mine, std::string_view r
     out.clear();
     out.reserve(read.size() + 32);
     out.append(read.substr(0, span.head));
-    scratch_.SetCell(0, 1, table_.Status(row));
     bool any = span.head > prefix_.size();
     if (any)
         out.pop_back();   // the TAB before the first field that differs goes with it
@@ -164,7 +166,8 @@ bool PluTable::RowCodec::ChangedFields(std::string_view mine, std::string_view r
         if (fm == fr) {
             out += fr;
             any = true;
-        } else if (reader_.ReadField(fr, scratch_, 1) && writer_.WriteField(fr[0], scratch_, 1, out, namesOf(row))) {
+        } else if (const std::optional<std::string_view> written = fieldAsWritten(fr, row)) {
+            out += *written;
             any = true;
         } else if (any) {
             out.pop_back();   // a field the window does not write
@@ -174,6 +177,66 @@ bool PluTable::RowCodec::ChangedFields(std::string_view mine, std::string_view r
             out.append(any || tail.empty() ? tail : tail.substr(1));
             return em == er;
         }
+        m.remove_prefix(em + 1);
+        r.remove_prefix(er + 1);
+    }
+}
+
+std::optional<std::string_view> PluTable::RowCodec::fieldAsWritten(std::string_view read, int row)
+{
+    if (WrittenAsRead(table_.ctx_, read))
+        return read;
+    field_.clear();
+    if (cells_.empty() || !reader_.ReadField(read, cells_))
+        return std::nullopt;
+    cells_[0] = table_.Status(row);
+    if (!writer_.WriteField(read[0], cells_, field_, namesOf(row)))
+        return std::nullopt;
+    return field_;
+}
+
+PluTable::RowCodec::Over PluTable::RowCodec::ComposeOverRead(std::string_view mine, std::string_view read, int row,
+                                                             std::string &out)
+{
+    // The record's code and key alike, and the fields that differ between
+    // those alike at either end; each field a letter and its value, those
+    // that differ the window's to write: then each is laid over the job's
+    // field as the compose lays it over the record, the others are the
+    // job's, as ComposeRecord makes the line of its base.
+    if (mine.substr(0, prefix_.size()) != prefix_ || read.substr(0, prefix_.size()) != prefix_)
+        return Over::Other;
+    const FieldSpan span = differingFields(mine, read, prefix_.size());
+    if (span.head <= prefix_.size() || span.head >= mine.size() - span.tail || span.head >= read.size() - span.tail)
+        return Over::Other;
+    std::string_view m = mine.substr(span.head, mine.size() - span.tail - span.head),
+                     r = read.substr(span.head, read.size() - span.tail - span.head);
+    out.assign(read.substr(0, span.head));
+    bool changed = false;
+    while (true) {
+        const std::size_t em = m.find('\t'), er = r.find('\t');
+        const std::string_view fm = m.substr(0, em), fr = r.substr(0, er);
+        if (fm.empty() || fr.empty() || fm[0] != fr[0] || !isFieldLetter(fm[0]))
+            return Over::Other;
+        if (fm == fr) {
+            out += fr;
+        } else {
+            const std::optional<std::string_view> written = fieldAsWritten(fr, row);
+            if (!written)
+                return Over::Other;
+            if (*written == fm) {
+                out += fr;
+            } else {
+                orvik::LayChangedFieldInto(*written, fm, fr, out);
+                changed = true;
+            }
+        }
+        if (em == std::string_view::npos || er == std::string_view::npos) {
+            if (em != er)
+                return Over::Other;
+            out.append(read.substr(read.size() - span.tail));
+            return changed ? Over::Laid : Over::Same;
+        }
+        out += '\t';
         m.remove_prefix(em + 1);
         r.remove_prefix(er + 1);
     }
@@ -201,19 +264,29 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
             const std::string_view mine = save.Lines[i];
             const std::string_view read = i < save.Read.size() ? save.Read[i] : std::string_view();
             const std::optional<std::string_view> &theirs = now.lines[i];
-            // The row as the window made it of the job's line it was read from:
-            // of the fields the row changed while the job holds that line, else
-            // whole.
+            // A row whose line the job still holds as it was read is laid over
+            // it field by field. Else the row as the window made it of the
+            // job's line it was read from (of the fields the row changed
+            // while the job holds that line, else whole) is the base the
+            // row's line is composed from.
             base.clear();
+            RowCodec::Over over = RowCodec::Over::Other;
             if (!read.empty()) {
                 if (!codec)
                     codec.emplace(*this);
-                if (theirs != read || !codec->ChangedFields(mine, read, save.Rows[i], base))
+                if (theirs == read)
+                    over = codec->ComposeOverRead(mine, read, save.Rows[i], line);
+                if (over == RowCodec::Over::Same)
+                    continue;
+                if (over == RowCodec::Over::Other
+                    && (theirs != read || !codec->ChangedFields(mine, read, save.Rows[i], base)))
                     codec->Base(read, save.Rows[i], base);
             }
-            if (base == mine)
-                continue;
-            orvik::ComposeRecordInto(base, mine, theirs, line);
+            if (over == RowCodec::Over::Other) {
+                if (base == mine)
+                    continue;
+                orvik::ComposeRecordInto(base, mine, theirs, line);
+            }
             if (theirs && line == *theirs)
                 continue;
             if (line != mine)
