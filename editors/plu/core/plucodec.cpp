@@ -344,19 +344,31 @@ bool PluRowReader::Shows(std::string_view data, const controls::GridStore &store
     code.clear();
     const int columns = std::max(ctx_.ColumnCount, 1);
     shown_.assign(std::size_t(columns), 0);
+    // The row's cells at hand, each told from its text with a plain compare
+    // (cells are a few bytes: a library call costs more than the bytes).
+    rowCells_.assign(std::size_t(columns), std::string_view());
+    store.Row(r).Views(rowCells_);
+    const auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    };
     // A later field of the same cell stands, as Read leaves it.
     readFields(
         data,
         [&](int col, std::string_view text) {
-            shown_[std::size_t(col)] = store.Cell(col, r) == text ? 1 : -1;
+            shown_[std::size_t(col)] = same(rowCells_[std::size_t(col)], text) ? 1 : -1;
             if (col == codeCol)
                 code.assign(text);
         },
         &lossy);
-    if (store.Cell(0, r) != status::Unchanged)
+    if (rowCells_[0] != status::Unchanged)
         return false;
     for (int c = 1; c < columns; ++c)
-        if (shown_[std::size_t(c)] < 0 || (shown_[std::size_t(c)] == 0 && !store.Cell(c, r).empty()))
+        if (shown_[std::size_t(c)] < 0 || (shown_[std::size_t(c)] == 0 && !rowCells_[std::size_t(c)].empty()))
             return false;
     return true;
 }

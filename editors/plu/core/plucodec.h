@@ -81,6 +81,7 @@ private:
     std::vector<KanjiPair> kanji_;
     std::string scratch_;
     std::vector<signed char> shown_;   // Shows: per column, 0 not filled, 1 as the row has it, -1 not
+    std::vector<std::string_view> rowCells_;   // Shows: the row's cells
     controls::RowWriter writer_;       // a row's cells as read, written at once
     struct FieldCell {
         int col;

@@ -34,10 +34,9 @@ class RowLooker {
 public:
     using RowOf = std::function<int(std::string_view code)>;
     RowLooker(const PluContext &ctx, int codeCol, const controls::GridStore &rows, std::size_t prefix, const RowOf &rowOf)
-        : reader_(ctx), codeCol_(codeCol), rows_(rows), prefix_(prefix), rowOf_(rowOf)
+        : reader_(ctx), codeCol_(codeCol), rows_(rows), prefix_(prefix), rowOf_(rowOf),
+          cells_(std::size_t(std::max(ctx.ColumnCount, 0)))
     {
-        scratch_.SetColCount(ctx.ColumnCount);
-        scratch_.SetRowCount(2);
     }
     // The row of the PLU whose code the line's first field gives, -1 when
     // there is none.
@@ -46,12 +45,23 @@ public:
         if (codeCol_ <= 0 || line.size() < prefix_)
             return -1;
         const std::string_view data = line.substr(prefix_);
-        if (!reader_.ReadField(data.substr(0, data.find('\t')), scratch_, 1))
+        if (!reader_.ReadField(data.substr(0, data.find('\t')), cells_))
             return -1;
-        guess_.assign(scratch_.Cell(codeCol_, 1));
-        const int at = rowOf_(guess_);
-        return at >= 1 ? at : -1;
+        guess_.assign(std::size_t(codeCol_) < cells_.size() ? cells_[std::size_t(codeCol_)] : std::string_view());
+        int at = -1;
+        if (nextFirst_ && next_ < rows_.RowCount() && rows_.Cell(codeCol_, next_) == guess_)
+            at = next_;
+        else
+            at = rowOf_(guess_);
+        if (at < 1)
+            return -1;
+        next_ = at + 1;
+        return at;
     }
+    // Where every row's code is its own (the index holds a row of each), the
+    // row after the one found last is looked at before the index: a
+    // window's lines mostly come in the order of its rows.
+    void NextRowFirst() { nextFirst_ = true; }
     // The row that shows line, -1 when none does; names: the names' bytes
     // its cells do not give back.
     int Row(std::string_view line, NameBytes &names)
@@ -69,8 +79,10 @@ private:
     const controls::GridStore &rows_;
     std::size_t prefix_;
     const RowOf &rowOf_;
-    controls::GridStore scratch_;
+    std::vector<std::string_view> cells_;   // the first field's cells as read (the others as last read)
     std::string guess_, code_;
+    bool nextFirst_ = false;
+    int next_ = 1;
 };
 
 // Of each line, whether the row of its PLU shows it already (RowLooker).
@@ -142,6 +154,7 @@ struct PluTable::LookAhead {
     int rows = 0;
     bool kept = false;
     RowLooker::RowOf rowOf;
+    bool codesOwn = false;                      // every row's code is its own
     std::vector<int> rowOfLine;                 // per line of lines: the row that shows it, or 0
     std::vector<std::string_view> shown;        // per row: the line it shows, of lines
     std::unordered_map<int, NameBytes> lossy;   // per row shown: the names' bytes its cells do not give back
@@ -197,6 +210,7 @@ void PluTable::StartLookAhead(std::shared_ptr<const void> owner, std::vector<std
     ahead->rows = rows.RowCount();
     ahead->rowOfLine.assign(ahead->lines.size(), 0);
     ahead->rowOf = [this](std::string_view code) { return filtered_ ? fullIndex_.find(code) : RowOfCode(code); };
+    ahead->codesOwn = (filtered_ ? fullIndex_ : index_).size() == std::size_t(std::max(rows.RowCount() - 1, 0));
     prepareMaps(ctx_);
     LookAhead &a = *ahead;
     const std::string record = std::to_string(ctx_.RecordCode()) + ":";
@@ -211,8 +225,11 @@ void PluTable::StartLookAhead(std::shared_ptr<const void> owner, std::vector<std
     a.looker = [this, &a, &rows, record, step]() -> std::function<void(std::size_t)> {
         return [this, &a, &rows, record, step, looker = std::shared_ptr<RowLooker>()](std::size_t part) mutable {
             try {
-                if (!looker)
+                if (!looker) {
                     looker = std::make_shared<RowLooker>(ctx_, codeCol_, rows, record.size(), a.rowOf);
+                    if (a.codesOwn)
+                        looker->NextRowFirst();
+                }
                 NameBytes names;
                 for (std::size_t i = part * step; i < std::min(a.lines.size(), (part + 1) * step); ++i) {
                     const std::string_view line = a.lines[i];
