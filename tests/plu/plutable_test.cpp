@@ -838,7 +838,8 @@ TEST(PluTable, ASaveLaysOnlyTheChangedFieldsOverTheJobsLine)
 // the rows filtered or not; only the latter show anything anew. The same
 // with the rows looked at beside the merge (kept for the showing, or
 // dropped), and where the job's line is not the line the window wrote
-// (another program's price in the same instant).
+// (another program's price in the same instant), for rows one after another
+// and where the job holds a PLU twice.
 TEST(PluTable, RowsShownAnewAfterTheirOwnSaveAreAsTheJobReads)
 {
     struct Typed {
@@ -855,6 +856,7 @@ TEST(PluTable, RowsShownAnewAfterTheirOwnSaveAreAsTheJobReads)
         plu::PluTable::Refreshed shown;
         Ahead ahead = Ahead::None;
         int theirs = 0;   // a PLU whose line the job holds with another program's price
+        int twice = 0;    // a PLU whose line the job holds twice
     };
     const Case cases[] = {
         {"names as the job reads them", 203, {{20, 'N', "LATTE"}, {30, 'N', "MOCHA"}}, false,
@@ -880,6 +882,12 @@ TEST(PluTable, RowsShownAnewAfterTheirOwnSaveAreAsTheJobReads)
          plu::PluTable::Refreshed::Rows, Ahead::Kept, 30},
         {"classic, another program's price over a line looked at", 101, {{20, 'N', "PLU 2X"}}, false,
          plu::PluTable::Refreshed::Rows, Ahead::Kept, 20},
+        {"rows one after another, looked at beside the merge", 203,
+         {{10, 'N', "ESPRESSO"}, {20, 'N', "LATTE"}, {30, 'P', "1.50"}, {40, 'N', "MOCHA"}}, false,
+         plu::PluTable::Refreshed::Rows, Ahead::Kept},
+        {"a PLU the job holds twice, looked at beside the merge", 203,
+         {{20, 'N', "LATTE"}, {30, 'N', "MOCHA"}, {40, 'N', "TEA"}}, false, plu::PluTable::Refreshed::Nothing,
+         Ahead::Kept, 0, 30},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -888,6 +896,12 @@ TEST(PluTable, RowsShownAnewAfterTheirOwnSaveAreAsTheJobReads)
         const std::string mod = QFile::encodeName(dir.filePath(QStringLiteral("job.mod"))).toStdString();
         std::string bytes;
         ASSERT_TRUE(common::ReadFileBytes(QString::fromStdString(sampleEdf(c.model)), bytes));
+        if (c.twice) {
+            // The PLU's line once more after itself (a large register's job).
+            const std::string twice = std::to_string(c.twice);
+            const std::size_t at = bytes.find("\n9010:R" + std::string(14 - twice.size(), '0') + twice + "\t") + 1;
+            bytes.insert(at, bytes.substr(at, bytes.find("\r\n", at) + 2 - at));
+        }
         ASSERT_TRUE(common::ReplaceFileAtomic(QString::fromStdString(edf), bytes));
         controls::GridStore store;
         plu::PluTable table(store, SampleTable::makeContext(c.model, 1000));
