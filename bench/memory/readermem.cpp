@@ -42,6 +42,7 @@
 #include "editors/keyboard/core/keyboardjob.h"
 #include "tools/edfgen.h"
 #include "tests/common/peakmemory.h"
+#include "tests/common/procstatus.h"
 #include "windowscase.h"
 
 #include <QDir>
@@ -65,18 +66,6 @@ extern char **environ;
 namespace {
 
 const std::string kData = ORVIK_SOURCE_DIR "/data/";
-
-// A line of /proc/self/status in kB: "VmRSS:" now, "VmHWM:" the peak so far.
-long statusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').front().toLong();
-    return 0;
-}
 
 void writeAll(const std::string &path, const std::string &bytes)
 {
@@ -163,9 +152,9 @@ int runCase(const std::string &name, const std::vector<std::string> &files)
 {
     // The windows' program runs before the job is read.
     const std::unique_ptr<QApplication> app = name == "windows" ? windowscase::MakeApplication() : nullptr;
-    std::printf("%ld\n", statusKb("VmRSS:"));
+    std::printf("%ld\n", testing_support::ProcessStatusKb("VmRSS:"));
     const int rc = readCase(name, files);
-    std::printf("%ld\n", statusKb("VmHWM:"));
+    std::printf("%ld\n", testing_support::ProcessStatusKb("VmHWM:"));
     return rc;
 }
 

@@ -21,6 +21,7 @@
 #include "editors/plu/core/pluexchange.h"
 #include "editors/plu/pluwindowbase.h"
 #include "tools/edfgen.h"
+#include "tests/common/procstatus.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,15 +53,7 @@ void step(const char *what)
     static const bool on = qEnvironmentVariableIsSet("READERMEM_STEPS");
     if (!on)
         return;
-    long rss = 0, hwm = 0;
-    if (std::FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            std::sscanf(line, "VmRSS: %ld", &rss);
-            std::sscanf(line, "VmHWM: %ld", &hwm);
-        }
-        std::fclose(f);
-    }
+    const long rss = testing_support::ProcessStatusKb("VmRSS:"), hwm = testing_support::ProcessStatusKb("VmHWM:");
     std::fprintf(stderr, "%-28s rss %7.1f MB  peak %7.1f MB\n", what, double(rss) / 1024, double(hwm) / 1024);
 }
 

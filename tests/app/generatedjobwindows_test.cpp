@@ -8,11 +8,11 @@
 
 #include "editors/plu/pluwindowbase.h"
 #include "tools/edfgen.h"
+#include "tests/common/procstatus.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
 
-#include <cstdio>
 #include <sstream>
 
 namespace apptest {
@@ -177,17 +177,7 @@ TEST_F(GeneratedJobWindows, AWindowAReaderWalkedClosesAtOnce)
 }
 
 // The resident memory of this process, in MB.
-double residentMb()
-{
-    long kb = 0;
-    if (std::FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            std::sscanf(line, "VmRSS: %ld", &kb);
-        std::fclose(f);
-    }
-    return double(kb) / 1024;
-}
+double residentMb() { return double(testing_support::ProcessStatusKb("VmRSS:")) / 1024; }
 
 // Every name of a 50,000-PLU job changed and saved, a name typed and saved
 // again at once: what the first save freed is still held after the second
