@@ -91,6 +91,40 @@ bool writeAll(int fd, std::string_view data)
     return true;
 }
 
+// A file whose last name a rename takes away has its bytes freed as the
+// rename ends, which for tens of megabytes takes milliseconds of the
+// renaming thread. Held open across the rename, such a file is let go on a
+// thread of its own: the bytes go when the last descriptor closes.
+class LetGoAfterRename {
+public:
+    explicit LetGoAfterRename(const QByteArray& path)
+    {
+        fd_ = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kLarge)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~LetGoAfterRename()
+    {
+        if (fd_ < 0)
+            return;
+        const int fd = fd_;
+        try {
+            std::thread([fd] { ::close(fd); }).detach();
+        } catch (const std::exception&) {
+            ::close(fd);
+        }
+    }
+    LetGoAfterRename(const LetGoAfterRename&) = delete;
+    LetGoAfterRename& operator=(const LetGoAfterRename&) = delete;
+
+private:
+    static constexpr off_t kLarge = off_t(4) << 20;
+    int fd_ = -1;
+};
+
 }  // namespace
 
 // ---- Reading ----------------------------------------------------------------
@@ -531,6 +565,7 @@ bool ReplaceFileAtomicWith(const QString& path, const std::function<bool(const F
         ::close(fd);
         return fail(QStringLiteral("%1: %2").arg(path, errnoText(err)));
     }
+    const LetGoAfterRename replaced(native);
     if (::rename(temp.constData(), native.constData()) != 0) {
         const int err = errno;
         ::unlink(temp.constData());
@@ -566,7 +601,9 @@ bool LinkFileAtomic(const QString& existing, const QString& path, unsigned how)
                 continue;
             return false;
         }
-        if (::rename(temp.constData(), nativePath(path).constData()) == 0)
+        const QByteArray target = nativePath(path);
+        const LetGoAfterRename replaced(target);
+        if (::rename(temp.constData(), target.constData()) == 0)
             return true;
         ::unlink(temp.constData());
         return false;

@@ -174,6 +174,49 @@ TEST(AtomicReplace, ReplacesAndKeepsTheMode)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+namespace {
+
+// The descriptors of this process that still hold a file once named path.
+int heldOpenAfterRemoval(const QString& path)
+{
+    int held = 0;
+    const std::string gone = QFile::encodeName(path).toStdString() + " (deleted)";
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files)) {
+        char target[4096];
+        const ssize_t n = ::readlink(("/proc/self/fd/" + fd.toStdString()).c_str(), target, sizeof target);
+        if (n > 0 && std::string(target, std::size_t(n)) == gone)
+            ++held;
+    }
+    return held;
+}
+
+}  // namespace
+
+TEST(AtomicReplace, ALargeFileReplacedIsLetGoAndItsNameHoldsTheNewBytes)
+{
+    // Whether its bytes are replaced or a second name of another file takes
+    // its place, a large file replaced is let go soon after (its bytes freed
+    // off the replacing thread), and its name holds what replaced it.
+    TempProgramFolder folder;
+    const std::string large(std::size_t(6) << 20, 'o');
+    const QString replaced = folder.write(QStringLiteral("job.sed"), large);
+    ASSERT_TRUE(ReplaceFileAtomic(replaced, "new"));
+    EXPECT_EQ(folder.read(QStringLiteral("job.sed")), "new");
+
+    const QString backup = folder.write(QStringLiteral("job.bak"), large);
+    const QString job = folder.write(QStringLiteral("job.edf"), "the job");
+    ASSERT_TRUE(LinkFileAtomic(job, backup, kRebuilt));
+    EXPECT_EQ(folder.read(QStringLiteral("job.bak")), "the job");
+
+    const QString small = folder.write(QStringLiteral("job.ini"), "a");
+    ASSERT_TRUE(ReplaceFileAtomic(small, "b"));
+    EXPECT_EQ(heldOpenAfterRemoval(small), 0);
+    for (int waited = 0; waited < 500 && heldOpenAfterRemoval(replaced) + heldOpenAfterRemoval(backup) > 0; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(heldOpenAfterRemoval(replaced), 0);
+    EXPECT_EQ(heldOpenAfterRemoval(backup), 0);
+}
+
 TEST(AtomicReplace, ReplacesTheFileBehindALink)
 {
     TempProgramFolder folder;
