@@ -539,6 +539,12 @@ bool writtenRecords(const WrittenPendingFile &written, std::vector<std::string_v
     return true;
 }
 
+// Whether two reads of a job file gave the same bytes.
+bool sameJobBytes(const JobFileText &a, const JobFileText &b)
+{
+    return a.pieces.empty() && b.pieces.empty() ? a.bytes == b.bytes : a.Whole() == b.Whole();
+}
+
 // Takes off a last line that has no line end and returns it (empty when the
 // bytes end whole). A CR without its LF ends a line whose bytes are all there.
 std::string cutTail(std::string &bytes)
@@ -826,7 +832,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         // changes stay in every field the edits leave alone.
         std::vector<std::string> laidAnew;
         std::shared_ptr<const JobFileText> read = FirstJobFileRead(edfFile);
-        if (read && (read == oldEdf || read->bytes == oldEdf->bytes))
+        if (read && (read == oldEdf || sameJobBytes(*read, *oldEdf)))
             read.reset();
         const std::shared_ptr<const HeldBases> held = HeldPendingBases(modFile);
         if (read || held)
@@ -844,7 +850,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         const bool linked = ::stat(edfFile.c_str(), &job) == 0 && ::stat(backup.c_str(), &kept) == 0
                             && job.st_dev == kept.st_dev && job.st_ino == kept.st_ino;
         if (!linked && !common::LinkFileAtomic(corefiles::qpath(edfFile), corefiles::qpath(backup), common::kRebuilt))
-            rebuild(backup, oldEdf->bytes);
+            rebuild(backup, oldEdf->Whole());
         stage = 1;
         // The job file was read once; its lines are views of those bytes.
         {
@@ -885,7 +891,7 @@ int mergeModIntoJob(const std::string &edfFile, const std::string &modFile, cons
         std::string why = e.what();
         try {
             if (stage >= 2)
-                putBackJob(edfFile, backup, oldEdf->bytes);
+                putBackJob(edfFile, backup, oldEdf->Whole());
         } catch (const std::exception &back) {
             // Said with the failure: the job file holds this save's edits, the
             // previous version the job as it was.

@@ -12,6 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace orvik {
@@ -30,9 +33,16 @@ struct KeptPending {
     std::shared_ptr<const WrittenPendingFile> written;
 };
 
+struct KnownLines {
+    std::string path;
+    std::shared_ptr<const void> owner;
+    const std::vector<std::string_view> *lines = nullptr;
+};
+
 // Per thread: a save runs on one thread, a merge on another never sees it.
 struct Reads {
     int open = 0;
+    std::vector<KnownLines> known;
     std::vector<Kept> kept;
     std::vector<KeptPending> pending;
     // Of each job file, the text its first read in the save gave.
@@ -58,6 +68,167 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
         && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
         && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The held lines a line of the file is compared with: the one after the
+// last found and a few after it (lines another program changed or took
+// away in between).
+constexpr std::size_t kHeldLookAhead = 4;
+
+// The file at fd (size bytes when looked at) read into text, each line that
+// is the next of the known lines (or one of the few after it) and ends with
+// CR LF taken from them, the other bytes copied; read gets the bytes read. The
+// lines are those SplitLines finds in the whole: the pieces split where a
+// line starts, before the end mark. False on a read error.
+bool readOverHeld(int fd, std::size_t size, const KnownLines &known, JobFileText &text, std::size_t &read)
+{
+    using Piece = JobFileText::Piece;
+    const std::vector<std::string_view> &held = *known.lines;
+    constexpr std::size_t npos = std::string_view::npos;
+    std::string &own = text.bytes;
+    std::vector<Piece> &pieces = text.pieces;
+    // The other bytes come to about what the held lines leave of the file.
+    std::size_t heldBytes = 0;
+    for (std::string_view line : held)
+        heldBytes += line.size() + 2;
+    own.reserve((size > heldBytes ? size - heldBytes : 0) + 4096);
+    const auto keepOwn = [&](const char *p, std::size_t n) {
+        if (n == 0)
+            return;
+        if (pieces.empty() || pieces.back().held)
+            pieces.push_back(Piece{false, own.size(), own.size()});
+        own.append(p, n);
+        pieces.back().to = own.size();
+    };
+    const auto keepHeld = [&](std::size_t k) {
+        if (pieces.empty() || !pieces.back().held || pieces.back().to != k)
+            pieces.push_back(Piece{true, k, k});
+        pieces.back().to = k + 1;
+    };
+    std::size_t room = std::size_t(256) << 10;
+    std::unique_ptr<char[]> buf(new char[room]);
+    std::size_t have = 0, at = 0;   // bytes in buf; the line start looked at
+    std::size_t offset = 0;         // the file's offset of buf[0]
+    std::size_t mark = npos;        // the file's offset of its first end mark
+    std::size_t next = 0;           // the held line looked for
+    // The held lines by their text, made once a line is not found near the last.
+    std::unordered_map<std::string_view, std::size_t> index;
+    bool indexed = false;
+    bool end = false;
+    read = 0;
+    while (true) {
+        // A line start in buf: a held line there, else the file's line as it is.
+        bool more = false;
+        while (at < have && !more) {
+            const char *p = buf.get() + at;
+            const std::size_t left = have - at;
+            bool taken = false;
+            for (std::size_t k = next; k < std::min(next + kHeldLookAhead, held.size()) && !taken; ++k) {
+                const std::string_view line = held[k];
+                if (left < line.size() + 2) {
+                    more = !end;
+                    if (more)
+                        break;
+                    continue;
+                }
+                if (offset + at + line.size() + 2 > mark || p[line.size()] != '\r' || p[line.size() + 1] != '\n'
+                    || std::memcmp(p, line.data(), line.size()) != 0)
+                    continue;
+                keepHeld(k);
+                next = k + 1;
+                at += line.size() + 2;
+                taken = true;
+            }
+            if (taken || more)
+                continue;
+            // The line as it is, with its line end (CR LF, LF, CR).
+            std::size_t e = 0;
+            while (e < left && p[e] != '\n' && p[e] != '\r')
+                ++e;
+            if (e == left || (p[e] == '\r' && e + 1 == left)) {
+                if (!end) {
+                    more = true;
+                    continue;
+                }
+                e = left;
+            } else {
+                e += p[e] == '\r' && p[e + 1] == '\n' ? 2 : 1;
+            }
+            std::size_t body = e;
+            while (body > 0 && (p[body - 1] == '\n' || p[body - 1] == '\r'))
+                --body;
+            const std::string_view line(p, body);
+            // A held line that ends otherwise: the lines after it are looked for.
+            bool found = false;
+            for (std::size_t k = next; k < std::min(next + kHeldLookAhead, held.size()) && !found; ++k)
+                if (held[k] == line) {
+                    next = k + 1;
+                    found = true;
+                }
+            // A line of the held lines' record ended by CR LF, found among them
+            // further off (lines another program changed or moved in between):
+            // taken from them, and those after it looked for.
+            if (!found && e == body + 2 && p[body] == '\r' && offset + at + e <= mark
+                && line.substr(0, line.find(':') + 1) == held.front().substr(0, held.front().find(':') + 1)) {
+                if (!indexed) {
+                    index.reserve(held.size());
+                    for (std::size_t k = 0; k < held.size(); ++k)
+                        index.emplace(held[k], k);
+                    indexed = true;
+                }
+                if (const auto it = index.find(line); it != index.end()) {
+                    keepHeld(it->second);
+                    next = it->second + 1;
+                    at += e;
+                    continue;
+                }
+            }
+            keepOwn(p, e);
+            at += e;
+        }
+        if (end)
+            break;
+        // The bytes not gone through go to the front, and more are read after them.
+        std::memmove(buf.get(), buf.get() + at, have - at);
+        offset += at;
+        have -= at;
+        at = 0;
+        if (room - have < 4096) {
+            room *= 2;
+            std::unique_ptr<char[]> larger(new char[room]);
+            std::memcpy(larger.get(), buf.get(), have);
+            buf = std::move(larger);
+        }
+        ssize_t n;
+        do
+            n = ::read(fd, buf.get() + have, room - have);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return false;
+        if (mark == npos)
+            if (const void *z = std::memchr(buf.get() + have, kEdfEndMark, std::size_t(n)))
+                mark = offset + std::size_t(static_cast<const char *>(z) - buf.get());
+        have += std::size_t(n);
+        read += std::size_t(n);
+        end = n == 0;
+    }
+    // The lines: the held ones as they are, those of the other bytes as
+    // SplitLines finds them, up to the end mark.
+    text.lines.reserve(held.size() + 64);
+    for (const Piece &piece : pieces) {
+        if (piece.held) {
+            text.lines.insert(text.lines.end(), held.begin() + long(piece.from), held.begin() + long(piece.to));
+            continue;
+        }
+        const std::string_view bytes(own.data() + piece.from, piece.to - piece.from);
+        const std::vector<std::string_view> lines = SplitLines(bytes, true);
+        text.lines.insert(text.lines.end(), lines.begin(), lines.end());
+        if (bytes.find(kEdfEndMark) != npos)
+            break;
+    }
+    text.heldOwner = known.owner;
+    text.heldLines = &held;
+    return true;
 }
 
 std::shared_ptr<const JobFileText> readPlain(const std::string &path)
@@ -88,6 +259,7 @@ SaveReads::~SaveReads()
             }
         }
         reads().first.clear();
+        reads().known.clear();
         reads().kept.clear();
         reads().pending.clear();
     }
@@ -114,20 +286,52 @@ std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path)
             return k.text;
         }
     auto text = std::make_shared<JobFileText>();
-    const bool read = common::ReadOpenFile(fd, size_t(before.st_size), text->bytes);
+    const auto known = std::find_if(r.known.begin(), r.known.end(), [&](const KnownLines &k) { return k.path == path; });
+    std::size_t bytes = 0;
+    bool read = false;
+    if (known != r.known.end()) {
+        read = readOverHeld(fd, size_t(before.st_size), *known, *text, bytes);
+    } else {
+        read = common::ReadOpenFile(fd, size_t(before.st_size), text->bytes);
+        bytes = text->bytes.size();
+    }
     struct stat after {};
-    const bool unchanged = read && ::fstat(fd, &after) == 0 && sameFile(before, after)
-        && text->bytes.size() == size_t(before.st_size);
+    const bool unchanged = read && ::fstat(fd, &after) == 0 && sameFile(before, after) && bytes == size_t(before.st_size);
     ::close(fd);
     if (!read)
         throw EdfIoError("cannot read " + path);
-    text->lines = SplitLines(text->bytes, true);
+    if (known == r.known.end())
+        text->lines = SplitLines(text->bytes, true);
     ForgetJobFileRead(path);
     noteFirst(r, path, text);
     // Bytes of a file that changed while it was read are not kept.
     if (unchanged)
         r.kept.push_back(Kept{path, before, text});
     return text;
+}
+
+std::string JobFileText::Whole() const
+{
+    if (pieces.empty())
+        return bytes;
+    std::string whole;
+    for (const Piece &piece : pieces)
+        if (piece.held)
+            for (std::size_t k = piece.from; k < piece.to; ++k) {
+                whole += (*heldLines)[k];
+                whole += "\r\n";
+            }
+        else
+            whole.append(bytes, piece.from, piece.to - piece.from);
+    return whole;
+}
+
+void KnowJobLines(const std::string &path, std::shared_ptr<const void> owner, const std::vector<std::string_view> *lines)
+{
+    Reads &r = reads();
+    std::erase_if(r.known, [&](const KnownLines &k) { return k.path == path; });
+    if (r.open > 0 && owner && lines && !lines->empty())
+        r.known.push_back(KnownLines{path, std::move(owner), lines});
 }
 
 std::shared_ptr<const JobFileText> FirstJobFileRead(const std::string &path)

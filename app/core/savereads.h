@@ -31,11 +31,32 @@ public:
 struct JobFileText {
     std::string bytes;
     std::vector<std::string_view> lines;
+    // Where the read took lines of the file from lines already held
+    // (KnowJobLines), bytes holds only the file's other bytes, and the file
+    // is these pieces in order: of bytes [from, to), or the held lines
+    // [from, to), each with the CR LF that ended it. Empty: bytes is the file.
+    struct Piece {
+        bool held = false;
+        std::size_t from = 0, to = 0;
+    };
+    std::vector<Piece> pieces;
+    std::shared_ptr<const void> heldOwner;
+    const std::vector<std::string_view> *heldLines = nullptr;
+
+    // The file's bytes.
+    std::string Whole() const;
 };
 
 // The whole file; null when it is missing (as corefiles::readAll tells).
 // Raises EdfIoError when it exists but cannot be read.
 std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path);
+
+// While a SaveReads lives: lines of the job file path that a window read
+// and holds (owner keeps them), in the file's order, without their line
+// ends. A read of path in the save takes each line of the file that is the
+// next of them (or one of the few after it), ended by CR LF, from them instead of
+// copying it (the file's bytes as they are, only not copied).
+void KnowJobLines(const std::string &path, std::shared_ptr<const void> owner, const std::vector<std::string_view> *lines);
 
 // What a SaveReads keeps of path is dropped (the file was rewritten).
 void ForgetJobFileRead(const std::string &path);

@@ -381,15 +381,8 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     std::shared_ptr<const RecordText> now = read_ ? ReadRecordLines(path, prefix) : nullptr;
     if (!now)
         return Refreshed::Reread;
-    const auto pluLines = [&prefix](const RecordText &file) {
-        std::vector<std::string_view> out;
-        out.reserve(file.lines.size());
-        for (std::string_view l : file.lines)
-            if (l.substr(0, prefix.size()) == prefix)
-                out.push_back(l);
-        return out;
-    };
-    const std::vector<std::string_view> wasLines = pluLines(*read_), nowLines = pluLines(*now);
+    // Both reads hold the PLU lines only.
+    const std::vector<std::string_view> &wasLines = read_->lines, &nowLines = now->lines;
     const std::size_t count = nowLines.size();
     // The lines that changed, and those of PLUs the job did not hold when the
     // rows were read (the window's own additions, once saved). Most often the
@@ -397,7 +390,9 @@ PluTable::Refreshed PluTable::Refresh(const std::string &path)
     // it): the lines are then compared side by side.
     // Each changed line with the line it was when the rows were read (empty
     // for a PLU the job did not hold then).
+    // Room for every line at once (only what is put in it is touched).
     std::vector<std::pair<std::string_view, std::string_view>> changed;
+    changed.reserve(count);
     bool inStep = wasLines.size() == count;
     for (std::size_t i = 0; inStep && i < count; ++i)
         if (wasLines[i] != nowLines[i]) {

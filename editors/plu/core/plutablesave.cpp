@@ -247,6 +247,9 @@ void PluTable::ComposeOverJob(SaveLines &save, const std::string &edfFile, const
     store_->AwaitRows();
     if (save.Lines.empty())
         return;
+    // The job's lines as the window read them need not be copied again where the job still holds them.
+    if (read_)
+        orvik::KnowJobLines(edfFile, read_, &read_->lines);
     const orvik::JobLinesView now = orvik::JobLinesNowViews(edfFile, modFile, save.Lines.Views());
     // Each line is composed on its own: many of them on a few threads, each
     // line changed in its place, those that change nothing dropped after.
