@@ -6,6 +6,7 @@
 #include "jobfamily.h"
 
 #include "common/filelayer.h"
+#include "common/memoryhints.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -33,9 +34,11 @@ struct KeptPending {
     std::shared_ptr<const WrittenPendingFile> written;
 };
 
+// Held lines told of a job file; not kept alive by being told of (a window
+// that reads the job anew lets its old lines go).
 struct KnownLines {
     std::string path;
-    std::shared_ptr<const void> owner;
+    std::weak_ptr<const void> owner;
     const std::vector<std::string_view> *lines = nullptr;
 };
 
@@ -75,15 +78,20 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // away in between).
 constexpr std::size_t kHeldLookAhead = 4;
 
+// The other bytes of a read from this many on, and the room they are then
+// given: above the largest size (32 MiB) that malloc takes from its heap.
+constexpr std::size_t kOwnMappingFrom = std::size_t(1) << 20;
+constexpr std::size_t kOwnMapping = (std::size_t(32) << 20) + 4096;
+
 // The file at fd (size bytes when looked at) read into text, each line that
 // is the next of the known lines (or one of the few after it) and ends with
 // CR LF taken from them, the other bytes copied; read gets the bytes read. The
 // lines are those SplitLines finds in the whole: the pieces split where a
 // line starts, before the end mark. False on a read error.
-bool readOverHeld(int fd, std::size_t size, const KnownLines &known, JobFileText &text, std::size_t &read)
+bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, const std::vector<std::string_view> &held,
+                  JobFileText &text, std::size_t &read)
 {
     using Piece = JobFileText::Piece;
-    const std::vector<std::string_view> &held = *known.lines;
     constexpr std::size_t npos = std::string_view::npos;
     std::string &own = text.bytes;
     std::vector<Piece> &pieces = text.pieces;
@@ -91,7 +99,16 @@ bool readOverHeld(int fd, std::size_t size, const KnownLines &known, JobFileText
     std::size_t heldBytes = 0;
     for (std::string_view line : held)
         heldBytes += line.size() + 2;
-    own.reserve((size > heldBytes ? size - heldBytes : 0) + 4096);
+    // Large, they get a mapping of their own (room past malloc's largest
+    // threshold for one, only what is used is touched): the memory goes back
+    // to the system with the read, not into the heap, where the window's
+    // next read of the job would not fit.
+    std::size_t ownRoom = (size > heldBytes ? size - heldBytes : 0) + 4096;
+    if (ownRoom >= kOwnMappingFrom)
+        ownRoom = std::max(ownRoom, kOwnMapping);
+    own.reserve(ownRoom);
+    if (ownRoom >= kOwnMappingFrom)
+        common::OfferHugePages(own.data(), own.capacity());
     const auto keepOwn = [&](const char *p, std::size_t n) {
         if (n == 0)
             return;
@@ -226,7 +243,7 @@ bool readOverHeld(int fd, std::size_t size, const KnownLines &known, JobFileText
         if (bytes.find(kEdfEndMark) != npos)
             break;
     }
-    text.heldOwner = known.owner;
+    text.heldOwner = std::move(owner);
     text.heldLines = &held;
     return true;
 }
@@ -287,10 +304,11 @@ std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path)
         }
     auto text = std::make_shared<JobFileText>();
     const auto known = std::find_if(r.known.begin(), r.known.end(), [&](const KnownLines &k) { return k.path == path; });
+    std::shared_ptr<const void> owner = known == r.known.end() ? nullptr : known->owner.lock();
     std::size_t bytes = 0;
     bool read = false;
-    if (known != r.known.end()) {
-        read = readOverHeld(fd, size_t(before.st_size), *known, *text, bytes);
+    if (owner) {
+        read = readOverHeld(fd, size_t(before.st_size), std::move(owner), *known->lines, *text, bytes);
     } else {
         read = common::ReadOpenFile(fd, size_t(before.st_size), text->bytes);
         bytes = text->bytes.size();
@@ -300,7 +318,7 @@ std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path)
     ::close(fd);
     if (!read)
         throw EdfIoError("cannot read " + path);
-    if (known == r.known.end())
+    if (text->heldLines == nullptr)
         text->lines = SplitLines(text->bytes, true);
     ForgetJobFileRead(path);
     noteFirst(r, path, text);

@@ -52,10 +52,11 @@ struct JobFileText {
 std::shared_ptr<const JobFileText> ReadJobFile(const std::string &path);
 
 // While a SaveReads lives: lines of the job file path that a window read
-// and holds (owner keeps them), in the file's order, without their line
-// ends. A read of path in the save takes each line of the file that is the
-// next of them (or one of the few after it), ended by CR LF, from them instead of
-// copying it (the file's bytes as they are, only not copied).
+// and holds (owner keeps them; a read that takes them keeps owner too, this
+// call does not), in the file's order, without their line ends. A read of
+// path in the save takes each line of the file that is the next of them (or
+// one of the few after it), ended by CR LF, from them instead of copying it
+// (the file's bytes as they are, only not copied).
 void KnowJobLines(const std::string &path, std::shared_ptr<const void> owner, const std::vector<std::string_view> *lines);
 
 // What a SaveReads keeps of path is dropped (the file was rewritten).

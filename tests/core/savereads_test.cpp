@@ -47,21 +47,23 @@ void expectReadAsTheFile(const std::string &file, const std::vector<std::string>
     Scratch s;
     const std::string path = s.write("job.edf", file);
     const SaveReads save;
-    {
-        std::shared_ptr<HeldRead> held = heldOf(heldLines);
-        KnowJobLines(path, held, &held->lines);
-    }
+    std::shared_ptr<HeldRead> held = heldOf(heldLines);
+    const std::weak_ptr<HeldRead> told = held;
+    KnowJobLines(path, held, &held->lines);
     const std::shared_ptr<const JobFileText> text = ReadJobFile(path);
     ASSERT_NE(text, nullptr);
+    // The read keeps the lines it took; being told of them does not.
+    held.reset();
+    EXPECT_EQ(told.expired(), text->heldOwner == nullptr);
     EXPECT_EQ(text->lines, SplitLines(file, true));
     EXPECT_EQ(text->Whole(), file);
-    std::size_t held = 0;
+    std::size_t fromHeld = 0;
     for (std::string_view line : text->lines)
-        held += line.data() < text->bytes.data() || line.data() > text->bytes.data() + text->bytes.size() ? 1 : 0;
+        fromHeld += line.data() < text->bytes.data() || line.data() > text->bytes.data() + text->bytes.size() ? 1 : 0;
     if (atLeast)
-        EXPECT_GE(held, taken);
+        EXPECT_GE(fromHeld, taken);
     else
-        EXPECT_EQ(held, taken);
+        EXPECT_EQ(fromHeld, taken);
     // A second read in the same save is the first.
     EXPECT_EQ(ReadJobFile(path), text);
 }
@@ -153,6 +155,21 @@ TEST(JobFileRead, ALargeFileOfMixedLinesReadsAsItsBytes)
         // Most lines are taken: all but those changed, ended otherwise or twice.
         expectReadAsTheFile(file, held, SplitLines(file, true).size() * 3 / 4, true);
     }
+}
+
+TEST(JobFileRead, HeldLinesLetGoBeforeTheReadAreNotTaken)
+{
+    Scratch s;
+    const std::string bytes = "9010:R1\tNTEA\r\n\x1A" "0203";
+    const std::string path = s.write("job.edf", bytes);
+    const SaveReads save;
+    auto held = heldOf({"9010:R1\tNTEA"});
+    KnowJobLines(path, held, &held->lines);
+    held.reset();   // the window read the job anew
+    const std::shared_ptr<const JobFileText> text = ReadJobFile(path);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->bytes, bytes);
+    EXPECT_EQ(text->lines, SplitLines(bytes, true));
 }
 
 TEST(JobFileRead, WithoutASaveTheFileIsReadWhole)
