@@ -78,6 +78,10 @@ bool sameFile(const struct stat &a, const struct stat &b)
 // away in between).
 constexpr std::size_t kHeldLookAhead = 4;
 
+// Lines of other records than the held ones' are gone through this many
+// bytes at a time.
+constexpr std::size_t kOtherStep = 4096;
+
 // The other bytes of a read from this many on, and the room they are then
 // given: above the largest size (32 MiB) that malloc takes from its heap.
 constexpr std::size_t kOwnMappingFrom = std::size_t(1) << 20;
@@ -128,6 +132,12 @@ bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, c
     std::size_t offset = 0;         // the file's offset of buf[0]
     std::size_t mark = npos;        // the file's offset of its first end mark
     std::size_t next = 0;           // the held line looked for
+    // The record code the held lines start with ("9010:").
+    const std::string_view heldRecord = held.empty() ? std::string_view() : held.front().substr(0, held.front().find(':') + 1);
+    // Whether a line starting at p (left bytes on) is of that record, or may be.
+    const auto startsHeldRecord = [&](const char *p, std::size_t left) {
+        return left < heldRecord.size() || std::memcmp(p, heldRecord.data(), heldRecord.size()) == 0;
+    };
     // The held lines by their text, made once a line is not found near the last.
     std::unordered_map<std::string_view, std::size_t> index;
     bool indexed = false;
@@ -139,6 +149,36 @@ bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, c
         while (at < have && !more) {
             const char *p = buf.get() + at;
             const std::size_t left = have - at;
+            // Lines of other records go as they are, up to the next line of the
+            // held lines' record; where the line starting a step further on is
+            // of another record too, all of those at once (a job keeps a
+            // record's lines together: a held line among them would only be
+            // copied, as a line of the job that is not held is).
+            if (left > heldRecord.size() && !startsHeldRecord(p, left)) {
+                const char *const stop = p + left;
+                const char *cut = nullptr;
+                if (left > kOtherStep)
+                    if (const char *lf = static_cast<const char *>(std::memchr(p + kOtherStep, '\n', left - kOtherStep));
+                        lf && !startsHeldRecord(lf + 1, std::size_t(stop - (lf + 1))))
+                        cut = lf;
+                const char *lastEnd = nullptr;
+                for (const char *q = p; !cut;) {
+                    const char *lf = static_cast<const char *>(std::memchr(q, '\n', std::size_t(stop - q)));
+                    if (lf == nullptr) {
+                        cut = lastEnd;
+                        break;
+                    }
+                    if (startsHeldRecord(lf + 1, std::size_t(stop - (lf + 1))))
+                        cut = lf;
+                    lastEnd = lf;
+                    q = lf + 1;
+                }
+                if (cut) {
+                    keepOwn(p, std::size_t(cut - p) + 1);
+                    at += std::size_t(cut - p) + 1;
+                    continue;
+                }
+            }
             bool taken = false;
             for (std::size_t k = next; k < std::min(next + kHeldLookAhead, held.size()) && !taken; ++k) {
                 const std::string_view line = held[k];
@@ -159,9 +199,10 @@ bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, c
             if (taken || more)
                 continue;
             // The line as it is, with its line end (CR LF, LF, CR).
-            std::size_t e = 0;
-            while (e < left && p[e] != '\n' && p[e] != '\r')
-                ++e;
+            const void *lf = std::memchr(p, '\n', left);
+            std::size_t e = lf ? std::size_t(static_cast<const char *>(lf) - p) : left;
+            if (const void *cr = std::memchr(p, '\r', e))
+                e = std::size_t(static_cast<const char *>(cr) - p);
             if (e == left || (p[e] == '\r' && e + 1 == left)) {
                 if (!end) {
                     more = true;
@@ -186,7 +227,7 @@ bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, c
             // further off (lines another program changed or moved in between):
             // taken from them, and those after it looked for.
             if (!found && e == body + 2 && p[body] == '\r' && offset + at + e <= mark
-                && line.substr(0, line.find(':') + 1) == held.front().substr(0, held.front().find(':') + 1)) {
+                && line.substr(0, heldRecord.size()) == heldRecord) {
                 if (!indexed) {
                     index.reserve(held.size());
                     for (std::size_t k = 0; k < held.size(); ++k)

@@ -82,10 +82,14 @@ TEST(JobFileRead, LinesAWindowHoldsStandForTheFilesEqualLines)
         return out;
     };
     const std::string head = "1001:1/S01\r\n";
+    std::string others;   // a block of another record's lines, many kilobytes long
+    for (int i = 1; i <= 300; ++i)
+        others += "8001:" + std::to_string(i) + "/NCUSTOMER " + std::to_string(i) + "\tT0123456789\r\n";
     struct Case {
         const char *what;
         std::string file;
         std::size_t taken;   // lines that are the held ones
+        bool atLeast = false;
     };
     const Case cases[] = {
         {"every line as the window read it", head + file(plus) + tail, 4},
@@ -99,12 +103,19 @@ TEST(JobFileRead, LinesAWindowHoldsStandForTheFilesEqualLines)
         {"the end mark before the held lines", head + tail + "\r\n" + file(plus), 0},
         {"no end mark, the last line without its end", head + file({plus[0], plus[1], plus[2]}) + plus[3], 3},
         {"CR LF only", "\r\n\r\n" + file(plus) + "\r\n", 4},
+        // A few held lines among many of other records may go as those do.
+        {"another record's lines among them", others + file({plus[0], plus[1]}) + others + file({plus[2], plus[3]}) + tail, 2, true},
         {"an empty file", "", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        expectReadAsTheFile(c.file, plus, c.taken);
+        expectReadAsTheFile(c.file, plus, c.taken, c.atLeast);
     }
+    // A job's block of PLU lines between blocks of other records: every line taken.
+    std::vector<std::string> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back("9010:R" + std::to_string(1000000000000 + i) + "\tNPLU " + std::to_string(i) + "\tP000100");
+    expectReadAsTheFile(others + file(many) + others + tail, many, many.size());
     // Lines changed one after another, more than are looked at past the last
     // found, and lines moved: the lines after them are found all the same.
     std::vector<std::string> eight, changed;
