@@ -236,6 +236,21 @@ bool ReadOpenFile(int fd, std::size_t expected, std::string& data)
     }
 }
 
+long ReadMoreInto(int fd, std::unique_ptr<char[]>& buffer, std::size_t& room, std::size_t kept)
+{
+    if (room - kept < 4096) {
+        room *= 2;
+        std::unique_ptr<char[]> larger(new char[room]);
+        std::memcpy(larger.get(), buffer.get(), kept);
+        buffer = std::move(larger);
+    }
+    ssize_t n;
+    do
+        n = ::read(fd, buffer.get() + kept, room - kept);
+    while (n < 0 && errno == EINTR);
+    return long(n);
+}
+
 bool ReadFileBytes(const QString& path, std::string& data)
 {
     data.clear();

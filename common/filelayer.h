@@ -44,6 +44,12 @@ int ProcessorsAllowed();
 // error (data then holds what was read). The file stays open.
 bool ReadOpenFile(int fd, std::size_t expected, std::string& data);
 
+// Reads what fd gives next into buffer (room bytes) after its first kept
+// bytes, the buffer made twice as large first when less than a few
+// kilobytes are left (a line longer than it). The bytes read: 0 at the end
+// of the file, -1 on an error.
+long ReadMoreInto(int fd, std::unique_ptr<char[]>& buffer, std::size_t& room, std::size_t kept);
+
 // Reads a text file into lines. False when the file is missing or unreadable
 // (lines is then empty).
 bool ReadTextLines(const QString& path, std::vector<std::string>& lines,

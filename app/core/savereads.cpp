@@ -251,16 +251,7 @@ bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, c
         offset += at;
         have -= at;
         at = 0;
-        if (room - have < 4096) {
-            room *= 2;
-            std::unique_ptr<char[]> larger(new char[room]);
-            std::memcpy(larger.get(), buf.get(), have);
-            buf = std::move(larger);
-        }
-        ssize_t n;
-        do
-            n = ::read(fd, buf.get() + have, room - have);
-        while (n < 0 && errno == EINTR);
+        const long n = common::ReadMoreInto(fd, buf, room, have);
         if (n < 0)
             return false;
         if (mark == npos)

@@ -113,17 +113,8 @@ std::shared_ptr<const PluTable::RecordText> ReadRecordLines(const std::string &p
     std::size_t carried = 0;   // the start of a line not read whole yet
     bool last = false;
     while (!last) {
-        // A line longer than the piece: room for more of it.
-        if (pieceRoom - carried < 4096) {
-            pieceRoom *= 2;
-            std::unique_ptr<char[]> more(new char[pieceRoom]);
-            std::memcpy(more.get(), piece.get(), carried);
-            piece = std::move(more);
-        }
-        ssize_t n;
-        do
-            n = ::read(fd, piece.get() + carried, pieceRoom - carried);
-        while (n < 0 && errno == EINTR);
+        // A line longer than the piece gets room for more of it.
+        const long n = common::ReadMoreInto(fd, piece, pieceRoom, carried);
         if (n < 0)
             throw orvik::EdfIoError("cannot read " + path);
         last = n == 0;
