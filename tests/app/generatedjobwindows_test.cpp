@@ -6,6 +6,7 @@
 // back once none has for a while.
 #include "editorwindows.h"
 
+#include "app/core/jobfamily.h"
 #include "editors/plu/pluwindowbase.h"
 #include "tools/edfgen.h"
 #include "tests/common/procstatus.h"
@@ -91,6 +92,59 @@ TEST_F(GeneratedJobWindows, APluJobIsSavedAsItWasGenerated)
         BoxAnswers no({QMessageBox::No});
         f->jobs()->AFile_CloseExecute();
     }
+}
+
+// A job of thousands of PLUs between blocks of other records many kilobytes
+// long: two PLUs renamed one after the other, each saved; the job holds the
+// generated lines but for those two names (and their caption lines), and
+// the previous version the job as the first save left it.
+TEST_F(GeneratedJobWindows, TwoSavesOfALargeJobRewriteOnlyTheRenamedLines)
+{
+    jobgen::EdfSpec spec;
+    spec.paraPath = std::string(ORVIK_BIN_DIR "/para/ORVK203.PAM");
+    spec.model = 203;
+    spec.pluCount = 3000;
+    spec.recordsPerCode = 60;
+    ASSERT_GT(jobgen::GenerateEdf(spath(QStringLiteral("gen.edf")), spec), 0);
+    const std::string generated = readFile(QStringLiteral("gen.edf"));
+    const QString name = QStringLiteral("LARGE.EDF");
+    orvik::TMainForm *f = openSample("ORVK203.EDF", name, {[&generated](std::string &bytes) { bytes = generated; }, {}});
+    if (!f)
+        GTEST_SKIP() << "no sample job in the program folder";
+    job::EditorBase *w = openFromMenu(*f, "AEdit_PLU");
+    ASSERT_NE(w, nullptr);
+    std::string expected = generated;
+    std::string firstSaved;
+    for (const int row : {1500, 2999}) {
+        SCOPED_TRACE(row);
+        clickCell(w->DataGrid(), row);
+        auto *edit = w->findChild<QLineEdit *>(QStringLiteral("PluNameEdt"));
+        ASSERT_NE(edit, nullptr);
+        const std::string was = "\tN" + edit->text().toStdString() + "\t";
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, QStringLiteral("X"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        f->action(QStringLiteral("AFile_Save"))->trigger();
+        const std::size_t at = expected.find(was);
+        ASSERT_NE(at, std::string::npos) << was;
+        expected.insert(at + was.size() - 1, "X");
+        std::vector<std::string> saved = linesOf(readFile(name));
+        std::erase_if(saved, [](const std::string &l) { return l.rfind("9011:", 0) == 0; });
+        const std::vector<std::string> wanted = linesOf(expected);
+        ASSERT_EQ(saved.size(), wanted.size());
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            if (saved[i] != wanted[i]) {
+                ADD_FAILURE() << "line " << i + 1 << ": " << saved[i] << " saved for " << wanted[i];
+                break;
+            }
+        if (firstSaved.empty())
+            firstSaved = readFile(name);
+    }
+    const std::string previous = orvik::SideFilePath(spath(name), orvik::JobFileRole::PreviousVersion);
+    EXPECT_TRUE(readFile(QString::fromStdString(previous.substr(previous.rfind('/') + 1))) == firstSaved);
+    BoxAnswers no({QMessageBox::No});
+    f->jobs()->AFile_CloseExecute();
 }
 
 // A generated job of every sample model, opened in the main window and closed
