@@ -142,6 +142,7 @@ bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, c
     std::unordered_map<std::string_view, std::size_t> index;
     bool indexed = false;
     bool end = false;
+    std::size_t lastEnd = npos;   // buf's last LF (npos: none), lines of other records gone through up to it at once
     read = 0;
     while (true) {
         // A line start in buf: a held line there, else the file's line as it is.
@@ -154,30 +155,23 @@ bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, c
             // of another record too, all of those at once (a job keeps a
             // record's lines together: a held line among them would only be
             // copied, as a line of the job that is not held is).
-            if (left > heldRecord.size() && !startsHeldRecord(p, left)) {
+            if (lastEnd != npos && lastEnd >= at && left > heldRecord.size() && !startsHeldRecord(p, left)) {
                 const char *const stop = p + left;
                 const char *cut = nullptr;
                 if (left > kOtherStep)
                     if (const char *lf = static_cast<const char *>(std::memchr(p + kOtherStep, '\n', left - kOtherStep));
                         lf && !startsHeldRecord(lf + 1, std::size_t(stop - (lf + 1))))
                         cut = lf;
-                const char *lastEnd = nullptr;
+                // The first line of the held lines' record, else every line up to the last LF.
                 for (const char *q = p; !cut;) {
                     const char *lf = static_cast<const char *>(std::memchr(q, '\n', std::size_t(stop - q)));
-                    if (lf == nullptr) {
-                        cut = lastEnd;
-                        break;
-                    }
-                    if (startsHeldRecord(lf + 1, std::size_t(stop - (lf + 1))))
+                    if (lf == buf.get() + lastEnd || startsHeldRecord(lf + 1, std::size_t(stop - (lf + 1))))
                         cut = lf;
-                    lastEnd = lf;
                     q = lf + 1;
                 }
-                if (cut) {
-                    keepOwn(p, std::size_t(cut - p) + 1);
-                    at += std::size_t(cut - p) + 1;
-                    continue;
-                }
+                keepOwn(p, std::size_t(cut - p) + 1);
+                at += std::size_t(cut - p) + 1;
+                continue;
             }
             bool taken = false;
             for (std::size_t k = next; k < std::min(next + kHeldLookAhead, held.size()) && !taken; ++k) {
@@ -199,10 +193,9 @@ bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, c
             if (taken || more)
                 continue;
             // The line as it is, with its line end (CR LF, LF, CR).
-            const void *lf = std::memchr(p, '\n', left);
-            std::size_t e = lf ? std::size_t(static_cast<const char *>(lf) - p) : left;
-            if (const void *cr = std::memchr(p, '\r', e))
-                e = std::size_t(static_cast<const char *>(cr) - p);
+            std::size_t e = 0;
+            while (e < left && p[e] != '\n' && p[e] != '\r')
+                ++e;
             if (e == left || (p[e] == '\r' && e + 1 == left)) {
                 if (!end) {
                     more = true;
@@ -260,6 +253,8 @@ bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, c
         have += std::size_t(n);
         read += std::size_t(n);
         end = n == 0;
+        const void *lf = have > 0 ? ::memrchr(buf.get(), '\n', have) : nullptr;
+        lastEnd = lf ? std::size_t(static_cast<const char *>(lf) - buf.get()) : npos;
     }
     // The lines: the held ones as they are, those of the other bytes as
     // SplitLines finds them, up to the end mark.

@@ -168,6 +168,25 @@ TEST(JobFileRead, ALargeFileOfMixedLinesReadsAsItsBytes)
     }
 }
 
+TEST(JobFileRead, AJobOfOneLineEndThroughoutReadsAsItsBytes)
+{
+    // Megabytes of lines ended by CR alone or LF alone, other records' and
+    // then PLUs' (none taken: only lines ended by CR LF are), across many
+    // pieces of the read: the file's lines and bytes.
+    for (const char *end : {"\r", "\n"}) {
+        SCOPED_TRACE(end[0] == '\r' ? "CR" : "LF");
+        std::vector<std::string> held;
+        std::string file;
+        for (int i = 0; i < 200000; ++i)
+            file += "8001:" + std::to_string(i) + "/NC" + end;
+        for (int i = 0; i < 20000; ++i) {
+            held.push_back("9010:R" + std::to_string(100000 + i) + "\tNPLU");
+            file += held.back() + end;
+        }
+        expectReadAsTheFile(file + "\x1A" "0203", held, 0);
+    }
+}
+
 TEST(JobFileRead, HeldLinesLetGoBeforeTheReadAreNotTaken)
 {
     Scratch s;
