@@ -236,6 +236,11 @@ bool ReadOpenFile(int fd, std::size_t expected, std::string& data)
     }
 }
 
+std::size_t FindLineEnd(std::string_view data, std::size_t from)
+{
+    return findLineEnd(data.data(), from, data.size(), '\n');
+}
+
 long ReadMoreInto(int fd, std::unique_ptr<char[]>& buffer, std::size_t& room, std::size_t kept)
 {
     if (room - kept < 4096) {

@@ -44,6 +44,9 @@ int ProcessorsAllowed();
 // error (data then holds what was read). The file stays open.
 bool ReadOpenFile(int fd, std::size_t expected, std::string& data);
 
+// The first CR or LF of data at or after from; data.size() when there is none.
+std::size_t FindLineEnd(std::string_view data, std::size_t from = 0);
+
 // Reads what fd gives next into buffer (room bytes) after its first kept
 // bytes, the buffer made twice as large first when less than a few
 // kilobytes are left (a line longer than it). The bytes read: 0 at the end

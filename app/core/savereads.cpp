@@ -193,9 +193,7 @@ bool readOverHeld(int fd, std::size_t size, std::shared_ptr<const void> owner, c
             if (taken || more)
                 continue;
             // The line as it is, with its line end (CR LF, LF, CR).
-            std::size_t e = 0;
-            while (e < left && p[e] != '\n' && p[e] != '\r')
-                ++e;
+            std::size_t e = common::FindLineEnd(std::string_view(p, left));
             if (e == left || (p[e] == '\r' && e + 1 == left)) {
                 if (!end) {
                     more = true;
